@@ -1,0 +1,53 @@
+#pragma once
+
+#include <cstdint>
+
+namespace tq::port {
+class WindowsVersion;
+}
+
+namespace tq::bus {
+
+// The last value written to each of the three registers through the line driver.
+struct PortShadow {
+    std::int16_t data = 0;
+    std::int16_t status = 0;
+    std::int16_t control = 0;
+
+    bool operator==(const PortShadow &) const = default;
+};
+
+// Largest settle count that a single-precision countdown can count exactly (2^24).
+inline constexpr float kMaxSettleCount = 16777216.0f;
+
+// Changes single lines of the port: keeps a copy of every register, writes the whole byte and
+// then waits Settle_Count busy-loop iterations.
+class LineDriver {
+public:
+    explicit LineDriver(port::WindowsVersion &port);
+
+    // Raises the lines of mask (state true) or keeps only the lines of mask (state false) in the
+    // register at address, writes it, then waits once. An unknown address writes nothing.
+    void Set_Port_Line(std::int16_t address, std::int16_t mask, bool state);
+    // Busy-waits exactly Settle_Count iterations; the optimiser cannot shorten the loop.
+    void Settle_Delay() const;
+
+    // The register copies.
+    PortShadow &Port_Shadow() { return m_shadow; }
+    // The register copies.
+    const PortShadow &Port_Shadow() const { return m_shadow; }
+    // Iterations waited after every line change.
+    float Settle_Count() const { return m_settleCount; }
+    // Sets the count: the whole part of count, clamped to 0..2^24; NaN gives 0.
+    void setSettleCount(double count);
+
+    // The port underneath.
+    port::WindowsVersion &port() { return m_port; }
+
+private:
+    port::WindowsVersion &m_port;
+    PortShadow m_shadow;
+    float m_settleCount = 1000.0f;
+};
+
+} // namespace tq::bus

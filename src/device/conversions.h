@@ -1,0 +1,16 @@
+#pragma once
+
+#include <cstdint>
+
+namespace tq::device {
+
+// Degrees Celsius of a temperature code: code / 4 - 103 in double precision, stored single.
+float temperatureFromCode(double code);
+// Volts of an input code: (code * 2.5) / 1024 in double precision, stored single.
+float voltsFromCode(double code);
+// Limit temperature of a limit code: code - 103 in 16-bit arithmetic.
+std::int16_t limitTemperature(std::int16_t code);
+// Limit code for a temperature chosen on the gauge: v + 103, halves to even, 16-bit.
+std::int16_t limitCodeFromGauge(double celsius);
+
+} // namespace tq::device

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+namespace tq::device {
+
+// The device model's state for one run of the program.
+struct DeviceState {
+    std::int16_t Selected_Device = 0;                 // 16, 17 or 18 once started
+    std::array<std::int16_t, 3> Limit_Codes{};        // per device, table order
+    std::array<std::uint16_t, 3> Switch_Base{};       // routing bits, assigned at board start-up
+    std::uint16_t Switch_Options = 0;                 // option bits of the switch word
+    std::uint16_t Switch_Word = 0;                    // last word composed and sent
+    float Current_Temperature = 0.0f;                 // °C, last temperature read for display
+    std::array<float, 4> Input_Voltages{};            // volts; element i read at address i + 1
+};
+
+// Default switch options: both input pairs and both external references on.
+inline constexpr std::uint16_t kDefaultSwitchOptions = 0xA060;
+// Default limit code of every device (50 °C).
+inline constexpr std::int16_t kDefaultLimitCode = 153;
+// Default settle count.
+inline constexpr float kDefaultSettleCount = 1000.0f;
+
+} // namespace tq::device

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "portlibrary.h"
+
+#include "sim/environment.h"
+
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace tq::port {
+
+// The --board option shared by both programs: "auto", "sim[:key=value,...]" or
+// "ppdev[:/dev/parportN]". sim keys: temp (°C), vin1..vin4 (TQ3302 inputs), vin (TQ3303 input).
+struct BoardOption {
+    enum class Kind { Auto, Simulated, Ppdev };
+    Kind kind = Kind::Auto;
+    std::string devicePath;   // Ppdev: the device, "/dev/parport0" unless given
+    sim::EnvironmentSettings simSettings; // Simulated: the values fixed after "sim:"
+};
+
+// Reads the option text; on a malformed text returns nullopt and puts the reason in *error.
+std::optional<BoardOption> parseBoardOption(const std::string &text, std::string *error);
+
+// Makes the backend that the option names; "auto" takes ppdev when /dev/parport0 exists and the
+// simulated board otherwise.
+std::unique_ptr<PortLibrary> openBoard(const BoardOption &option);
+
+} // namespace tq::port

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace tq::port {
+
+// Title of every message box that gives no title of its own (two blanks before "Evaluation").
+inline constexpr const char *kApplicationTitle = "TQ3301/02/03  Evaluation Software";
+
+enum class MessageIcon { None, Information, Warning, Critical };
+enum class MessageButtons { Ok };
+
+// One modal message as the user sees it.
+struct Message {
+    std::string text;
+    std::string title;
+    MessageIcon icon = MessageIcon::None;
+    MessageButtons buttons = MessageButtons::Ok;
+
+    bool operator==(const Message &) const = default;
+};
+
+// Where the layers below the window send the messages that the user must see. The window shows
+// them as modal message boxes, the command-line tool prints them, tests record them.
+class MessageSink {
+public:
+    virtual ~MessageSink() = default;
+    // Shows the message and returns once the user has dismissed it.
+    virtual void show(const Message &message) = 0;
+};
+
+// Keeps every message in order; for tests and for callers that report messages later.
+class RecordingMessageSink : public MessageSink {
+public:
+    // Appends the message to messages().
+    void show(const Message &message) override { m_messages.push_back(message); }
+    // Every message shown so far, oldest first.
+    const std::vector<Message> &messages() const { return m_messages; }
+    // Forgets the messages recorded so far.
+    void clear() { m_messages.clear(); }
+
+private:
+    std::vector<Message> m_messages;
+};
+
+} // namespace tq::port
