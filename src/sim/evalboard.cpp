@@ -1,1 +1,453 @@
-// implementation pending
+#include "evalboard.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstdio>
+#include <utility>
+
+namespace tq::sim {
+
+namespace {
+
+// Data register lines.
+constexpr std::uint8_t kSensorDataOut = 0x01;
+constexpr std::uint8_t kSensorWriteLine = 0x02;
+constexpr std::uint8_t kSensorPulseLine = 0x04;
+constexpr std::uint8_t kSensorClock = 0x08;
+constexpr std::uint8_t kSwitchClock = 0x10;
+constexpr std::uint8_t kSwitchFrame = 0x20;
+// Control register lines (both inverted at the connector).
+constexpr std::uint8_t kSensorSelect = 0x01;
+constexpr std::uint8_t kSwitchDataOut = 0x02;
+
+constexpr Chip kChips[] = {Chip::TQ3301, Chip::TQ3302, Chip::TQ3303};
+
+constexpr int kWordBits = 8;
+constexpr int kReadClocks = 10;
+constexpr int kSwitchBits = 16;
+
+bool rose(std::uint8_t before, std::uint8_t after, std::uint8_t mask)
+{
+    return !(before & mask) && (after & mask);
+}
+
+bool fell(std::uint8_t before, std::uint8_t after, std::uint8_t mask)
+{
+    return (before & mask) && !(after & mask);
+}
+
+int countUp(int n)
+{
+    return n < INT_MAX ? n + 1 : n;
+}
+
+std::string hex(unsigned value, int digits)
+{
+    char text[16];
+    std::snprintf(text, sizeof text, "0x%0*X", digits, value);
+    return text;
+}
+
+} // namespace
+
+const char *chipName(Chip chip)
+{
+    switch (chip) {
+    case Chip::TQ3301:
+        return "TQ3301";
+    case Chip::TQ3302:
+        return "TQ3302";
+    case Chip::TQ3303:
+        return "TQ3303";
+    }
+    return "?";
+}
+
+EvalBoard::EvalBoard(Environment environment) : m_environment(std::move(environment)) {}
+
+void EvalBoard::write(int offset, std::uint8_t value)
+{
+    const std::uint8_t oldData = m_data;
+    const std::uint8_t oldControl = m_control;
+    switch (offset) {
+    case 0:
+        m_data = value;
+        break;
+    case 2:
+        m_control = value;
+        break;
+    default:
+        return; // the status register's lines are inputs: a write drives nothing
+    }
+    if (oldData != m_data || oldControl != m_control)
+        linesChanged(oldData, oldControl);
+}
+
+std::uint8_t EvalBoard::read(int offset)
+{
+    switch (offset) {
+    case 0:
+        return m_data;
+    case 1:
+        return kStatusFixedBits | (sensorDataIn() ? kStatusSensorDataIn : 0) |
+               (switchDataIn() ? kStatusSwitchDataIn : 0);
+    case 2:
+        return m_control;
+    default:
+        return 0xFF;
+    }
+}
+
+void EvalBoard::linesChanged(std::uint8_t oldData, std::uint8_t oldControl)
+{
+    (void)oldControl; // a control write moves no clock: select and switch data act as levels
+
+    // Sensor lines reach only the routed chips; their edges are judged with the routing that
+    // held before this write.
+    if (rose(oldData, m_data, kSensorClock)) {
+        for (Chip chip : kChips) {
+            if (state(chip).routed)
+                chipClockRise(chip, oldData);
+        }
+    }
+    if (rose(oldData, m_data, kSensorPulseLine)) {
+        for (Chip chip : kChips) {
+            if (state(chip).routed)
+                chipPulseRise(chip);
+        }
+    }
+
+    // The switch shifts on the falling clock while framed (frame level before this write).
+    if (fell(oldData, m_data, kSwitchClock) && !(oldData & kSwitchFrame)) {
+        const unsigned bit = (m_control & kSwitchDataOut) ? 0u : 1u;
+        m_switchShift = ((m_switchShift << 1) | bit) & 0xFFFFu;
+        m_switchBits = countUp(m_switchBits);
+    }
+    if (fell(oldData, m_data, kSwitchFrame)) {
+        m_switchShift = 0;
+        m_switchBits = 0;
+    } else if (rose(oldData, m_data, kSwitchFrame)) {
+        if (m_switchBits == kSwitchBits) {
+            latchSwitchWord(static_cast<std::uint16_t>(m_switchShift));
+        } else if (m_switchBits != 0) {
+            protocolError("switch word of " + std::to_string(m_switchBits) +
+                          " bits discarded (a word has 16)");
+        }
+        m_switchShift = 0;
+        m_switchBits = 0;
+    }
+}
+
+bool EvalBoard::chipSelected(Chip chip) const
+{
+    // Only the TQ3302 has a select; the connector line is low while the register bit is 1.
+    return chip != Chip::TQ3302 || (m_control & kSensorSelect);
+}
+
+void EvalBoard::chipClockRise(Chip chip, std::uint8_t oldData)
+{
+    ChipState &s = state(chip);
+    if (!chipSelected(chip))
+        return;
+    const char *name = chipName(chip);
+    if (!(oldData & kSensorWriteLine)) {
+        // A word clock: framed by the write line low.
+        switch (s.phase) {
+        case ChipState::Phase::Reading:
+            protocolError(std::string(name) + ": read of address " + std::to_string(s.word) +
+                          " not closed by a pulse (" + std::to_string(s.clocks) + " clocks)");
+            [[fallthrough]];
+        case ChipState::Phase::Idle:
+        case ChipState::Phase::WordDone:
+            s.provisional.reset(); // a limit write that no read clocks followed stands
+            s.phase = ChipState::Phase::Shifting;
+            s.bits = 0;
+            s.word = 0;
+            break;
+        case ChipState::Phase::Shifting:
+            break;
+        }
+        s.word = ((s.word << 1) | ((oldData & kSensorDataOut) ? 1u : 0u)) & 0xFFFFu;
+        s.bits = countUp(s.bits);
+        return;
+    }
+    if (!(oldData & kSensorPulseLine))
+        return; // no read clock while the pulse line is low
+    if (s.phase == ChipState::Phase::WordDone) {
+        // Read clocks follow the word: it was a channel address, not a limit.
+        if (s.provisional) {
+            const std::size_t index = *s.provisional;
+            m_record.erase(m_record.begin() + static_cast<std::ptrdiff_t>(index));
+            for (ChipState &other : m_chips) {
+                if (other.provisional && *other.provisional > index)
+                    --*other.provisional;
+            }
+            s.provisional.reset();
+        }
+        s.limit = s.limitBefore;
+        s.phase = ChipState::Phase::Reading;
+        s.code = channelCode(chip, static_cast<int>(s.word));
+        s.clocks = 1;
+    } else if (s.phase == ChipState::Phase::Reading) {
+        s.clocks = countUp(s.clocks);
+    }
+}
+
+void EvalBoard::chipPulseRise(Chip chip)
+{
+    ChipState &s = state(chip);
+    const char *name = chipName(chip);
+    switch (s.phase) {
+    case ChipState::Phase::Shifting:
+        if (s.bits == kWordBits) {
+            s.phase = ChipState::Phase::WordDone;
+            s.limitBefore = s.limit;
+            s.limit = static_cast<int>(s.word);
+            BoardEvent event;
+            event.kind = BoardEvent::Kind::LimitWrite;
+            event.chip = chip;
+            event.value = static_cast<int>(s.word);
+            s.provisional = append(std::move(event));
+        } else {
+            protocolError(std::string(name) + ": word of " + std::to_string(s.bits) +
+                          " bits discarded (a word has 8)");
+            s.phase = ChipState::Phase::Idle;
+        }
+        break;
+    case ChipState::Phase::Reading:
+        if (s.clocks == kReadClocks) {
+            BoardEvent event;
+            event.kind = BoardEvent::Kind::ChannelRead;
+            event.chip = chip;
+            event.value = static_cast<int>(s.word);
+            event.code = s.code;
+            append(std::move(event));
+            if (!hasChannel(chip, static_cast<int>(s.word)))
+                protocolError(std::string(name) + ": no channel at address " +
+                              std::to_string(s.word));
+        } else {
+            protocolError(std::string(name) + ": read of address " + std::to_string(s.word) +
+                          " with " + std::to_string(s.clocks) + " clocks (a read has 10)");
+        }
+        s.phase = ChipState::Phase::Idle;
+        break;
+    case ChipState::Phase::Idle:
+    case ChipState::Phase::WordDone:
+        break; // a pulse with nothing to close changes nothing
+    }
+}
+
+void EvalBoard::latchSwitchWord(std::uint16_t word)
+{
+    m_latched = word;
+    BoardEvent event;
+    event.kind = BoardEvent::Kind::SwitchWord;
+    event.switchWord = word;
+    append(std::move(event));
+
+    std::string routedNames;
+    int routedCount = 0;
+    for (Chip chip : kChips) {
+        ChipState &s = state(chip);
+        const bool routed = (word & routingBits(chip)) == routingBits(chip);
+        if (routed) {
+            routedNames += routedNames.empty() ? "" : " and ";
+            routedNames += chipName(chip);
+            ++routedCount;
+        }
+        if (routed == s.routed)
+            continue;
+        if (s.routed &&
+            (s.phase == ChipState::Phase::Shifting || s.phase == ChipState::Phase::Reading)) {
+            protocolError(std::string(chipName(chip)) + ": transfer cut off by switch word " +
+                          hex(word, 4));
+        }
+        resetChip(s);
+        s.routed = routed;
+    }
+    if (routedCount > 1)
+        protocolError("switch word " + hex(word, 4) + " routes " + routedNames + " at once");
+}
+
+void EvalBoard::resetChip(ChipState &s)
+{
+    s.phase = ChipState::Phase::Idle;
+    s.bits = 0;
+    s.word = 0;
+    s.clocks = 0;
+    s.code = 0;
+    s.provisional.reset();
+}
+
+bool EvalBoard::sensorDataIn() const
+{
+    bool level = true; // pulled up: nobody driving reads 1
+    for (Chip chip : kChips) {
+        const ChipState &s = state(chip);
+        if (!s.routed || s.phase != ChipState::Phase::Reading || !chipSelected(chip))
+            continue;
+        if (s.clocks >= 1 && s.clocks <= kReadClocks)
+            level = level && ((s.code >> (kReadClocks - s.clocks)) & 1);
+    }
+    return level;
+}
+
+bool EvalBoard::switchDataIn() const
+{
+    if ((m_data & kSwitchFrame) || m_switchBits >= kSwitchBits)
+        return true;
+    return (m_latched >> (kSwitchBits - 1 - m_switchBits)) & 1;
+}
+
+std::size_t EvalBoard::append(BoardEvent event)
+{
+    if (m_recordLimit != 0 && m_record.size() >= m_recordLimit) {
+        const std::size_t drop = std::max<std::size_t>(1, m_record.size() / 4);
+        m_record.erase(m_record.begin(), m_record.begin() + static_cast<std::ptrdiff_t>(drop));
+        m_dropped += drop;
+        for (ChipState &s : m_chips) {
+            if (!s.provisional)
+                continue;
+            if (*s.provisional < drop)
+                s.provisional.reset();
+            else
+                *s.provisional -= drop;
+        }
+    }
+    m_record.push_back(std::move(event));
+    return m_record.size() - 1;
+}
+
+void EvalBoard::protocolError(std::string detail)
+{
+    BoardEvent event;
+    event.kind = BoardEvent::Kind::ProtocolError;
+    event.detail = std::move(detail);
+    append(std::move(event));
+}
+
+const std::vector<BoardEvent> &EvalBoard::record() const
+{
+    return m_record;
+}
+
+void EvalBoard::clearRecord()
+{
+    m_record.clear();
+    for (ChipState &s : m_chips)
+        s.provisional.reset();
+}
+
+std::vector<std::uint16_t> EvalBoard::switchWords() const
+{
+    std::vector<std::uint16_t> words;
+    for (const BoardEvent &event : m_record) {
+        if (event.kind == BoardEvent::Kind::SwitchWord)
+            words.push_back(event.switchWord);
+    }
+    return words;
+}
+
+namespace {
+
+std::vector<BoardEvent> eventsOfKind(const std::vector<BoardEvent> &record, BoardEvent::Kind kind)
+{
+    std::vector<BoardEvent> events;
+    std::copy_if(record.begin(), record.end(), std::back_inserter(events),
+                 [kind](const BoardEvent &event) { return event.kind == kind; });
+    return events;
+}
+
+} // namespace
+
+std::vector<BoardEvent> EvalBoard::limitWrites() const
+{
+    return eventsOfKind(m_record, BoardEvent::Kind::LimitWrite);
+}
+
+std::vector<BoardEvent> EvalBoard::channelReads() const
+{
+    return eventsOfKind(m_record, BoardEvent::Kind::ChannelRead);
+}
+
+std::vector<BoardEvent> EvalBoard::protocolErrors() const
+{
+    return eventsOfKind(m_record, BoardEvent::Kind::ProtocolError);
+}
+
+std::uint16_t EvalBoard::latchedSwitchWord() const
+{
+    return m_latched;
+}
+
+int EvalBoard::limitCode(Chip chip) const
+{
+    return state(chip).limit;
+}
+
+Environment &EvalBoard::environment()
+{
+    return m_environment;
+}
+
+std::uint16_t EvalBoard::routingBits(Chip chip)
+{
+    switch (chip) {
+    case Chip::TQ3301:
+        return kRouteTQ3301;
+    case Chip::TQ3302:
+        return kRouteTQ3302;
+    case Chip::TQ3303:
+        return kRouteTQ3303;
+    }
+    return 0;
+}
+
+bool EvalBoard::hasChannel(Chip chip, int address)
+{
+    if (address == 0 || address == 7)
+        return true;
+    switch (chip) {
+    case Chip::TQ3301:
+        return false;
+    case Chip::TQ3302:
+        return address >= 1 && address <= 4;
+    case Chip::TQ3303:
+        return address == 1;
+    }
+    return false;
+}
+
+bool EvalBoard::isRouted(Chip chip) const
+{
+    return state(chip).routed;
+}
+
+int EvalBoard::channelCode(Chip chip, int address) const
+{
+    if (!hasChannel(chip, address))
+        return 0;
+    if (address == 0)
+        return Environment::temperatureCode(m_environment.temperature());
+    if (address == 7) {
+        const bool external = chip == Chip::TQ3303 ||
+                              (chip == Chip::TQ3301 && (m_latched & kOptionRefTQ3301)) ||
+                              (chip == Chip::TQ3302 && (m_latched & kOptionRefTQ3302));
+        return external ? kReferenceCode : kReferenceCodeWithoutExternal;
+    }
+    if (chip == Chip::TQ3303)
+        return (m_latched & kOptionAin12) ? Environment::voltageCode(m_environment.tq3303Input())
+                                          : 0;
+    // TQ3302: address 3 "Vin1", 4 "Vin2", 1 "Vin3", 2 "Vin4".
+    static constexpr int kInputAtAddress[] = {0, 3, 4, 1, 2};
+    const int number = kInputAtAddress[address];
+    const std::uint16_t power = number <= 2 ? kOptionAin12 : kOptionAin34;
+    return (m_latched & power) ? Environment::voltageCode(m_environment.tq3302Input(number)) : 0;
+}
+
+void EvalBoard::setRecordLimit(std::size_t limit)
+{
+    m_recordLimit = limit;
+}
+
+} // namespace tq::sim

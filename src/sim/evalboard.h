@@ -2,7 +2,10 @@
 
 #include "environment.h"
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -28,10 +31,64 @@ struct BoardEvent {
 
 // The evaluation board at the connector: the analog switch and the three chips, decoded from
 // the levels of the port's lines. It sees only byte writes and reads of the three registers.
+//
+// Connector levels follow the standard PC port: data bits and status bits 4 and 5 as they are in
+// the registers, control bits 0 and 1 inverted. Lines: data bit 0 sensor data out, 1 sensor write
+// line, 2 sensor pulse line, 3 sensor clock, 4 switch clock, 5 switch frame; control bit 0 the
+// TQ3302's select (register 1 = connector low = selected), control bit 1 the switch data line
+// (connector level = inverse of the register bit); status bit 4 sensor data in, status bit 5
+// switch data in. Several lines changed by one register write act as follows: a clock edge samples
+// the other lines as they were before the write, then frame edges, then the pulse line.
+//
+// Switch: a 16-bit shift register that takes the switch data line on each falling switch clock
+// while the frame is low, most significant bit first, and latches the word when the frame rises
+// after exactly 16 bits (other counts are discarded as a protocol error; a frame with no clock at
+// all is ignored). While framed it shows the previously latched word on switch data in, bit
+// 15 - n after n falling clocks. A chip is routed when all its routing bits are set in the
+// latched word; two or more routed at once is a protocol error, and then all of them hear the
+// lines and the data-in line reads low when any of them drives it low (open-drain wiring).
+// Routing changes reset the chips that gain or lose the lines.
+//
+// Chips: a word clocks in on rising sensor clock edges while the chip is framed (write line low;
+// the TQ3302 also needs its select); the rising edge of the pulse line closes it, and it must
+// have 8 bits. A closed word counts at once as a limit write; when read clocks follow (rising
+// clock edges with the write line and the pulse line high, and for the TQ3302 its select) the
+// word becomes a channel address instead: the chip converts at the first read clock and shows bit
+// 9 - n of the code after read clock n (n = 0..9) on sensor data in; the next pulse closes the
+// read, which must have had exactly 10 clocks. A read interrupted by a new word is an error. The
+// TQ3302 drives data in only while selected. Nothing driving data in reads 1, so a chip that is
+// not routed reads 1023.
+//
+// Channels: 0 temperature, 7 internal reference, TQ3302 3 "Vin1", 4 "Vin2", 1 "Vin3", 2 "Vin4",
+// TQ3303 1 "Vin". Any other address reads 0 and is recorded as a protocol error after the read.
+// Options in the latched word: 0x2000 powers "Vin1", "Vin2" and "Vin", 0x8000 "Vin3" and "Vin4"
+// (an input switched off reads 0 V). 0x0020 and 0x0040 connect the TQ3301's and the TQ3302's
+// converter to the board's 2.5 V reference: the reference channel then reads kReferenceCode (its
+// 1.25 V internal reference against 2.5 V); without it the converter runs on that internal
+// reference and the reference channel reads full scale, kReferenceCodeWithoutExternal. The other
+// channels read the same either way. The TQ3303 is always on the board's reference.
 class EvalBoard {
 public:
-    // The internal reference channel's fixed code.
-    static constexpr int kReferenceCode = 0; // set by the implementation, documented there
+    // The internal reference channel's fixed code: half scale.
+    static constexpr int kReferenceCode = 512;
+    // The reference channel's code with the chip's external reference option off.
+    static constexpr int kReferenceCodeWithoutExternal = 1023;
+    // Status register bits that no board line drives: bits 0-2 and nERROR (3) and nACK (6) high,
+    // BUSY low at the connector so bit 7 (inverted) reads 1, as on an idle printer port.
+    static constexpr std::uint8_t kStatusFixedBits = 0xCF;
+    // Status register bits carrying the sensor and switch data-in lines.
+    static constexpr std::uint8_t kStatusSensorDataIn = 0x10;
+    static constexpr std::uint8_t kStatusSwitchDataIn = 0x20;
+    // Switch word bits: routing of each chip and the four options.
+    static constexpr std::uint16_t kRouteTQ3301 = 0x001F;
+    static constexpr std::uint16_t kRouteTQ3302 = 0x4000;
+    static constexpr std::uint16_t kRouteTQ3303 = 0x1F00;
+    static constexpr std::uint16_t kOptionRefTQ3301 = 0x0020;
+    static constexpr std::uint16_t kOptionRefTQ3302 = 0x0040;
+    static constexpr std::uint16_t kOptionAin12 = 0x2000;
+    static constexpr std::uint16_t kOptionAin34 = 0x8000;
+    // Events the record keeps by default before it drops its oldest ones.
+    static constexpr std::size_t kDefaultRecordLimit = 100000;
 
     explicit EvalBoard(Environment environment = Environment());
 
@@ -59,6 +116,60 @@ public:
     int limitCode(Chip chip) const;
     // The surroundings that the chips measure.
     Environment &environment();
+
+    // The routing bits of a chip in the switch word.
+    static std::uint16_t routingBits(Chip chip);
+    // Whether the chip has a channel at this address.
+    static bool hasChannel(Chip chip, int address);
+    // Whether the latched switch word routes the lines to the chip.
+    bool isRouted(Chip chip) const;
+    // The code a read of the chip's channel would give now (0 for an address it lacks).
+    int channelCode(Chip chip, int address) const;
+    // Bounds the record: past the limit the oldest quarter is dropped; 0 keeps everything.
+    void setRecordLimit(std::size_t limit);
+    // How many events were dropped from the front of the record so far.
+    std::size_t droppedEvents() const { return m_dropped; }
+
+private:
+    // A chip's view of the serial protocol.
+    struct ChipState {
+        enum class Phase { Idle, Shifting, WordDone, Reading };
+        Phase phase = Phase::Idle;
+        int bits = 0;         // Shifting: bits taken
+        unsigned word = 0;    // Shifting: bits so far; WordDone, Reading: the word
+        int clocks = 0;       // Reading: read clocks seen
+        int code = 0;         // Reading: the code shifted out
+        bool routed = false;  // the switch connects it to the lines
+        int limit = -1;       // last limit code received
+        int limitBefore = -1; // limit before the provisional write
+        std::optional<std::size_t> provisional; // record index of the word's limit write
+    };
+
+    static constexpr int kChipCount = 3;
+
+    void linesChanged(std::uint8_t oldData, std::uint8_t oldControl);
+    void chipClockRise(Chip chip, std::uint8_t oldData);
+    void chipPulseRise(Chip chip);
+    void latchSwitchWord(std::uint16_t word);
+    void resetChip(ChipState &state);
+    bool chipSelected(Chip chip) const;
+    bool sensorDataIn() const;
+    bool switchDataIn() const;
+    std::size_t append(BoardEvent event);
+    void protocolError(std::string detail);
+    ChipState &state(Chip chip) { return m_chips[static_cast<std::size_t>(chip)]; }
+    const ChipState &state(Chip chip) const { return m_chips[static_cast<std::size_t>(chip)]; }
+
+    Environment m_environment;
+    std::uint8_t m_data = 0;
+    std::uint8_t m_control = 0;
+    std::uint16_t m_latched = 0;
+    unsigned m_switchShift = 0;
+    int m_switchBits = 0;
+    std::array<ChipState, kChipCount> m_chips{};
+    std::vector<BoardEvent> m_record;
+    std::size_t m_recordLimit = kDefaultRecordLimit;
+    std::size_t m_dropped = 0;
 };
 
 } // namespace tq::sim
