@@ -1,1 +1,176 @@
-// implementation pending
+#include "boardoption.h"
+
+#include "simulatedport.h"
+
+#include <charconv>
+#include <cmath>
+#include <filesystem>
+#include <string_view>
+#include <system_error>
+
+namespace tq::port {
+
+namespace {
+
+// Sets *error (when given) and returns nullopt.
+std::optional<BoardOption> failure(std::string *error, std::string why)
+{
+    if (error != nullptr) {
+        *error = std::move(why);
+    }
+    return std::nullopt;
+}
+
+// Reads the whole text as a finite number; nullopt for anything else.
+std::optional<double> parseValue(std::string_view text)
+{
+    if (text.empty()) {
+        return std::nullopt;
+    }
+    if (text.front() == '+') {
+        text.remove_prefix(1);
+    }
+    double value = 0;
+    const auto result = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (result.ec != std::errc() || result.ptr != text.data() + text.size() ||
+        !std::isfinite(value)) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+// True for "/dev/parport" followed by one or more digits and nothing else.
+bool isParportPath(std::string_view path)
+{
+    constexpr std::string_view prefix = "/dev/parport";
+    if (path.size() <= prefix.size() || path.substr(0, prefix.size()) != prefix) {
+        return false;
+    }
+    for (char c : path.substr(prefix.size())) {
+        if (c < '0' || c > '9') {
+            return false;
+        }
+    }
+    return true;
+}
+
+// Fills settings from "key=value,key=value".
+bool parseSimSettings(std::string_view list, sim::EnvironmentSettings &settings, std::string *why)
+{
+    bool seen[6] = {};
+    while (true) {
+        const auto comma = list.find(',');
+        const std::string_view item = list.substr(0, comma);
+        const auto equals = item.find('=');
+        if (item.empty()) {
+            *why = "an empty setting in \"sim:\"; settings are key=value separated by commas";
+            return false;
+        }
+        if (equals == std::string_view::npos) {
+            *why = "the sim setting \"" + std::string(item) + "\" has no value (key=value)";
+            return false;
+        }
+        const std::string key(item.substr(0, equals));
+        const std::string_view text = item.substr(equals + 1);
+        int slot = -1;
+        if (key == "temp") {
+            slot = 0;
+        } else if (key == "vin") {
+            slot = 5;
+        } else if (key.size() == 4 && key.compare(0, 3, "vin") == 0 && key[3] >= '1' &&
+                   key[3] <= '4') {
+            slot = key[3] - '0';
+        } else {
+            *why = "unknown sim setting \"" + key +
+                   "\"; the settings are temp, vin1, vin2, vin3, vin4 and vin";
+            return false;
+        }
+        if (seen[slot]) {
+            *why = "the sim setting \"" + key + "\" is given twice";
+            return false;
+        }
+        seen[slot] = true;
+        const std::optional<double> value = parseValue(text);
+        if (!value) {
+            *why =
+                "the sim setting \"" + key + "\" needs a number, not \"" + std::string(text) + "\"";
+            return false;
+        }
+        if (slot == 0) {
+            settings.temperature = *value;
+        } else if (slot == 5) {
+            settings.tq3303In = *value;
+        } else {
+            settings.tq3302In[static_cast<std::size_t>(slot - 1)] = *value;
+        }
+        if (comma == std::string_view::npos) {
+            return true;
+        }
+        list.remove_prefix(comma + 1);
+    }
+}
+
+} // namespace
+
+std::optional<BoardOption> parseBoardOption(const std::string &text, std::string *error)
+{
+    const auto colon = text.find(':');
+    const std::string kind = text.substr(0, colon);
+    const bool hasArgument = colon != std::string::npos;
+    const std::string argument = hasArgument ? text.substr(colon + 1) : std::string();
+
+    BoardOption option;
+    if (kind == "auto") {
+        if (hasArgument) {
+            return failure(error, "the board \"auto\" takes no settings");
+        }
+        option.kind = BoardOption::Kind::Auto;
+        option.devicePath = "/dev/parport0";
+        return option;
+    }
+    if (kind == "sim") {
+        option.kind = BoardOption::Kind::Simulated;
+        if (hasArgument) {
+            std::string why;
+            if (!parseSimSettings(argument, option.simSettings, &why)) {
+                return failure(error, why);
+            }
+        }
+        return option;
+    }
+    if (kind == "ppdev") {
+        option.kind = BoardOption::Kind::Ppdev;
+        option.devicePath = hasArgument ? argument : "/dev/parport0";
+        if (!isParportPath(option.devicePath)) {
+            return failure(error, "the ppdev device must be /dev/parport followed by its number "
+                                  "(such as /dev/parport0), not \"" +
+                                      option.devicePath + "\"");
+        }
+        return option;
+    }
+    return failure(error, "unknown board \"" + kind + "\"; use " + kBoardOptionUsage);
+}
+
+std::unique_ptr<PortLibrary> openBoard(const BoardOption &option)
+{
+    return openBoard(option, PpdevRoots());
+}
+
+std::unique_ptr<PortLibrary> openBoard(const BoardOption &option, const PpdevRoots &roots)
+{
+    switch (option.kind) {
+    case BoardOption::Kind::Simulated:
+        return std::make_unique<SimulatedPort>(sim::Environment(option.simSettings));
+    case BoardOption::Kind::Ppdev:
+        return std::make_unique<PpdevPort>(option.devicePath, roots);
+    case BoardOption::Kind::Auto:
+        break;
+    }
+    std::error_code error;
+    if (std::filesystem::exists(roots.dev + "/parport0", error)) {
+        return std::make_unique<PpdevPort>("/dev/parport0", roots);
+    }
+    return std::make_unique<SimulatedPort>(sim::Environment());
+}
+
+} // namespace tq::port

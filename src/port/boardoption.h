@@ -1,6 +1,7 @@
 #pragma once
 
 #include "portlibrary.h"
+#include "ppdevport.h"
 
 #include "sim/environment.h"
 
@@ -15,7 +16,7 @@ namespace tq::port {
 struct BoardOption {
     enum class Kind { Auto, Simulated, Ppdev };
     Kind kind = Kind::Auto;
-    std::string devicePath;   // Ppdev: the device, "/dev/parport0" unless given
+    std::string devicePath;               // Ppdev: the device, "/dev/parport0" unless given
     sim::EnvironmentSettings simSettings; // Simulated: the values fixed after "sim:"
 };
 
@@ -25,5 +26,11 @@ std::optional<BoardOption> parseBoardOption(const std::string &text, std::string
 // Makes the backend that the option names; "auto" takes ppdev when /dev/parport0 exists and the
 // simulated board otherwise.
 std::unique_ptr<PortLibrary> openBoard(const BoardOption &option);
+// The same with the /dev, /proc and /sys roots of the ppdev backend given (tests).
+std::unique_ptr<PortLibrary> openBoard(const BoardOption &option, const PpdevRoots &roots);
+
+// The usage text of the option, for help and error messages.
+inline constexpr const char *kBoardOptionUsage =
+    "auto | sim[:temp=C,vin1=V,vin2=V,vin3=V,vin4=V,vin=V] | ppdev[:/dev/parportN]";
 
 } // namespace tq::port

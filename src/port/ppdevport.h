@@ -6,6 +6,14 @@
 
 namespace tq::port {
 
+// Where the port looks for device files and the kernel's parport information. The defaults are
+// the system's; tests point them at a temporary tree.
+struct PpdevRoots {
+    std::string dev = "/dev";   // device files: <dev>/parportN
+    std::string proc = "/proc"; // <proc>/sys/dev/parport/parportN/base-addr
+    std::string sys = "/sys";   // <sys>/class/ppdev/parportN/device/resources as a fallback
+};
+
 // A real parallel port through Linux ppdev (/dev/parportN). Port 1 is the device given at
 // construction. I/O addresses map to the data, status and control registers by their offset
 // from the base address that the kernel reports for that port.
@@ -13,6 +21,9 @@ class PpdevPort : public PortLibrary {
 public:
     // devicePath: "/dev/parport0" unless the user names another.
     explicit PpdevPort(std::string devicePath = "/dev/parport0");
+    // The same with the /dev, /proc and /sys roots taken from roots; devicePath names the port
+    // as the user sees it ("/dev/parportN") and is opened below roots.dev.
+    PpdevPort(std::string devicePath, PpdevRoots roots);
     ~PpdevPort() override;
     PpdevPort(const PpdevPort &) = delete;
     PpdevPort &operator=(const PpdevPort &) = delete;
@@ -33,8 +44,26 @@ public:
     // The last failure's explanation, empty when none.
     const std::string &lastError() const { return m_lastError; }
 
+    // The port's kernel name ("parport0"), from the device path.
+    std::string portName() const;
+    // The file that is opened for the device path, below the /dev root.
+    std::string deviceFile() const;
+
+protected:
+    // One ioctl on the open device; tests replace it to stand in for the kernel driver.
+    virtual int deviceControl(unsigned long request, void *argument);
+
 private:
+    // Records the explanation and prints it on stderr.
+    void fail(const std::string &why);
+    // The base address that the kernel reports for the port, 0 when it reports none.
+    std::uint32_t kernelBaseAddress() const;
+    // Register offset of an I/O address from the base (low 16 bits), -1 for other addresses.
+    int registerOffset(std::int32_t address) const;
+
     std::string m_path;
+    PpdevRoots m_roots;
+    bool m_reportedIoFailure = false;
     int m_fd = -1;
     bool m_claimed = false;
     std::uint32_t m_base = 0;

@@ -1,1 +1,108 @@
-// implementation pending
+#include "windowsversion.h"
+
+#include "messagesink.h"
+#include "osversion.h"
+#include "portlibrary.h"
+
+#include "text/text.h"
+
+#include <algorithm>
+#include <cctype>
+
+namespace tq::port {
+
+namespace {
+
+// The base address of the Windows 95/98/ME family's port.
+constexpr std::int16_t kFixedBaseAddress = 888;
+
+// Low 16 bits of a library result: the only part the program looks at.
+bool lowWordSet(std::int32_t result)
+{
+    return (static_cast<std::uint32_t>(result) & 0xFFFFu) != 0;
+}
+
+} // namespace
+
+WindowsVersion::WindowsVersion(PortLibrary &library, OsVersionSource &os, MessageSink &messages)
+    : m_library(library), m_os(os), m_messages(messages)
+{}
+
+void WindowsVersion::Initialise_Port(const std::string &commandLine)
+{
+    m_commandLine = commandLine;
+    m_windowsVersion = Get_Windows_Version();
+    if (isFixedAddressVersion(m_windowsVersion)) {
+        m_portBase = kFixedBaseAddress;
+    } else {
+        Claim_Port();
+        GetPortAddress();
+    }
+    // The control register is cleared at the sum computed here, before the addresses are kept.
+    Port_Out(static_cast<std::int16_t>(m_portBase + 2), 0);
+    m_dataPort = m_portBase;
+    m_statusPort = static_cast<std::int16_t>(m_portBase + 1);
+    m_controlPort = static_cast<std::int16_t>(m_portBase + 2);
+    Show_Status();
+}
+
+void WindowsVersion::Port_Out(std::int16_t address, std::int16_t value)
+{
+    if (m_portBase == 0) {
+        return; // no port found: no I/O address is touched
+    }
+    m_library.OutByte(static_cast<std::int32_t>(address), static_cast<std::int32_t>(value));
+}
+
+std::int16_t WindowsVersion::Port_In(std::int16_t address)
+{
+    if (m_portBase == 0) {
+        return 0;
+    }
+    return static_cast<std::int16_t>(m_library.InByte(static_cast<std::int32_t>(address)) & 0xFF);
+}
+
+std::string WindowsVersion::Get_Windows_Version()
+{
+    return m_os.versionText();
+}
+
+void WindowsVersion::Claim_Port()
+{
+    m_library.GetParallelPortCount();
+    if (!lowWordSet(m_library.ClaimParallelPort(1, -1))) {
+        m_messages.show({"claim parallel port failed", kApplicationTitle, MessageIcon::None,
+                         MessageButtons::Ok});
+    }
+}
+
+void WindowsVersion::GetPortAddress()
+{
+    ParallelPortInfo info;
+    info.size = sizeof(ParallelPortInfo);
+    if (lowWordSet(m_library.GetParallelPortInfo(1, &info))) {
+        m_portBase = static_cast<std::int16_t>(info.baseAddress & 0xFFFFu);
+    } else {
+        m_messages.show({"This PC does not appear to have a Printer Port", "GetPortAddress Error",
+                         MessageIcon::Warning, MessageButtons::Ok});
+    }
+}
+
+void WindowsVersion::Show_Status()
+{
+    std::string upper = m_commandLine;
+    std::transform(upper.begin(), upper.end(), upper.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+    if (upper.find("/SS") != std::string::npos) {
+        m_messages.show(
+            {statusText(), "Show Status", MessageIcon::Information, MessageButtons::Ok});
+    }
+}
+
+std::string WindowsVersion::statusText() const
+{
+    return "Windows Version:" + m_windowsVersion + "\r" + "Port Address:0x" +
+           text::hex(static_cast<std::uint16_t>(m_portBase));
+}
+
+} // namespace tq::port

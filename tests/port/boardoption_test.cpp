@@ -1,0 +1,130 @@
+#include "tempdir.h"
+
+#include "port/boardoption.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+
+namespace {
+
+using tq::port::BoardOption;
+using tq::port::parseBoardOption;
+
+TEST(BoardOption, AutoAndBareKinds)
+{
+    std::string error;
+    auto option = parseBoardOption("auto", &error);
+    ASSERT_TRUE(option) << error;
+    EXPECT_EQ(option->kind, BoardOption::Kind::Auto);
+
+    option = parseBoardOption("sim", &error);
+    ASSERT_TRUE(option) << error;
+    EXPECT_EQ(option->kind, BoardOption::Kind::Simulated);
+    EXPECT_FALSE(option->simSettings.temperature);
+    EXPECT_FALSE(option->simSettings.tq3303In);
+    for (const auto &input : option->simSettings.tq3302In) {
+        EXPECT_FALSE(input);
+    }
+
+    option = parseBoardOption("ppdev", &error);
+    ASSERT_TRUE(option) << error;
+    EXPECT_EQ(option->kind, BoardOption::Kind::Ppdev);
+    EXPECT_EQ(option->devicePath, "/dev/parport0");
+
+    option = parseBoardOption("ppdev:/dev/parport12", &error);
+    ASSERT_TRUE(option) << error;
+    EXPECT_EQ(option->devicePath, "/dev/parport12");
+}
+
+TEST(BoardOption, SimSettingsFixTheirValues)
+{
+    std::string error;
+    const auto option =
+        parseBoardOption("sim:temp=25.25,vin1=0.5,vin2=1,vin3=-0.25,vin4=2.4e0,vin=1.25", &error);
+    ASSERT_TRUE(option) << error;
+    const auto &s = option->simSettings;
+    EXPECT_EQ(s.temperature, 25.25);
+    EXPECT_EQ(s.tq3302In[0], 0.5);
+    EXPECT_EQ(s.tq3302In[1], 1.0);
+    EXPECT_EQ(s.tq3302In[2], -0.25);
+    EXPECT_EQ(s.tq3302In[3], 2.4);
+    EXPECT_EQ(s.tq3303In, 1.25);
+}
+
+TEST(BoardOption, SimSettingsLeaveOthersDrifting)
+{
+    std::string error;
+    const auto option = parseBoardOption("sim:vin3=+1.5", &error);
+    ASSERT_TRUE(option) << error;
+    EXPECT_FALSE(option->simSettings.temperature);
+    EXPECT_FALSE(option->simSettings.tq3302In[0]);
+    EXPECT_EQ(option->simSettings.tq3302In[2], 1.5);
+}
+
+struct BadCase {
+    const char *text;
+    const char *errorPart; // the message must contain this
+};
+
+class BadBoardOption : public ::testing::TestWithParam<BadCase> {};
+
+TEST_P(BadBoardOption, IsRefusedWithAClearReason)
+{
+    std::string error;
+    EXPECT_FALSE(parseBoardOption(GetParam().text, &error));
+    EXPECT_NE(error.find(GetParam().errorPart), std::string::npos)
+        << "text \"" << GetParam().text << "\" gave: " << error;
+    EXPECT_FALSE(parseBoardOption(GetParam().text, nullptr)); // no place for the reason: fine
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, BadBoardOption,
+    ::testing::Values(
+        BadCase{"", "unknown board \"\""}, BadCase{"simulator", "unknown board"},
+        BadCase{"SIM", "unknown board \"SIM\""},
+        BadCase{"usb:/dev/usb/lp0", "unknown board \"usb\""},
+        BadCase{"auto:x", "takes no settings"}, BadCase{"sim:", "empty setting"},
+        BadCase{"sim:temp=1,", "empty setting"}, BadCase{"sim:temp", "has no value"},
+        BadCase{"sim:pressure=1", "unknown sim setting \"pressure\""},
+        BadCase{"sim:vin5=1", "unknown sim setting \"vin5\""},
+        BadCase{"sim:temp=warm", "needs a number, not \"warm\""},
+        BadCase{"sim:temp=", "needs a number"}, BadCase{"sim:temp=25C", "needs a number"},
+        BadCase{"sim:temp=nan", "needs a number"}, BadCase{"sim:vin=inf", "needs a number"},
+        BadCase{"sim:temp=1,temp=2", "given twice"}, BadCase{"ppdev:", "must be /dev/parport"},
+        BadCase{"ppdev:/dev/sda", "not \"/dev/sda\""},
+        BadCase{"ppdev:/dev/parport", "must be /dev/parport"},
+        BadCase{"ppdev:/dev/parport0/../sda", "must be /dev/parport"},
+        BadCase{"ppdev:/tmp/parport0", "must be /dev/parport"},
+        BadCase{"ppdev:parport0", "must be /dev/parport"}));
+
+TEST(OpenBoard, SimIsTheSimulatedBoard)
+{
+    BoardOption option;
+    option.kind = BoardOption::Kind::Simulated;
+    EXPECT_EQ(tq::port::openBoard(option)->description(), "Simulated board");
+}
+
+TEST(OpenBoard, PpdevIsThePortNamed)
+{
+    BoardOption option;
+    option.kind = BoardOption::Kind::Ppdev;
+    option.devicePath = "/dev/parport3";
+    EXPECT_EQ(tq::port::openBoard(option)->description(), "/dev/parport3");
+}
+
+TEST(OpenBoard, AutoTakesThePortWhenParport0Exists)
+{
+    tq::port::testing::TempDir tree;
+    tq::port::PpdevRoots roots;
+    roots.dev = tree.mkdir("dev");
+    BoardOption option;
+    EXPECT_EQ(tq::port::openBoard(option, roots)->description(), "Simulated board");
+    tree.write("dev/parport1", "");
+    EXPECT_EQ(tq::port::openBoard(option, roots)->description(), "Simulated board");
+    tree.write("dev/parport0", "");
+    EXPECT_EQ(tq::port::openBoard(option, roots)->description(), "/dev/parport0");
+}
+
+} // namespace

@@ -1,0 +1,47 @@
+#include "port/simulatedport.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using tq::port::SimulatedPort;
+
+TEST(SimulatedPort, OffersPortOneAt0x378)
+{
+    SimulatedPort port;
+    EXPECT_EQ(port.GetParallelPortCount(), 1);
+    EXPECT_NE(port.ClaimParallelPort(1, -1) & 0xFFFF, 0);
+    EXPECT_EQ(port.ClaimParallelPort(2, -1) & 0xFFFF, 0);
+    tq::port::ParallelPortInfo info;
+    info.size = 12;
+    EXPECT_NE(port.GetParallelPortInfo(1, &info) & 0xFFFF, 0);
+    EXPECT_EQ(info.baseAddress, 0x378u);
+    EXPECT_EQ(port.GetParallelPortInfo(2, &info) & 0xFFFF, 0);
+    EXPECT_EQ(port.description(), "Simulated board");
+}
+
+TEST(SimulatedPort, OnlyItsThreeRegistersReachTheBoard)
+{
+    SimulatedPort port;
+    // A switch word framed on the data register: clock and frame up, frame down, sixteen bits,
+    // frame up. Sent to addresses beside the port, the board must see nothing of it.
+    auto sendWord = [&port](std::int32_t data, std::int32_t control) {
+        port.OutByte(data, 0x30);
+        port.OutByte(data, 0x10);
+        for (int bit = 15; bit >= 0; --bit) {
+            port.OutByte(data, 0x10);
+            port.OutByte(control, 0x02); // word bit 0: register bit raised
+            port.OutByte(data, 0x00);
+        }
+        port.OutByte(data, 0x20);
+        port.OutByte(data, 0x30);
+    };
+    sendWord(0x377, 0x379);
+    sendWord(0x37B, 0x37D);
+    sendWord(0x378 + 0x10000, 0x37A - 0x10000); // other bits than the low 16 do not matter
+    ASSERT_EQ(port.board().switchWords().size(), 1u);
+    EXPECT_EQ(port.board().switchWords()[0], 0x0000);
+    EXPECT_EQ(port.InByte(0x400), 0xFF);
+}
+
+} // namespace
