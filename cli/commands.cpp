@@ -1,0 +1,56 @@
+#include "commands.h"
+
+#include <array>
+
+namespace tq::cli {
+
+namespace {
+
+const std::array kCommands = {
+    Command{"status", "status",
+            "show the system's version, the port's address and the board in use",
+            "Prints the two lines of the start-up status message (\"Windows Version:...\" and\n"
+            "\"Port Address:0x...\") and the board in use.\n"
+            "JSON keys: windows_version, port_address, board.\n",
+            prepareStatus},
+    Command{"read", "read DEVICE QUANTITY...", "read channels of a device once",
+            "QUANTITY: temperature, reference, vin1..vin4 (TQ3302), vin (TQ3303), or all (every\n"
+            "channel in the register list's order), in any letter case; one line per quantity\n"
+            "with the channel address, the 10-bit code in decimal and hexadecimal and the value\n"
+            "(degrees Celsius, volts; the reference has none).\n"
+            "JSON keys: device, quantity, address, code, and value and unit (\"C\", \"V\") where\n"
+            "the quantity has a conversion.\n",
+            prepareRead},
+    Command{"set-limit", "set-limit DEVICE CODE\nset-limit DEVICE --celsius T",
+            "store and write the over-temperature limit",
+            "CODE: 0..255, decimal or 0x hexadecimal. T: degrees Celsius, made into the code\n"
+            "T + 103 rounded to the nearest whole number, halves to even (49.5 gives 152).\n"
+            "A code outside 0..255 is refused and nothing is written.\n"
+            "JSON keys: device, quantity (\"limit\"), code, value, unit (\"C\").\n",
+            prepareSetLimit},
+    Command{"watch", "watch DEVICE [--interval S] [--count N]",
+            "read every channel of a device repeatedly",
+            "Reads every channel of the device each S seconds (default 1) and prints one line\n"
+            "each time, until N lines (default: no end) or Ctrl-C, which ends cleanly.\n"
+            "JSON keys: device, sample, time, elapsed, readings (objects as read prints).\n",
+            prepareWatch},
+};
+
+} // namespace
+
+std::span<const Command> commands()
+{
+    return kCommands;
+}
+
+const Command *findCommand(std::string_view name)
+{
+    for (const Command &command : kCommands) {
+        if (command.name == name) {
+            return &command;
+        }
+    }
+    return nullptr;
+}
+
+} // namespace tq::cli

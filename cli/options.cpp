@@ -1,0 +1,298 @@
+#include "options.h"
+
+#include "bus/linedriver.h"
+
+#include <algorithm>
+#include <cctype>
+#include <charconv>
+#include <cmath>
+#include <span>
+
+namespace tq::cli {
+
+namespace {
+
+constexpr std::string_view kGlobalValueOptions[] = {"board", "settle", "options", "capture"};
+constexpr std::string_view kGlobalFlags[] = {"json", "help", "version"};
+
+std::string lower(std::string_view text)
+{
+    std::string out(text);
+    std::transform(out.begin(), out.end(), out.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return out;
+}
+
+bool contains(std::span<const std::string_view> names, std::string_view name)
+{
+    return std::find(names.begin(), names.end(), name) != names.end();
+}
+
+std::string deviceNames()
+{
+    std::string names;
+    for (const device::DeviceInfo &info : device::deviceTable()) {
+        names += names.empty() ? "" : ", ";
+        names += info.name;
+    }
+    return names;
+}
+
+// "--name=value" or "--name" followed by the value in the next argument.
+std::string optionValue(const std::vector<std::string> &args, std::size_t &index,
+                        std::string_view name, const std::optional<std::string> &inlineValue)
+{
+    if (inlineValue) {
+        return *inlineValue;
+    }
+    if (index + 1 >= args.size()) {
+        throw UsageError("--" + std::string(name) + " needs a value");
+    }
+    return args[++index];
+}
+
+// Splits "--name=value" into name and value.
+std::pair<std::string, std::optional<std::string>> splitOption(std::string_view word)
+{
+    word.remove_prefix(2);
+    const auto equals = word.find('=');
+    if (equals == std::string_view::npos) {
+        return {std::string(word), std::nullopt};
+    }
+    return {std::string(word.substr(0, equals)), std::string(word.substr(equals + 1))};
+}
+
+} // namespace
+
+bool isStatusSwitch(std::string_view word)
+{
+    return lower(word) == "/ss";
+}
+
+std::optional<double> parseDecimal(std::string_view text)
+{
+    if (!text.empty() && text.front() == '+') {
+        text.remove_prefix(1);
+    }
+    if (text.empty() || text.front() == '+') {
+        return std::nullopt;
+    }
+    double value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size() || !std::isfinite(value)) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+std::optional<long long> parseInteger(std::string_view text)
+{
+    bool negative = false;
+    if (!text.empty() && text.front() == '-') {
+        negative = true;
+        text.remove_prefix(1);
+    }
+    int base = 10;
+    if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
+        base = 16;
+        text.remove_prefix(2);
+    }
+    if (text.empty() || text.front() == '-' || text.front() == '+') {
+        return std::nullopt;
+    }
+    long long value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value, base);
+    if (error != std::errc() || end != text.data() + text.size()) {
+        return std::nullopt;
+    }
+    return negative ? -value : value;
+}
+
+double parseSettleCount(std::string_view text)
+{
+    const std::optional<double> value = parseDecimal(text);
+    if (!value || *value < 0) {
+        throw UsageError("--settle needs a number of iterations, 0 or more (not '" +
+                         std::string(text) + "')");
+    }
+    return std::min(std::floor(*value), static_cast<double>(bus::kMaxSettleCount));
+}
+
+std::uint16_t parseSwitchOptions(std::string_view text)
+{
+    std::string_view digits = text;
+    if (digits.size() > 2 && digits[0] == '0' && (digits[1] == 'x' || digits[1] == 'X')) {
+        digits.remove_prefix(2);
+    }
+    unsigned value = 0;
+    const auto [end, error] =
+        std::from_chars(digits.data(), digits.data() + digits.size(), value, 16);
+    if (digits.empty() || error != std::errc() || end != digits.data() + digits.size() ||
+        value > 0xFFFF) {
+        throw UsageError("--options needs a hexadecimal value from 0 to FFFF (not '" +
+                         std::string(text) + "')");
+    }
+    if (value & ~unsigned(kSwitchOptionMask)) {
+        char other[8];
+        const auto otherEnd =
+            std::to_chars(other, other + sizeof other, value & ~unsigned(kSwitchOptionMask), 16)
+                .ptr;
+        std::string bits(other, otherEnd);
+        std::transform(bits.begin(), bits.end(), bits.begin(),
+                       [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+        throw UsageError("--options " + std::string(text) + ": bits " + bits +
+                         " are not board options (they route the chips); the options are "
+                         "2000 Ain1/Ain2, 8000 Ain3/Ain4, 0020 TQ3301 external 2.5V reference, "
+                         "0040 TQ3302 external 2.5V reference");
+    }
+    return static_cast<std::uint16_t>(value);
+}
+
+ParsedCommandLine parseCommandLine(const std::vector<std::string> &args)
+{
+    ParsedCommandLine parsed;
+    GlobalOptions &options = parsed.options;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string &word = args[i];
+        if (isStatusSwitch(word)) {
+            continue; // seen by the port's start-up in the command line text
+        }
+        if (word == "-h") {
+            options.help = true;
+            continue;
+        }
+        if (word.starts_with("--") && word.size() > 2) {
+            const auto [name, inlineValue] = splitOption(word);
+            if (contains(kGlobalFlags, name)) {
+                if (inlineValue) {
+                    throw UsageError("--" + name + " takes no value");
+                }
+                options.json |= name == "json";
+                options.help |= name == "help";
+                options.version |= name == "version";
+                continue;
+            }
+            if (!contains(kGlobalValueOptions, name)) {
+                throw UsageError("unknown option '" + word + "'");
+            }
+            const std::string value = optionValue(args, i, name, inlineValue);
+            if (name == "board") {
+                std::string error;
+                std::optional<port::BoardOption> board = port::parseBoardOption(value, &error);
+                if (!board) {
+                    throw UsageError("--board " + value + ": " + error);
+                }
+                options.board = *board;
+            } else if (name == "settle") {
+                options.settleCount = parseSettleCount(value);
+            } else if (name == "options") {
+                options.switchOptions = parseSwitchOptions(value);
+            } else {
+                if (value.empty()) {
+                    throw UsageError("--capture needs a file name");
+                }
+                options.capturePath = value;
+            }
+            continue;
+        }
+        if (word.starts_with("-")) {
+            throw UsageError("unknown option '" + word + "'");
+        }
+        parsed.command = word;
+        parsed.args.assign(args.begin() + static_cast<std::ptrdiff_t>(i) + 1, args.end());
+        break;
+    }
+    return parsed;
+}
+
+const device::DeviceInfo &parseDevice(std::string_view text)
+{
+    if (const device::DeviceInfo *info = device::findDeviceByName(text)) {
+        return *info;
+    }
+    throw UsageError("unknown device '" + std::string(text) + "'; the devices are " +
+                     deviceNames());
+}
+
+std::string quantityKey(const device::Channel &channel)
+{
+    switch (channel.quantity) {
+    case device::Quantity::Temperature:
+        return "temperature";
+    case device::Quantity::Reference:
+        return "reference";
+    case device::Quantity::Input:
+        break;
+    }
+    return lower(channel.name);
+}
+
+std::vector<device::Channel> parseQuantities(const device::DeviceInfo &device,
+                                             const std::vector<std::string> &words)
+{
+    const std::span<const device::Channel> channels = device::registerChannels(device.code);
+    std::vector<device::Channel> chosen;
+    for (const std::string &word : words) {
+        const std::string key = lower(word);
+        if (key == "all") {
+            chosen.insert(chosen.end(), channels.begin(), channels.end());
+            continue;
+        }
+        const auto found = std::find_if(channels.begin(), channels.end(),
+                                        [&](const auto &c) { return quantityKey(c) == key; });
+        if (found == channels.end()) {
+            std::string known;
+            for (const device::Channel &channel : channels) {
+                known += quantityKey(channel) + ", ";
+            }
+            throw UsageError("the " + std::string(device.name) + " has no quantity '" + word +
+                             "'; it has " + known + "all");
+        }
+        chosen.push_back(*found);
+    }
+    return chosen;
+}
+
+std::optional<std::string> CommandArgs::value(std::string_view name) const
+{
+    std::optional<std::string> found;
+    for (const auto &[key, text] : options) {
+        if (key == name) {
+            found = text;
+        }
+    }
+    return found;
+}
+
+CommandArgs splitCommandArgs(const std::vector<std::string> &args,
+                             const std::vector<std::string_view> &valueOptions)
+{
+    CommandArgs split;
+    bool optionsEnded = false;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string &word = args[i];
+        if (optionsEnded) {
+            split.positional.push_back(word);
+        } else if (word == "--") {
+            optionsEnded = true;
+        } else if (isStatusSwitch(word)) {
+            continue;
+        } else if (word.starts_with("--") && word.size() > 2) {
+            const auto [name, inlineValue] = splitOption(word);
+            if (std::find(valueOptions.begin(), valueOptions.end(), name) != valueOptions.end()) {
+                split.options.emplace_back(name, optionValue(args, i, name, inlineValue));
+            } else if (contains(kGlobalFlags, name) || contains(kGlobalValueOptions, name)) {
+                throw UsageError("--" + name + " is a global option: give it before the command");
+            } else {
+                throw UsageError("unknown option '" + word + "'");
+            }
+        } else if (word.size() > 1 && word.front() == '-' && !parseDecimal(word)) {
+            throw UsageError("unknown option '" + word + "'");
+        } else {
+            split.positional.push_back(word);
+        }
+    }
+    return split;
+}
+
+} // namespace tq::cli

@@ -1,0 +1,69 @@
+#include "readings.h"
+
+#include "options.h"
+
+#include "device/conversions.h"
+
+#include <cstdio>
+
+namespace tq::cli {
+
+Reading readChannel(device::Program &program, const device::DeviceInfo &device,
+                    const device::Channel &channel)
+{
+    Reading reading{device.name, channel, 0, std::nullopt, {}};
+    reading.code = static_cast<int>(program.data().Read_Device_Channel(channel.address));
+    switch (channel.quantity) {
+    case device::Quantity::Temperature:
+        reading.value = device::temperatureFromCode(reading.code);
+        reading.unit = "C";
+        break;
+    case device::Quantity::Input:
+        reading.value = device::voltsFromCode(reading.code);
+        reading.unit = "V";
+        break;
+    case device::Quantity::Reference:
+        break;
+    }
+    return reading;
+}
+
+std::string hexCode(int code)
+{
+    char text[16];
+    std::snprintf(text, sizeof text, "0x%03X", static_cast<unsigned>(code));
+    return text;
+}
+
+std::string humanValue(const Reading &reading)
+{
+    if (!reading.value) {
+        return {};
+    }
+    char text[32];
+    if (reading.unit == "C") {
+        // Quarter degrees: two decimals are exact.
+        std::snprintf(text, sizeof text, "%.2f °C", *reading.value);
+    } else {
+        std::snprintf(text, sizeof text, "%.4f V", *reading.value);
+    }
+    return text;
+}
+
+JsonObject readingJson(const Reading &reading, bool withDevice)
+{
+    JsonObject object;
+    if (withDevice) {
+        object.addString("device", reading.device);
+    }
+    object.addString("quantity", quantityKey(reading.channel));
+    object.addInteger("address", reading.channel.address);
+    object.addInteger("code", reading.code);
+    if (reading.value) {
+        object.addNumber("value", *reading.value);
+        object.addString("unit", reading.unit);
+    }
+    return object;
+}
+
+} // namespace tq::cli

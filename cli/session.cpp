@@ -1,0 +1,180 @@
+#include "session.h"
+
+#include <algorithm>
+#include <ostream>
+#include <thread>
+
+namespace tq::cli {
+
+// Passes every call through and notes whether the claim of the port failed.
+class Session::ClaimWatch : public port::PortLibrary {
+public:
+    explicit ClaimWatch(port::PortLibrary &inner) : m_inner(inner) {}
+
+    std::int32_t GetParallelPortCount() override { return m_inner.GetParallelPortCount(); }
+    std::int32_t ClaimParallelPort(std::int32_t port, std::int32_t flags) override
+    {
+        const std::int32_t result = m_inner.ClaimParallelPort(port, flags);
+        m_claimFailed = (result & 0xFFFF) == 0;
+        return result;
+    }
+    std::int32_t GetParallelPortInfo(std::int32_t port, port::ParallelPortInfo *info) override
+    {
+        return m_inner.GetParallelPortInfo(port, info);
+    }
+    std::int32_t OutByte(std::int32_t address, std::int32_t value) override
+    {
+        return m_inner.OutByte(address, value);
+    }
+    std::int32_t InByte(std::int32_t address) override { return m_inner.InByte(address); }
+    std::string description() const override { return m_inner.description(); }
+
+    // True when the last claim failed.
+    bool claimFailed() const { return m_claimFailed; }
+
+private:
+    port::PortLibrary &m_inner;
+    bool m_claimFailed = false;
+};
+
+void StreamMessageSink::show(const port::Message &message)
+{
+    std::string text = message.text;
+    std::replace(text.begin(), text.end(), '\r', '\n');
+    m_stream << text << "\n(" << message.title << ")\n" << std::flush;
+}
+
+Session::Session(const GlobalOptions &options, const Hooks &hooks, std::ostream &out,
+                 std::ostream &err)
+    : m_options(options), m_hooks(hooks), m_out(out), m_err(err), m_sink(err)
+{}
+
+Session::~Session()
+{
+    finish(0);
+}
+
+int Session::start(const std::string &commandLine)
+{
+    port::PortLibrary *library = m_hooks.port;
+    if (library == nullptr) {
+        m_board = port::openBoard(m_options.board);
+        if (!m_board) {
+            m_err << "tq330x: the board cannot be opened\n";
+            return 1;
+        }
+        library = m_board.get();
+    }
+    if (m_options.capturePath) {
+        std::string error;
+        m_capture = port::VcdCapture::createFile(*library, *m_options.capturePath, &error,
+                                                 m_hooks.captureClock);
+        if (!m_capture) {
+            m_err << "tq330x: cannot create the capture file '" << *m_options.capturePath
+                  << "': " << error << "\n";
+            return 1;
+        }
+        library = m_capture.get();
+    }
+    m_claimWatch = std::make_unique<ClaimWatch>(*library);
+    port::OsVersionSource &os = m_hooks.os ? *m_hooks.os : m_linux;
+    m_program = std::make_unique<device::Program>(*m_claimWatch, os, m_sink);
+
+    // The program's start-up, with the settle count of the command line in place of the
+    // default so that it holds from the first line change on.
+    m_program->setStartupDefaults();
+    m_program->setSettleCount(m_options.settleCount);
+    m_program->port().Initialise_Port(commandLine);
+    if (m_claimWatch->claimFailed() || m_program->port().Port_Base() == 0) {
+        m_err << "tq330x: the parallel port " << library->description() << " cannot be used\n";
+        return 1;
+    }
+    m_portOpen = true;
+    m_program->Initialise_Board();
+    if (m_options.switchOptions) {
+        m_program->state().Switch_Options = *m_options.switchOptions;
+    }
+    return 0;
+}
+
+void Session::selectDevice(const device::DeviceInfo &device)
+{
+    m_program->selectDevice(device.code);
+    m_program->switches().Apply_Switch_Word();
+}
+
+void Session::applyOptions()
+{
+    if (m_options.switchOptions) {
+        m_program->switches().Apply_Switch_Word();
+    }
+}
+
+bool Session::stopRequested() const
+{
+    return m_hooks.stop != nullptr && m_hooks.stop->load(std::memory_order_relaxed);
+}
+
+bool Session::waitUntil(std::chrono::steady_clock::time_point moment)
+{
+    if (m_capture) {
+        m_capture->flush();
+    }
+    m_out.flush();
+    for (;;) {
+        if (stopRequested()) {
+            return false;
+        }
+        const auto now = std::chrono::steady_clock::now();
+        if (now >= moment) {
+            return true;
+        }
+        // Short slices, so that a stop is seen soon after it is asked for.
+        std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(
+            moment - now, std::chrono::milliseconds(20)));
+    }
+}
+
+bool Session::healthy()
+{
+    const bool captureFailed = m_capture && m_capture->failed();
+    const bool outputFailed = !m_out.good();
+    if ((captureFailed || outputFailed) && !m_reportedFailure) {
+        m_reportedFailure = true;
+        if (captureFailed) {
+            m_err << "tq330x: writing the capture file '" << *m_options.capturePath
+                  << "' failed: " << m_capture->error() << "\n";
+        }
+        if (outputFailed) {
+            m_err << "tq330x: writing the standard output failed\n";
+        }
+    }
+    return !captureFailed && !outputFailed;
+}
+
+void Session::shutDown()
+{
+    if (m_portOpen) {
+        m_portOpen = false;
+        m_program->shutDown();
+    }
+}
+
+int Session::finish(int status)
+{
+    if (m_finished) {
+        return status;
+    }
+    m_finished = true;
+    shutDown();
+    if (m_capture) {
+        m_capture->close();
+    }
+    m_out.flush();
+    if (!healthy() && status == 0) {
+        status = 1;
+    }
+    return status;
+}
+
+} // namespace tq::cli

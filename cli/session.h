@@ -1,0 +1,92 @@
+#pragma once
+
+#include "options.h"
+
+#include "device/program.h"
+#include "port/messagesink.h"
+#include "port/osversion.h"
+#include "port/vcdcapture.h"
+
+#include <atomic>
+#include <chrono>
+#include <iosfwd>
+#include <memory>
+#include <string>
+
+namespace tq::cli {
+
+// What a caller may put in place of the tool's own surroundings (tests, the program's main).
+struct Hooks {
+    port::PortLibrary *port = nullptr;       // used instead of the board that --board names
+    port::OsVersionSource *os = nullptr;     // the version source; the running Linux otherwise
+    const std::atomic<bool> *stop = nullptr; // set when the user asks to stop (Ctrl-C)
+    port::VcdCapture::Clock captureClock;    // the capture's clock; steady_clock otherwise
+};
+
+// Prints each message of the layers below on a stream (standard error): the text, then the
+// title in parentheses on a line of its own.
+class StreamMessageSink : public port::MessageSink {
+public:
+    explicit StreamMessageSink(std::ostream &stream) : m_stream(stream) {}
+    // Prints the message; returns at once.
+    void show(const port::Message &message) override;
+
+private:
+    std::ostream &m_stream;
+};
+
+// One run of the tool on a board: opens the board and the capture, runs the program's start-up,
+// and does the window's shut-down to the port when it ends, whatever ended it.
+class Session {
+public:
+    Session(const GlobalOptions &options, const Hooks &hooks, std::ostream &out, std::ostream &err);
+    // Finishes the session if finish() was not called.
+    ~Session();
+    Session(const Session &) = delete;
+    Session &operator=(const Session &) = delete;
+
+    // Opens the board and the capture and runs the start-up (defaults with the settle count of
+    // --settle, Initialise_Port(commandLine), Initialise_Board, then the options of --options).
+    // Returns 0, or 1 after telling why when the capture or the port cannot be used.
+    int start(const std::string &commandLine);
+    // Makes the device the selected one and sends its switch word; no reads.
+    void selectDevice(const device::DeviceInfo &device);
+    // Sends the switch word of the device selected now when --options was given.
+    void applyOptions();
+    // Shuts the port down, closes the capture and returns the exit status: status, or 1 when
+    // the capture or the output failed (told on the error stream).
+    int finish(int status);
+
+    device::Program &program() { return *m_program; }
+    std::ostream &out() { return m_out; }
+    std::ostream &err() { return m_err; }
+    bool json() const { return m_options.json; }
+    // True once the user has asked the tool to stop.
+    bool stopRequested() const;
+    // Hands the capture and the output to their files, then sleeps until the moment; returns
+    // early with false when a stop is requested.
+    bool waitUntil(std::chrono::steady_clock::time_point moment);
+    // False (told on the error stream once) when the output or the capture has failed.
+    bool healthy();
+
+private:
+    class ClaimWatch;
+
+    void shutDown();
+
+    GlobalOptions m_options;
+    Hooks m_hooks;
+    std::ostream &m_out;
+    std::ostream &m_err;
+    StreamMessageSink m_sink;
+    port::LinuxVersionSource m_linux;
+    std::unique_ptr<port::PortLibrary> m_board;
+    std::unique_ptr<port::VcdCapture> m_capture;
+    std::unique_ptr<ClaimWatch> m_claimWatch;
+    std::unique_ptr<device::Program> m_program;
+    bool m_portOpen = false;
+    bool m_finished = false;
+    bool m_reportedFailure = false;
+};
+
+} // namespace tq::cli

@@ -1,0 +1,133 @@
+#include "tool.h"
+
+#include "commands.h"
+
+#include <exception>
+#include <ostream>
+
+#ifndef TQ330X_VERSION
+#define TQ330X_VERSION "unknown"
+#endif
+
+namespace tq::cli {
+
+namespace {
+
+std::string joined(const std::vector<std::string> &args)
+{
+    std::string text;
+    for (const std::string &arg : args) {
+        text += text.empty() ? "" : " ";
+        text += arg;
+    }
+    return text;
+}
+
+// The synopsis lines of a command, each indented.
+std::string synopsis(const Command &command, const char *indent)
+{
+    std::string text;
+    std::string_view lines = command.synopsis;
+    while (!lines.empty()) {
+        const auto end = lines.find('\n');
+        text += indent;
+        text += "tq330x [OPTIONS] ";
+        text += lines.substr(0, end);
+        text += '\n';
+        lines = end == std::string_view::npos ? std::string_view() : lines.substr(end + 1);
+    }
+    return text;
+}
+
+} // namespace
+
+std::string usage()
+{
+    std::string text = "Usage: tq330x [OPTIONS] COMMAND [ARGUMENTS]\n"
+                       "Reads and sets the TQ3301/02/03 sensors on the evaluation board at the "
+                       "parallel port,\nor on the simulated board.\n\nCommands:\n";
+    for (const Command &command : commands()) {
+        std::string_view lines = command.synopsis;
+        bool first = true;
+        while (!lines.empty()) {
+            const auto end = lines.find('\n');
+            const std::string_view line = lines.substr(0, end);
+            std::string row = "  " + std::string(line);
+            if (first) {
+                row.resize(std::max<std::size_t>(row.size() + 2, 44), ' ');
+                row += command.summary;
+            }
+            text += row + '\n';
+            first = false;
+            lines = end == std::string_view::npos ? std::string_view() : lines.substr(end + 1);
+        }
+    }
+    text += "\nDEVICE is TQ3301, TQ3302 or TQ3303. QUANTITY is temperature, reference, vin1..vin4 "
+            "(TQ3302),\nvin (TQ3303) or all, in any letter case.\n"
+            "\nOptions (before the command):\n"
+            "  --board BOARD    ";
+    text += port::kBoardOptionUsage;
+    text += "\n"
+            "                   (default auto: ppdev when /dev/parport0 exists, else sim)\n"
+            "  --settle N       busy-loop iterations after every line change (default 1000,\n"
+            "                   at most 16777216)\n"
+            "  --options HEX    board option bits of the switch word (default A060): 2000\n"
+            "                   Ain1/Ain2, 8000 Ain3/Ain4, 0020 TQ3301 and 0040 TQ3302 external\n"
+            "                   2.5V reference\n"
+            "  --capture FILE   record the board's lines as a Value Change Dump (FILE.vcd)\n"
+            "  --json           one JSON object per result line\n"
+            "  --help           show this help (COMMAND --help: the command's help)\n"
+            "  --version        show the version\n"
+            "\nExit status: 0 success, 1 the port, the capture file or the output cannot be "
+            "used,\n2 usage error (nothing reached the port).\n";
+    return text;
+}
+
+int run(const std::vector<std::string> &args, std::ostream &out, std::ostream &err,
+        const Hooks &hooks)
+{
+    ParsedCommandLine parsed;
+    CommandWork work;
+    try {
+        parsed = parseCommandLine(args);
+        if (parsed.options.help) {
+            out << usage();
+            return kExitSuccess;
+        }
+        if (parsed.options.version) {
+            out << "tq330x " TQ330X_VERSION "\n";
+            return kExitSuccess;
+        }
+        if (parsed.command.empty()) {
+            throw UsageError("no command given");
+        }
+        const Command *command = findCommand(parsed.command);
+        if (command == nullptr) {
+            throw UsageError("unknown command '" + parsed.command + "'");
+        }
+        for (const std::string &arg : parsed.args) {
+            if (arg == "--help" || arg == "-h") {
+                out << "Usage:\n" << synopsis(*command, "  ") << '\n' << command->help;
+                return kExitSuccess;
+            }
+        }
+        work = command->prepare(parsed.args);
+    } catch (const UsageError &error) {
+        err << "tq330x: " << error.what() << "\n\n" << usage() << std::flush;
+        return kExitUsage;
+    }
+
+    Session session(parsed.options, hooks, out, err);
+    int status = session.start(joined(args));
+    if (status == kExitSuccess) {
+        try {
+            status = work(session);
+        } catch (const std::exception &error) {
+            err << "tq330x: " << error.what() << '\n';
+            status = kExitFailure;
+        }
+    }
+    return session.finish(status);
+}
+
+} // namespace tq::cli

@@ -1,0 +1,164 @@
+#include "commands.h"
+#include "json.h"
+#include "options.h"
+#include "readings.h"
+#include "session.h"
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <ctime>
+#include <ostream>
+
+namespace tq::cli {
+
+namespace {
+
+using SteadyClock = std::chrono::steady_clock;
+using SystemClock = std::chrono::system_clock;
+
+// Pads text on the left to width characters (UTF-8 code points, as a terminal shows them).
+std::string padLeft(const std::string &text, std::size_t width)
+{
+    std::size_t shown = 0;
+    for (const char c : text) {
+        shown += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+    }
+    return shown >= width ? text : std::string(width - shown, ' ') + text;
+}
+
+// The local time of day with milliseconds ("14:03:27.125"), or the full date and time with the
+// offset from UTC for JSON ("2024-05-01T14:03:27.125+02:00").
+std::string localTime(SystemClock::time_point when, bool full)
+{
+    const std::time_t seconds = SystemClock::to_time_t(when);
+    const auto millis =
+        std::chrono::duration_cast<std::chrono::milliseconds>(when.time_since_epoch()).count() %
+        1000;
+    std::tm local{};
+    localtime_r(&seconds, &local);
+    char text[64];
+    std::size_t length =
+        std::strftime(text, sizeof text, full ? "%Y-%m-%dT%H:%M:%S" : "%H:%M:%S", &local);
+    length += std::snprintf(text + length, sizeof text - length, ".%03d",
+                            static_cast<int>(millis < 0 ? millis + 1000 : millis));
+    if (full) {
+        char zone[8];
+        if (std::strftime(zone, sizeof zone, "%z", &local) == 5) { // "+0200"
+            std::snprintf(text + length, sizeof text - length, "%.3s:%.2s", zone, zone + 3);
+        }
+    }
+    return text;
+}
+
+std::size_t columnWidth(const device::Channel &channel)
+{
+    switch (channel.quantity) {
+    case device::Quantity::Temperature:
+        return 11; // "-103.00 °C" and the name
+    case device::Quantity::Reference:
+        return 9; // the name; the code has at most four digits
+    case device::Quantity::Input:
+        break;
+    }
+    return 8; // "2.4976 V"
+}
+
+} // namespace
+
+CommandWork prepareWatch(const std::vector<std::string> &args)
+{
+    const CommandArgs split = splitCommandArgs(args, {"interval", "count"});
+    if (split.positional.size() != 1) {
+        throw UsageError("watch needs one device");
+    }
+    const device::DeviceInfo &device = parseDevice(split.positional.front());
+
+    double interval = 1.0;
+    if (const std::optional<std::string> text = split.value("interval")) {
+        const std::optional<double> seconds = parseDecimal(*text);
+        if (!seconds || *seconds < 0 || *seconds > 1e6) {
+            throw UsageError("--interval needs a number of seconds from 0 to 1000000 (not '" +
+                             *text + "')");
+        }
+        interval = *seconds;
+    }
+    long long count = 0; // no end
+    if (const std::optional<std::string> text = split.value("count")) {
+        const std::optional<long long> number = parseInteger(*text);
+        if (!number || *number < 1) {
+            throw UsageError("--count needs a whole number of lines, 1 or more (not '" + *text +
+                             "')");
+        }
+        count = *number;
+    }
+
+    return [&device, interval, count](Session &session) {
+        session.selectDevice(device);
+        const std::span<const device::Channel> channels = device::registerChannels(device.code);
+        std::ostream &out = session.out();
+        if (!session.json()) {
+            out << "sample  time        ";
+            for (const device::Channel &channel : channels) {
+                out << "  " << padLeft(quantityKey(channel), columnWidth(channel));
+            }
+            out << '\n';
+        }
+
+        const auto step = std::chrono::duration_cast<SteadyClock::duration>(
+            std::chrono::duration<double>(interval));
+        const SteadyClock::time_point start = SteadyClock::now();
+        SteadyClock::time_point next = start;
+        for (long long sample = 1; !session.stopRequested(); ++sample) {
+            const SystemClock::time_point now = SystemClock::now();
+            const SteadyClock::time_point taken = SteadyClock::now();
+            std::string readings = "[";
+            std::string line;
+            for (const device::Channel &channel : channels) {
+                const Reading reading = readChannel(session.program(), device, channel);
+                if (session.json()) {
+                    readings += readings.size() > 1 ? "," : "";
+                    readings += readingJson(reading, false).str();
+                } else {
+                    const std::string value =
+                        reading.value ? humanValue(reading) : std::to_string(reading.code);
+                    line += "  " + padLeft(value, columnWidth(channel));
+                }
+            }
+            if (session.json()) {
+                const double elapsed = std::chrono::duration<double>(taken - start).count();
+                out << JsonObject()
+                           .addString("device", device.name)
+                           .addInteger("sample", sample)
+                           .addString("time", localTime(now, true))
+                           .addNumber("elapsed", std::round(elapsed * 1e6) / 1e6)
+                           .addRaw("readings", readings + "]")
+                           .str()
+                    << '\n';
+            } else {
+                char head[32];
+                std::snprintf(head, sizeof head, "%6lld  %s", sample,
+                              localTime(now, false).c_str());
+                out << head << line << '\n';
+            }
+            if (!session.healthy()) {
+                return 1;
+            }
+            if (count != 0 && sample >= count) {
+                break;
+            }
+            // Fixed steps from the start, so the lines do not drift; a late line starts anew.
+            next += step;
+            const SteadyClock::time_point after = SteadyClock::now();
+            if (next < after) {
+                next = after;
+            }
+            if (!session.waitUntil(next)) {
+                break;
+            }
+        }
+        return 0;
+    };
+}
+
+} // namespace tq::cli
