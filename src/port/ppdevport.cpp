@@ -95,6 +95,11 @@ int PpdevPort::deviceControl(unsigned long request, void *argument)
     return ::ioctl(m_fd, request, argument);
 }
 
+int PpdevPort::openDevice(const std::string &file)
+{
+    return ::open(file.c_str(), O_RDWR | O_CLOEXEC);
+}
+
 std::int32_t PpdevPort::GetParallelPortCount()
 {
     std::error_code error;
@@ -118,7 +123,7 @@ std::int32_t PpdevPort::ClaimParallelPort(std::int32_t port, std::int32_t /*flag
     }
     const std::string file = deviceFile();
     if (m_fd < 0) {
-        m_fd = ::open(file.c_str(), O_RDWR | O_CLOEXEC);
+        m_fd = openDevice(file);
     }
     if (m_fd < 0) {
         const int error = errno;

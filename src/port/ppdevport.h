@@ -52,6 +52,8 @@ public:
 protected:
     // One ioctl on the open device; tests replace it to stand in for the kernel driver.
     virtual int deviceControl(unsigned long request, void *argument);
+    // Opens the device file for reading and writing; -1 with errno set on failure.
+    virtual int openDevice(const std::string &file);
 
 private:
     // Records the explanation and prints it on stderr.

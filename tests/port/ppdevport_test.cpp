@@ -12,6 +12,7 @@
 #include <grp.h>
 #include <linux/ppdev.h>
 #include <map>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -107,25 +108,41 @@ TEST_F(PpdevTree, MissingDeviceFailsTheClaimAndSaysWhy)
     EXPECT_NE(printed.find(port.lastError()), std::string::npos) << printed;
 }
 
+// The device opens as the kernel would refuse it to a user outside the device's group.
+class DeniedPort : public PpdevPort {
+public:
+    using PpdevPort::PpdevPort;
+
+protected:
+    int openDevice(const std::string & /*file*/) override
+    {
+        errno = EACCES;
+        return -1;
+    }
+};
+
 TEST_F(PpdevTree, DeniedAccessNamesTheDevicesGroupAndNeverAdvisesRoot)
 {
-    if (geteuid() == 0) {
-        GTEST_SKIP() << "permissions do not stop root";
-    }
     addDevice("parport0");
-    ASSERT_EQ(chmod((roots.dev + "/parport0").c_str(), 0), 0);
+    // Where the test may, the device belongs to the printer group, as on a real system.
+    if (const group *lp = getgrnam("lp")) {
+        [[maybe_unused]] const int changed =
+            chown((roots.dev + "/parport0").c_str(), -1, lp->gr_gid);
+    }
     struct stat info {};
     ASSERT_EQ(stat((roots.dev + "/parport0").c_str(), &info), 0);
     const group *owner = getgrgid(info.st_gid);
     ASSERT_NE(owner, nullptr);
 
-    PpdevPort port("/dev/parport0", roots);
+    DeniedPort port("/dev/parport0", roots);
     ::testing::internal::CaptureStderr();
     EXPECT_EQ(port.ClaimParallelPort(1, -1), 0);
     const std::string printed = ::testing::internal::GetCapturedStderr();
     const std::string &why = port.lastError();
+    EXPECT_NE(why.find("permission denied"), std::string::npos) << why;
     EXPECT_NE(why.find("group \"" + std::string(owner->gr_name) + "\""), std::string::npos) << why;
-    EXPECT_EQ(why.find("root"), std::string::npos) << why;
+    EXPECT_EQ(why.find("as root"), std::string::npos) << why;
+    EXPECT_EQ(why.find("superuser"), std::string::npos) << why;
     EXPECT_EQ(why.find("sudo"), std::string::npos) << why;
     EXPECT_NE(printed.find(why), std::string::npos);
 }
