@@ -30,6 +30,11 @@ void PrintTo(const BoardEvent &event, std::ostream *os)
     }
 }
 
+void PrintTo(Chip chip, std::ostream *os)
+{
+    *os << chipName(chip);
+}
+
 namespace {
 
 using test::PcDriver;
@@ -129,6 +134,11 @@ struct RoutingCase {
     bool tq3303;
 };
 
+void PrintTo(const RoutingCase &c, std::ostream *os)
+{
+    *os << "0x" << std::hex << c.word;
+}
+
 class SwitchRoutingTest : public BoardTest, public ::testing::WithParamInterface<RoutingCase> {};
 
 TEST_P(SwitchRoutingTest, ChipsWithAllTheirRoutingBitsAreRouted)
@@ -201,6 +211,31 @@ TEST_F(BoardTest, InitialiseBoardFromPowerOnLevelsGivesNoErrors)
     driver.initialiseBoard();
     EXPECT_THAT(fresh.protocolErrors(), IsEmpty());
     EXPECT_EQ(fresh.limitWrites().size(), 3u);
+}
+
+TEST_F(BoardTest, ShutDownThenStartUpAgainRecordsTheSameStartUp)
+{
+    pc.initialiseBoard();
+    pc.out(0, 0); // the window's close
+    pc.out(2, 0);
+    board.clearRecord();
+    pc.initialiseBoard();
+    EXPECT_THAT(board.record(), ElementsAre(switchWord(0xBF60), limitWrite(Chip::TQ3303, 153),
+                                            switchWord(0xE060), limitWrite(Chip::TQ3302, 153),
+                                            switchWord(0xA07F), limitWrite(Chip::TQ3301, 153)));
+}
+
+TEST_F(BoardTest, PortLinesResetBetweenTwoWritesMakeNoReadClock)
+{
+    // Resetting the port lowers the clock, write and pulse lines; the next write's opening
+    // clock rise must not count as a read clock of the word before.
+    pc.route(Chip::TQ3301);
+    board.clearRecord();
+    pc.sensorWrite(5);
+    pc.initialisePort();
+    pc.sensorWrite(6);
+    EXPECT_THAT(board.record(),
+                ElementsAre(limitWrite(Chip::TQ3301, 5), limitWrite(Chip::TQ3301, 6)));
 }
 
 class ChipTest : public BoardTest, public ::testing::WithParamInterface<Chip> {};
@@ -297,6 +332,11 @@ struct ChannelCase {
     int code;
 };
 
+void PrintTo(const ChannelCase &c, std::ostream *os)
+{
+    *os << chipName(c.chip) << " address " << c.address << " -> " << c.code;
+}
+
 class ChannelReadTest : public BoardTest, public ::testing::WithParamInterface<ChannelCase> {};
 
 TEST_P(ChannelReadTest, ReturnsTheEnvironmentsCode)
@@ -347,6 +387,12 @@ struct OptionCase {
     int address;
     int code;
 };
+
+void PrintTo(const OptionCase &c, std::ostream *os)
+{
+    *os << "options 0x" << std::hex << c.options << std::dec << " " << chipName(c.chip)
+        << " address " << c.address << " -> " << c.code;
+}
 
 class OptionTest : public BoardTest, public ::testing::WithParamInterface<OptionCase> {};
 
