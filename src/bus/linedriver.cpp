@@ -1,1 +1,53 @@
-// implementation pending
+#include "linedriver.h"
+
+#include "port/windowsversion.h"
+
+#include <cmath>
+
+namespace tq::bus {
+
+LineDriver::LineDriver(port::WindowsVersion &port) : m_port(port) {}
+
+void LineDriver::Set_Port_Line(std::int16_t address, std::int16_t mask, bool state)
+{
+    std::int16_t *field = nullptr;
+    if (address == m_port.Data_Port()) {
+        field = &m_shadow.data;
+    } else if (address == m_port.Status_Port()) {
+        field = &m_shadow.status;
+    } else if (address == m_port.Control_Port()) {
+        field = &m_shadow.control;
+    }
+    if (field != nullptr) {
+        *field = static_cast<std::int16_t>(state ? (*field | mask) : (*field & mask));
+        m_port.Port_Out(address, *field);
+    }
+    Settle_Delay();
+}
+
+void LineDriver::Settle_Delay() const
+{
+    ++m_delaysWaited;
+    if (m_settleCount == 0.0f) {
+        return;
+    }
+    // A single-precision countdown kept in memory: every iteration loads, subtracts and stores,
+    // so the compiler can neither drop the loop nor fold its iterations together.
+    volatile float counter = m_settleCount;
+    do {
+        counter = counter - 1.0f;
+    } while (counter > 0.0f);
+}
+
+void LineDriver::setSettleCount(double count)
+{
+    if (std::isnan(count) || count <= 0) {
+        m_settleCount = 0.0f;
+    } else if (count >= kMaxSettleCount) {
+        m_settleCount = kMaxSettleCount;
+    } else {
+        m_settleCount = static_cast<float>(std::trunc(count));
+    }
+}
+
+} // namespace tq::bus

@@ -43,11 +43,14 @@ public:
 
     // The port underneath.
     port::WindowsVersion &port() { return m_port; }
+    // How many settle delays have been waited (whatever their count); tests count line changes.
+    std::uint64_t delaysWaited() const { return m_delaysWaited; }
 
 private:
     port::WindowsVersion &m_port;
     PortShadow m_shadow;
     float m_settleCount = 1000.0f;
+    mutable std::uint64_t m_delaysWaited = 0;
 };
 
 } // namespace tq::bus

@@ -1,1 +1,135 @@
-// implementation pending
+#include "newspicomms.h"
+
+#include "linedriver.h"
+
+#include "port/windowsversion.h"
+
+namespace tq::bus {
+
+namespace {
+
+// The board's lines as register bits: the mask that raises each one.
+constexpr std::int16_t kSensorDataOut = 0x01;   // data register bit 0
+constexpr std::int16_t kSensorWriteLine = 0x02; // data register bit 1
+constexpr std::int16_t kSensorPulseLine = 0x04; // data register bit 2
+constexpr std::int16_t kSensorClock = 0x08;     // data register bit 3
+constexpr std::int16_t kSwitchClock = 0x10;     // data register bit 4
+constexpr std::int16_t kSwitchFrame = 0x20;     // data register bit 5
+constexpr std::int16_t kSensorSelect = 0x01;    // control register bit 0
+constexpr std::int16_t kSwitchDataOut = 0x02;   // control register bit 1
+constexpr std::int16_t kSensorDataIn = 0x10;    // status register bit 4
+constexpr std::int16_t kSwitchDataIn = 0x20;    // status register bit 5
+
+// Raises (level 1) or lowers (level 0) the line of mask in the register at address.
+void setLine(LineDriver &lines, std::int16_t address, std::int16_t mask, int level)
+{
+    if (level != 0) {
+        lines.Set_Port_Line(address, mask, true);
+    } else {
+        lines.Set_Port_Line(address, static_cast<std::int16_t>(0xFF - mask), false);
+    }
+}
+
+} // namespace
+
+void New_SPI_Comms::writeWordBits(std::int16_t value)
+{
+    const std::int16_t data = m_lines.port().Data_Port();
+    for (int n = 7; n >= 0; --n) {
+        const int bit = 1 << n;
+        setLine(m_lines, data, kSensorClock, 0);
+        setLine(m_lines, data, kSensorDataOut, (value & bit) == bit ? 1 : 0);
+        setLine(m_lines, data, kSensorClock, 1);
+    }
+}
+
+double New_SPI_Comms::readCodeBits()
+{
+    const std::int16_t data = m_lines.port().Data_Port();
+    const std::int16_t status = m_lines.port().Status_Port();
+    int result = 0;
+    for (int n = 9; n >= 0; --n) {
+        setLine(m_lines, data, kSensorClock, 0);
+        setLine(m_lines, data, kSensorClock, 1);
+        if ((m_lines.port().Port_In(status) & kSensorDataIn) == kSensorDataIn) {
+            result += 1 << n;
+        }
+    }
+    return result;
+}
+
+void New_SPI_Comms::Sensor_Write(std::int16_t value)
+{
+    const std::int16_t data = m_lines.port().Data_Port();
+    setLine(m_lines, data, kSensorWriteLine, 1);
+    setLine(m_lines, data, kSensorClock, 1);
+    setLine(m_lines, data, kSensorWriteLine, 0);
+    writeWordBits(value);
+    setLine(m_lines, data, kSensorWriteLine, 1);
+    setLine(m_lines, data, kSensorPulseLine, 0);
+    setLine(m_lines, data, kSensorPulseLine, 1);
+}
+
+void New_SPI_Comms::Sensor_Write_Selected(std::int16_t value)
+{
+    const std::int16_t data = m_lines.port().Data_Port();
+    const std::int16_t control = m_lines.port().Control_Port();
+    setLine(m_lines, data, kSensorWriteLine, 1);
+    setLine(m_lines, control, kSensorSelect, 0);
+    setLine(m_lines, control, kSensorSelect, 1);
+    setLine(m_lines, data, kSensorClock, 1);
+    setLine(m_lines, data, kSensorWriteLine, 0);
+    writeWordBits(value);
+    setLine(m_lines, control, kSensorSelect, 0);
+    setLine(m_lines, data, kSensorPulseLine, 0);
+    setLine(m_lines, data, kSensorPulseLine, 1);
+}
+
+double New_SPI_Comms::Sensor_Read(std::int16_t address)
+{
+    const std::int16_t data = m_lines.port().Data_Port();
+    Sensor_Write(address);
+    const double result = readCodeBits();
+    setLine(m_lines, data, kSensorPulseLine, 0);
+    setLine(m_lines, data, kSensorPulseLine, 1);
+    return result;
+}
+
+double New_SPI_Comms::Sensor_Read_Selected(std::int16_t address)
+{
+    const std::int16_t data = m_lines.port().Data_Port();
+    const std::int16_t control = m_lines.port().Control_Port();
+    Sensor_Write_Selected(address);
+    setLine(m_lines, control, kSensorSelect, 1);
+    setLine(m_lines, data, kSensorWriteLine, 1);
+    const double result = readCodeBits();
+    setLine(m_lines, control, kSensorSelect, 0);
+    setLine(m_lines, data, kSensorPulseLine, 0);
+    setLine(m_lines, data, kSensorPulseLine, 1);
+    return result;
+}
+
+double New_SPI_Comms::Switch_Exchange(std::int32_t word)
+{
+    const std::int16_t data = m_lines.port().Data_Port();
+    const std::int16_t control = m_lines.port().Control_Port();
+    const std::int16_t status = m_lines.port().Status_Port();
+    setLine(m_lines, data, kSwitchClock, 1);
+    setLine(m_lines, data, kSwitchFrame, 0);
+    std::int32_t result = 0;
+    for (int n = 15; n >= 0; --n) {
+        const std::int32_t bit = 1 << n;
+        setLine(m_lines, data, kSwitchClock, 1);
+        if ((m_lines.port().Port_In(status) & kSwitchDataIn) == kSwitchDataIn) {
+            result |= bit;
+        }
+        // The switch's data line is inverted in the register.
+        setLine(m_lines, control, kSwitchDataOut, (word & bit) == bit ? 0 : 1);
+        setLine(m_lines, data, kSwitchClock, 0);
+    }
+    setLine(m_lines, data, kSwitchFrame, 1);
+    setLine(m_lines, data, kSwitchClock, 1);
+    return result;
+}
+
+} // namespace tq::bus
