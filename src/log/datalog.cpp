@@ -1,0 +1,151 @@
+#include "datalog.h"
+
+#include "logfile.h"
+#include "logformat.h"
+
+#include "device/devicestate.h"
+#include "port/messagesink.h"
+#include "text/text.h"
+
+#include <cmath>
+
+namespace tq::log {
+
+namespace {
+
+// Clock readings are sums of fractions that do not add up exactly in binary; a tick within a
+// microsecond of the due time counts as on time.
+constexpr double kDueTolerance = 1e-6;
+
+bool endsWithCsv(const std::string &path)
+{
+    constexpr std::string_view suffix = ".csv";
+    return path.size() >= suffix.size() &&
+           path.compare(path.size() - suffix.size(), suffix.size(), suffix) == 0;
+}
+
+} // namespace
+
+DataLog::DataLog(const device::DeviceState &state, Clock &clock, port::MessageSink &messages)
+    : m_device(state), m_clock(clock), m_messages(messages)
+{}
+
+DataLog::MakeResult DataLog::makeNewLog(const std::string &path, bool *headerWritten)
+{
+    if (headerWritten != nullptr) {
+        *headerWritten = false;
+    }
+    if (path.empty()) {
+        return MakeResult::NoName;
+    }
+    m_path = path;
+    if (!endsWithCsv(m_path)) {
+        m_messages.show({kRefusedNameText, kRefusedNameTitle, port::MessageIcon::Warning,
+                         port::MessageButtons::Ok});
+        m_path.clear();
+        goIdle();
+        return MakeResult::Refused;
+    }
+    m_state = State::Logging;
+    changed();
+    const bool written = appendToFile(m_path, headerText(m_device.Selected_Device));
+    if (headerWritten != nullptr) {
+        *headerWritten = written;
+    }
+    return MakeResult::Started;
+}
+
+void DataLog::stop()
+{
+    if (m_state != State::Logging) {
+        return;
+    }
+    goIdle();
+}
+
+double DataLog::interval() const
+{
+    return text::readNumber(m_intervalText);
+}
+
+bool DataLog::lineDue() const
+{
+    if (m_state != State::Logging || m_path.empty()) {
+        return false;
+    }
+    const double seconds = interval();
+    if (!(seconds > 0) || !m_lastLineTime) {
+        return true;
+    }
+    return m_clock.monotonicSeconds() - *m_lastLineTime + kDueTolerance >= seconds;
+}
+
+std::optional<double> DataLog::secondsUntilDue() const
+{
+    if (m_state != State::Logging || m_path.empty()) {
+        return std::nullopt;
+    }
+    const double seconds = interval();
+    if (!(seconds > 0) || !m_lastLineTime) {
+        return 0.0;
+    }
+    if (std::isinf(seconds)) {
+        return std::nullopt;
+    }
+    const double left = *m_lastLineTime + seconds - m_clock.monotonicSeconds();
+    return left > kDueTolerance ? left : 0.0;
+}
+
+bool DataLog::tick()
+{
+    if (!lineDue()) {
+        return false;
+    }
+    // The schedule counts from the moment the line fell due, before any reading for it.
+    m_lastLineTime = m_clock.monotonicSeconds();
+    if (m_beforeLine) {
+        m_beforeLine();
+    }
+    const std::string line = lineText(m_device.Selected_Device, m_clock.timeOfDay(),
+                                      m_device.Current_Temperature, m_device.Input_Voltages);
+    if (!appendToFile(m_path, line)) {
+        fail();
+        return false;
+    }
+    m_count = static_cast<long long>(text::readNumber(m_countText)) + 1;
+    m_countText = text::plainNumber(m_count);
+    if (m_count > kMaxLogLines) {
+        goIdle();
+    } else {
+        changed();
+    }
+    return true;
+}
+
+void DataLog::goIdle()
+{
+    m_state = State::Idle;
+    m_countText.clear();
+    m_count = 0;
+    changed();
+}
+
+void DataLog::fail()
+{
+    // No line is due from here on, also for ticks that run while the message is shown.
+    m_state = State::Failing;
+    m_path.assign(1, '0');
+    changed();
+    m_messages.show(
+        {kWriteFailureText, kWriteFailureTitle, port::MessageIcon::None, port::MessageButtons::Ok});
+    goIdle();
+}
+
+void DataLog::changed()
+{
+    if (m_onChange) {
+        m_onChange();
+    }
+}
+
+} // namespace tq::log

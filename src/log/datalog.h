@@ -1,0 +1,109 @@
+#pragma once
+
+#include "clock.h"
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+
+namespace tq::device {
+struct DeviceState;
+}
+namespace tq::port {
+class MessageSink;
+}
+
+namespace tq::log {
+
+// Message when a chosen name does not end in ".csv".
+inline constexpr const char *kRefusedNameText =
+    "Either an invalid filename or no file was selected, no settings were loaded.";
+inline constexpr const char *kRefusedNameTitle = "There was a Problem!";
+// Message when a line cannot be written (a lone carriage return between its two sentences).
+inline constexpr const char *kWriteFailureText =
+    "There has been a problem writing to the log file.\rThis file may be locked by another "
+    "application.";
+inline constexpr const char *kWriteFailureTitle = "Error";
+// A log ends after the line that takes its count above this.
+inline constexpr long long kMaxLogLines = 1000000;
+// The log's tick: how often the window's timer asks whether a line is due.
+inline constexpr int kTickMilliseconds = 5;
+
+// The data log without widgets: which file, whether a log is on, when a line is due, what the
+// header and the lines hold, and the count of lines. The window's log panel drives it from its
+// controls and its 5 ms timer; the command-line tool drives it from its own loop.
+//
+// A line is due when a log is on and at least the interval has passed, on the monotonic clock,
+// since the last line written by this log or an earlier one; with an interval of 0, below 0 or
+// unreadable, at every tick. The values written are those in the device state (the visual
+// display's last readings) and the device is the one selected when the line is written.
+class DataLog {
+public:
+    // The panel's states. Failing is the short stretch of a write failure while its message is
+    // shown: no line is due, "Make New Log" is available again, the box still reads as before.
+    enum class State { Idle, Logging, Failing };
+    // What making a new log did.
+    enum class MakeResult { NoName, Refused, Started };
+
+    DataLog(const device::DeviceState &state, Clock &clock, port::MessageSink &messages);
+    DataLog(const DataLog &) = delete;
+    DataLog &operator=(const DataLog &) = delete;
+
+    // Makes a new log in the file chosen: an empty name does nothing; a name not ending in
+    // exactly ".csv" is refused with a message and leaves the log idle; otherwise the log goes on
+    // and the header of the selected device is appended. *headerWritten (when given) tells
+    // whether the header reached the file; a failure there shows when the first line is due.
+    MakeResult makeNewLog(const std::string &path, bool *headerWritten = nullptr);
+    // Ends the log as the user's click on the set box does; nothing when no log is on.
+    void stop();
+    // One tick: writes a line when one is due. True when a line was written.
+    bool tick();
+    // True when a line would be written now.
+    bool lineDue() const;
+    // Seconds until the next line is due (0 when due now); nullopt when no log is on or the
+    // interval never elapses.
+    std::optional<double> secondsUntilDue() const;
+
+    // The interval text, read as a number (point as separator, &H/&O, exponent) at every tick.
+    void setIntervalText(std::string text) { m_intervalText = std::move(text); }
+    const std::string &intervalText() const { return m_intervalText; }
+    // The interval in seconds as the text reads.
+    double interval() const;
+
+    // The panel's state.
+    State state() const { return m_state; }
+    // True while lines are being written.
+    bool logging() const { return m_state == State::Logging; }
+    // The chosen file ("" before any log and after a refused name, "0" after a write failure).
+    const std::string &path() const { return m_path; }
+    // The count shown: "0" at start, " 1", " 2"... while logging, "" once a log has ended.
+    const std::string &countText() const { return m_countText; }
+    // Lines written by the current log (0 once it has ended).
+    long long lineCount() const { return m_count; }
+
+    // Called after every change of state, path or count.
+    void setChangeHandler(std::function<void()> handler) { m_onChange = std::move(handler); }
+    // Called when a line is due, before its values are taken (the command-line tool reads the
+    // device's channels here).
+    void setBeforeLine(std::function<void()> handler) { m_beforeLine = std::move(handler); }
+
+private:
+    void goIdle();
+    void fail();
+    void changed();
+
+    const device::DeviceState &m_device;
+    Clock &m_clock;
+    port::MessageSink &m_messages;
+    State m_state = State::Idle;
+    std::string m_path;
+    std::string m_intervalText = "1";
+    std::string m_countText = "0";
+    long long m_count = 0;
+    std::optional<double> m_lastLineTime; // monotonic seconds of the last line of the run
+    std::function<void()> m_onChange;
+    std::function<void()> m_beforeLine;
+};
+
+} // namespace tq::log

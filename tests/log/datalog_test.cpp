@@ -1,0 +1,502 @@
+#include "log/datalog.h"
+
+#include "logtestsupport.h"
+
+#include "device/devices.h"
+#include "device/devicestate.h"
+#include "port/messagesink.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <sys/resource.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+using tq::log::DataLog;
+using tq::logtest::FakeClock;
+using tq::logtest::readFile;
+using tq::logtest::TempDir;
+using tq::logtest::writeFile;
+namespace device = tq::device;
+
+const std::string kHeader3301 = "\r\nTQ3301 Log File\r\n\r\nTime,,Temp(\xB0"
+                                "C)\r\n";
+const std::string kHeader3302 = "\r\nTQ3302 Log File\r\n\r\nTime,,Temp(\xB0"
+                                "C),Vin1(V),Vin2(V),Vin3(V),Vin4(V)\r\n";
+const std::string kHeader3303 = "\r\nTQ3303 Log File\r\n\r\nTime,,Temp(\xB0"
+                                "C),Vin(V)\r\n";
+
+const tq::port::Message kWriteFailure{
+    "There has been a problem writing to the log file.\rThis file may be locked by another "
+    "application.",
+    "Error", tq::port::MessageIcon::None, tq::port::MessageButtons::Ok};
+const tq::port::Message kRefused{
+    "Either an invalid filename or no file was selected, no settings were loaded.",
+    "There was a Problem!", tq::port::MessageIcon::Warning, tq::port::MessageButtons::Ok};
+
+// A message sink that can run code while the message is "shown", as the window's timers do
+// while a message box is open.
+class ReentrantSink : public tq::port::RecordingMessageSink {
+public:
+    std::function<void()> whileShown;
+    void show(const tq::port::Message &message) override
+    {
+        if (whileShown) {
+            whileShown();
+        }
+        RecordingMessageSink::show(message);
+    }
+};
+
+class DataLogTest : public ::testing::Test {
+protected:
+    DataLogTest()
+    {
+        state.Selected_Device = device::TQ3301;
+        clock.setTimeOfDay(14, 3, 27.0);
+    }
+
+    // Ticks every 5 ms of simulated time for the given seconds; the number of lines written.
+    int run(double seconds)
+    {
+        int lines = 0;
+        const int ticks = static_cast<int>(seconds / 0.005 + 0.5);
+        for (int i = 0; i < ticks; ++i) {
+            clock.advance(0.005);
+            lines += log.tick() ? 1 : 0;
+        }
+        return lines;
+    }
+
+    device::DeviceState state;
+    FakeClock clock;
+    ReentrantSink messages;
+    DataLog log{state, clock, messages};
+    TempDir dir;
+};
+
+struct DeviceCase {
+    std::int16_t device;
+    std::string expected;
+};
+
+class DataLogDevice : public DataLogTest, public ::testing::WithParamInterface<DeviceCase> {};
+
+TEST_P(DataLogDevice, HeaderThenOneLinePerInterval)
+{
+    const std::string path = dir.file("run.csv");
+    state.Selected_Device = GetParam().device;
+    state.Current_Temperature = 25.25f;
+    state.Input_Voltages = {0.25f, 0.5f, 1.0f, 2.0f};
+
+    EXPECT_EQ(log.makeNewLog(path), DataLog::MakeResult::Started);
+    EXPECT_TRUE(log.tick());
+    EXPECT_FALSE(log.tick()) << "interval 1 s: nothing more in the same instant";
+    clock.advance(1.0);
+    state.Current_Temperature = -0.75f;
+    state.Input_Voltages = {2.5f * 1023 / 1024, 0.0f, 0.3125f, 1.25f};
+    EXPECT_TRUE(log.tick());
+
+    EXPECT_EQ(readFile(path), GetParam().expected);
+    EXPECT_TRUE(messages.messages().empty());
+    EXPECT_EQ(log.countText(), " 2");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Devices, DataLogDevice,
+    ::testing::Values(DeviceCase{device::TQ3301, kHeader3301 + "14:03:27,, 25.25\r\n"
+                                                               "14:03:28,,-.75\r\n"},
+                      DeviceCase{device::TQ3303, kHeader3303 + "14:03:27,, 25.25,0.250\r\n"
+                                                               "14:03:28,,-.75,2.498\r\n"},
+                      DeviceCase{device::TQ3302,
+                                 kHeader3302 + "14:03:27,, 25.25,1.000,2.000,0.250,0.500\r\n"
+                                               "14:03:28,,-.75,0.313,1.250,2.498,0.000\r\n"}));
+
+TEST_F(DataLogTest, DeviceChangedWhileLoggingKeepsTheOldHeader)
+{
+    const std::string path = dir.file("change.csv");
+    state.Current_Temperature = 20.0f;
+    state.Input_Voltages = {1.0f, 1.5f, 2.0f, 0.5f};
+    log.makeNewLog(path);
+    log.tick();
+    state.Selected_Device = device::TQ3302;
+    clock.advance(1.0);
+    log.tick();
+    state.Selected_Device = device::TQ3303;
+    clock.advance(1.0);
+    log.tick();
+    EXPECT_EQ(readFile(path), kHeader3301 + "14:03:27,, 20\r\n"
+                                            "14:03:28,, 20,2.000,0.500,1.000,1.500\r\n"
+                                            "14:03:29,, 20,1.000\r\n");
+}
+
+TEST_F(DataLogTest, SameFileAgainGetsASecondHeaderAfterWhatItHeld)
+{
+    const std::string path = dir.file("again.csv");
+    writeFile(path, "kept\r\n");
+    state.Current_Temperature = 21.5f;
+    log.makeNewLog(path);
+    log.tick();
+    log.stop();
+    EXPECT_EQ(log.countText(), "");
+
+    clock.advance(2.0);
+    state.Selected_Device = device::TQ3303;
+    state.Input_Voltages[0] = 1.25f;
+    log.makeNewLog(path);
+    EXPECT_TRUE(log.tick());
+    EXPECT_EQ(log.countText(), " 1") << "each log counts its first line as 1";
+    EXPECT_EQ(readFile(path), "kept\r\n" + kHeader3301 + "14:03:27,, 21.5\r\n" + kHeader3303 +
+                                  "14:03:29,, 21.5,1.250\r\n");
+}
+
+class RefusedName : public DataLogTest, public ::testing::WithParamInterface<const char *> {};
+
+TEST_P(RefusedName, WarnsAndStaysIdle)
+{
+    const std::string path = dir.file(GetParam());
+    EXPECT_EQ(log.makeNewLog(path), DataLog::MakeResult::Refused);
+    ASSERT_EQ(messages.messages().size(), 1u);
+    EXPECT_EQ(messages.messages()[0], kRefused);
+    EXPECT_EQ(log.state(), DataLog::State::Idle);
+    EXPECT_EQ(log.path(), "");
+    EXPECT_EQ(log.countText(), "");
+    EXPECT_FALSE(log.tick());
+    EXPECT_FALSE(std::filesystem::exists(path)) << "a refused name is never created";
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, RefusedName,
+                         ::testing::Values("data.CSV", "data.Csv", "data.txt", "data",
+                                           "data.csv.bak", "data.csv ", "datacsv", "data.csv/",
+                                           "data.xcsv"));
+
+TEST_F(DataLogTest, NamesEndingInDotCsvAreTaken)
+{
+    for (const char *name : {"a.csv", ".csv", "two.dots.csv", "with blank.csv"}) {
+        EXPECT_EQ(log.makeNewLog(dir.file(name)), DataLog::MakeResult::Started) << name;
+        EXPECT_EQ(readFile(dir.file(name)), kHeader3301) << name;
+        log.stop();
+    }
+}
+
+TEST_F(DataLogTest, NoNameChangesNothing)
+{
+    EXPECT_EQ(log.makeNewLog(""), DataLog::MakeResult::NoName);
+    EXPECT_TRUE(messages.messages().empty());
+    EXPECT_EQ(log.state(), DataLog::State::Idle);
+    EXPECT_EQ(log.countText(), "0");
+}
+
+struct IntervalCase {
+    const char *text;
+    int linesInOneSecond; // 200 ticks of 5 ms after the first line
+};
+
+class IntervalText : public DataLogTest, public ::testing::WithParamInterface<IntervalCase> {};
+
+TEST_P(IntervalText, ReadAsANumber)
+{
+    log.setIntervalText(GetParam().text);
+    log.makeNewLog(dir.file("i.csv"));
+    EXPECT_TRUE(log.tick()) << "the first line of the run comes at the first tick";
+    EXPECT_EQ(run(1.0), GetParam().linesInOneSecond);
+}
+
+INSTANTIATE_TEST_SUITE_P(Texts, IntervalText,
+                         ::testing::Values(IntervalCase{"0", 200}, IntervalCase{"", 200},
+                                           IntervalCase{"abc", 200}, IntervalCase{"-1", 200},
+                                           IntervalCase{" 0", 200}, IntervalCase{".0", 200},
+                                           IntervalCase{"1", 1}, IntervalCase{"0.25", 4},
+                                           IntervalCase{".1x", 10}, IntervalCase{"&H2", 0},
+                                           IntervalCase{"2", 0}, IntervalCase{"1e-1", 10}));
+
+TEST_F(DataLogTest, IntervalEditTakesEffectAtTheNextTick)
+{
+    log.setIntervalText("60");
+    log.makeNewLog(dir.file("edit.csv"));
+    log.tick();
+    EXPECT_EQ(run(1.0), 0);
+    log.setIntervalText("0");
+    EXPECT_EQ(run(0.01), 2);
+}
+
+TEST_F(DataLogTest, LineDueOnTheFirstTickAtLeastTheIntervalAfterTheLast)
+{
+    log.makeNewLog(dir.file("one.csv"));
+    ASSERT_TRUE(log.tick());
+    clock.advance(0.999);
+    EXPECT_FALSE(log.tick());
+    EXPECT_NEAR(log.secondsUntilDue().value_or(-1), 0.001, 1e-9);
+    clock.advance(0.001);
+    EXPECT_TRUE(log.tick());
+    EXPECT_NEAR(log.secondsUntilDue().value_or(-1), 1.0, 1e-9);
+}
+
+TEST_F(DataLogTest, CountsLinesAndEmptiesTheCountAtTheEnd)
+{
+    EXPECT_EQ(log.countText(), "0");
+    log.setIntervalText("0");
+    log.makeNewLog(dir.file("count.csv"));
+    log.tick();
+    EXPECT_EQ(log.countText(), " 1");
+    log.tick();
+    EXPECT_EQ(log.countText(), " 2");
+    log.stop();
+    EXPECT_EQ(log.state(), DataLog::State::Idle);
+    EXPECT_EQ(log.countText(), "");
+    EXPECT_EQ(log.path(), dir.file("count.csv")) << "the user's stop keeps the name";
+    EXPECT_FALSE(log.tick());
+}
+
+// The log ends after the line that takes the count above 1,000,000. The lines go to /dev/null
+// through a link named like a .csv file, so the test costs only the system calls.
+TEST_F(DataLogTest, EndsAfterTheLineThatPassesAMillion)
+{
+    const std::string path = dir.file("null.csv");
+    std::filesystem::create_symlink("/dev/null", path);
+    log.setIntervalText("0");
+    log.makeNewLog(path);
+    long long lines = 0;
+    while (log.tick()) {
+        ++lines;
+        if (lines == tq::log::kMaxLogLines) {
+            ASSERT_TRUE(log.logging());
+            ASSERT_EQ(log.countText(), " 1000000");
+        }
+        ASSERT_LE(lines, tq::log::kMaxLogLines + 1);
+    }
+    EXPECT_EQ(lines, 1000001);
+    EXPECT_EQ(log.state(), DataLog::State::Idle);
+    EXPECT_EQ(log.countText(), "");
+    EXPECT_TRUE(messages.messages().empty());
+}
+
+// Ways a file cannot be written, each given as what to put at the path and the path to log to.
+struct FailureCase {
+    const char *name;
+    std::function<std::string(const TempDir &)> prepare;
+};
+
+class WriteFailure : public DataLogTest, public ::testing::WithParamInterface<FailureCase> {};
+
+TEST_P(WriteFailure, MessageAndIdle)
+{
+    const std::string path = GetParam().prepare(dir);
+    bool headerWritten = true;
+    EXPECT_EQ(log.makeNewLog(path, &headerWritten), DataLog::MakeResult::Started);
+    EXPECT_FALSE(headerWritten);
+    EXPECT_TRUE(messages.messages().empty()) << "the header's failure is silent";
+    EXPECT_EQ(log.state(), DataLog::State::Logging);
+
+    std::vector<DataLog::State> statesWhileShown;
+    std::vector<bool> ticksWhileShown;
+    messages.whileShown = [&] {
+        statesWhileShown.push_back(log.state());
+        clock.advance(5.0);
+        ticksWhileShown.push_back(log.tick());
+    };
+    EXPECT_FALSE(log.tick());
+    ASSERT_EQ(messages.messages().size(), 1u);
+    EXPECT_EQ(messages.messages()[0], kWriteFailure);
+    EXPECT_EQ(statesWhileShown, std::vector{DataLog::State::Failing});
+    EXPECT_EQ(ticksWhileShown, std::vector{false});
+    EXPECT_EQ(log.state(), DataLog::State::Idle);
+    EXPECT_EQ(log.path(), "0");
+    EXPECT_EQ(log.countText(), "");
+    EXPECT_FALSE(log.tick());
+    EXPECT_FALSE(std::filesystem::exists(dir.file("0"))) << "the failed name is not a file";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, WriteFailure,
+    ::testing::Values(
+        FailureCase{"FolderMissing", [](const TempDir &d) { return d.file("missing/log.csv"); }},
+        FailureCase{"FolderIsAFile",
+                    [](const TempDir &d) {
+                        writeFile(d.file("plain"), "x");
+                        return d.file("plain/log.csv");
+                    }},
+        FailureCase{"NameIsAFolder",
+                    [](const TempDir &d) {
+                        std::filesystem::create_directory(d.file("folder.csv"));
+                        return d.file("folder.csv");
+                    }},
+        FailureCase{"DeviceFull",
+                    [](const TempDir &d) {
+                        std::filesystem::create_symlink("/dev/full", d.file("full.csv"));
+                        return d.file("full.csv");
+                    }},
+        FailureCase{"DanglingLinkIntoMissingFolder",
+                    [](const TempDir &d) {
+                        std::filesystem::create_symlink(d.file("gone/x"), d.file("link.csv"));
+                        return d.file("link.csv");
+                    }}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(DataLogTest, FailureMidLogLeavesTheLinesWritten)
+{
+    const std::string path = dir.file("mid.csv");
+    state.Current_Temperature = 30.0f;
+    log.makeNewLog(path);
+    log.tick();
+    clock.advance(1.0);
+    log.tick();
+    const std::string before = readFile(path);
+    std::filesystem::rename(path, dir.file("moved.csv"));
+    std::filesystem::create_symlink("/dev/full", path);
+
+    clock.advance(1.0);
+    EXPECT_FALSE(log.tick());
+    ASSERT_EQ(messages.messages().size(), 1u);
+    EXPECT_EQ(messages.messages()[0], kWriteFailure);
+    EXPECT_EQ(readFile(dir.file("moved.csv")), before);
+    EXPECT_EQ(before, kHeader3301 + "14:03:27,, 30\r\n14:03:28,, 30\r\n");
+}
+
+// A file size limit makes the write stop part-way through a line: the piece is taken back so the
+// file ends with the last whole line.
+class SizeLimit : public DataLogTest {
+protected:
+    void SetUp() override
+    {
+        ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &m_saved), 0);
+        m_savedHandler = std::signal(SIGXFSZ, SIG_IGN);
+    }
+    void TearDown() override
+    {
+        setrlimit(RLIMIT_FSIZE, &m_saved);
+        std::signal(SIGXFSZ, m_savedHandler);
+    }
+    bool limitTo(rlim_t bytes)
+    {
+        rlimit limit = m_saved;
+        limit.rlim_cur = bytes;
+        return setrlimit(RLIMIT_FSIZE, &limit) == 0;
+    }
+
+private:
+    rlimit m_saved{};
+    void (*m_savedHandler)(int) = SIG_DFL;
+};
+
+TEST_F(SizeLimit, ShortWriteIsTakenBack)
+{
+    const std::string path = dir.file("limit.csv");
+    state.Current_Temperature = 25.25f;
+    log.makeNewLog(path);
+    log.tick();
+    const std::string before = readFile(path);
+    ASSERT_EQ(before, kHeader3301 + "14:03:27,, 25.25\r\n");
+    ASSERT_TRUE(limitTo(before.size() + 5));
+
+    clock.advance(1.0);
+    EXPECT_FALSE(log.tick());
+    EXPECT_EQ(readFile(path), before);
+    ASSERT_EQ(messages.messages().size(), 1u);
+    EXPECT_EQ(messages.messages()[0], kWriteFailure);
+}
+
+// The line schedule runs on the monotonic clock: midnight neither floods nor stalls the log.
+struct MidnightCase {
+    const char *name;
+    int startHour, startMinute, startSecond;
+    const char *interval;
+    double seconds;                 // simulated run time after the first line
+    std::vector<std::string> times; // time of each line written
+};
+
+class AcrossMidnight : public DataLogTest, public ::testing::WithParamInterface<MidnightCase> {};
+
+TEST_P(AcrossMidnight, LinesFollowTheInterval)
+{
+    const MidnightCase &c = GetParam();
+    const std::string path = dir.file("night.csv");
+    clock.setTimeOfDay(c.startHour, c.startMinute, c.startSecond + 0.001);
+    log.setIntervalText(c.interval);
+    log.makeNewLog(path);
+    ASSERT_TRUE(log.tick());
+    run(c.seconds);
+
+    std::string expected = kHeader3301;
+    for (const std::string &time : c.times) {
+        expected += time + ",, 0\r\n";
+    }
+    EXPECT_EQ(readFile(path), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, AcrossMidnight,
+                         ::testing::Values(
+                             // From 23:53:20 on, the old rule wrote a line at every tick.
+                             MidnightCase{"MinuteLinesThroughMidnight",
+                                          23,
+                                          53,
+                                          0,
+                                          "60",
+                                          600.0,
+                                          {"23:53:00", "23:54:00", "23:55:00", "23:56:00",
+                                           "23:57:00", "23:58:00", "23:59:00", "00:00:00",
+                                           "00:01:00", "00:02:00", "00:03:00"}},
+                             // The old rule never wrote the line due after midnight.
+                             MidnightCase{"LongIntervalDueAfterMidnight",
+                                          23,
+                                          50,
+                                          0,
+                                          "500",
+                                          1100.0,
+                                          {"23:50:00", "23:58:20", "00:06:40"}},
+                             MidnightCase{"SecondLinesOverMidnight",
+                                          23,
+                                          59,
+                                          58,
+                                          "1",
+                                          3.0,
+                                          {"23:59:58", "23:59:59", "00:00:00", "00:00:01"}}),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(DataLogTest, NewLogNextMorningWritesAtOnce)
+{
+    clock.setTimeOfDay(23, 0, 0.5);
+    log.setIntervalText("600");
+    log.makeNewLog(dir.file("evening.csv"));
+    ASSERT_TRUE(log.tick());
+    log.stop();
+
+    clock.advance(10 * 3600.0); // 09:00 the next day, earlier in the day than the last line
+    log.makeNewLog(dir.file("morning.csv"));
+    EXPECT_TRUE(log.tick());
+    EXPECT_EQ(readFile(dir.file("morning.csv")), kHeader3301 + "09:00:00,, 0\r\n");
+}
+
+TEST_F(DataLogTest, NewLogWaitsForTheIntervalSinceTheLastLineOfTheRun)
+{
+    log.setIntervalText("60");
+    log.makeNewLog(dir.file("first.csv"));
+    ASSERT_TRUE(log.tick());
+    log.stop();
+    clock.advance(10.0);
+    log.makeNewLog(dir.file("second.csv"));
+    EXPECT_EQ(run(49.99), 0);
+    EXPECT_EQ(run(0.02), 1);
+}
+
+TEST_F(DataLogTest, BeforeLineRunsOnlyWhenALineIsDueAndItsValuesAreWritten)
+{
+    int reads = 0;
+    log.setBeforeLine([&] {
+        ++reads;
+        state.Current_Temperature = 40.5f;
+    });
+    log.makeNewLog(dir.file("cli.csv"));
+    log.tick();
+    run(0.5);
+    EXPECT_EQ(reads, 1);
+    EXPECT_EQ(readFile(dir.file("cli.csv")), kHeader3301 + "14:03:27,, 40.5\r\n");
+}
+
+} // namespace

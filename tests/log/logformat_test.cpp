@@ -1,0 +1,125 @@
+#include "log/logformat.h"
+
+#include "logtestsupport.h"
+
+#include "device/devices.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <clocale>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+namespace {
+
+using tq::log::TimeOfDay;
+
+struct VoltsCase {
+    float volts;
+    const char *expected;
+};
+
+class VoltsText : public ::testing::TestWithParam<VoltsCase> {};
+
+TEST_P(VoltsText, ThreeDecimalsWithAPoint)
+{
+    EXPECT_EQ(tq::log::voltsText(GetParam().volts), GetParam().expected);
+}
+
+// Inputs are codes x 2.5 / 1024; codes 128 + 256k fall exactly on a half thousandth.
+INSTANTIATE_TEST_SUITE_P(
+    Table, VoltsText,
+    ::testing::Values(VoltsCase{0.0f, "0.000"}, VoltsCase{1.25f, "1.250"},
+                      VoltsCase{2.5f * 1023 / 1024, "2.498"}, VoltsCase{2.5f / 1024, "0.002"},
+                      VoltsCase{0.3125f, "0.313"}, VoltsCase{1.5625f, "1.563"},
+                      VoltsCase{2.1875f, "2.188"}, VoltsCase{0.0004f, "0.000"},
+                      VoltsCase{0.0005f, "0.001"}, VoltsCase{0.9995f, "1.000"},
+                      VoltsCase{9.9996f, "10.000"}, VoltsCase{1234.5f, "1234.500"},
+                      VoltsCase{12345678.0f, "12345680.000"}, VoltsCase{-1.25f, "-1.250"},
+                      VoltsCase{-0.0001f, "0.000"}, VoltsCase{0.1f, "0.100"}));
+
+TEST(TimeText, TwoDigitsJoinedByColons)
+{
+    EXPECT_EQ(tq::log::timeText({0, 0, 0}), "00:00:00");
+    EXPECT_EQ(tq::log::timeText({14, 3, 27}), "14:03:27");
+    EXPECT_EQ(tq::log::timeText({23, 59, 59}), "23:59:59");
+}
+
+struct HeaderCase {
+    std::int16_t device;
+    std::string expected;
+};
+
+class HeaderText : public ::testing::TestWithParam<HeaderCase> {};
+
+TEST_P(HeaderText, BytesOfEachDevice)
+{
+    EXPECT_EQ(tq::log::headerText(GetParam().device), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, HeaderText,
+    ::testing::Values(HeaderCase{tq::device::TQ3301, "\r\nTQ3301 Log File\r\n\r\nTime,,Temp(\xB0"
+                                                     "C)\r\n"},
+                      HeaderCase{tq::device::TQ3303, "\r\nTQ3303 Log File\r\n\r\nTime,,Temp(\xB0"
+                                                     "C),Vin(V)\r\n"},
+                      HeaderCase{tq::device::TQ3302, "\r\nTQ3302 Log File\r\n\r\nTime,,Temp(\xB0"
+                                                     "C),Vin1(V),Vin2(V),Vin3(V),Vin4(V)\r\n"},
+                      HeaderCase{0, ""}, HeaderCase{19, ""}));
+
+struct LineCase {
+    std::int16_t device;
+    TimeOfDay time;
+    float temperature;
+    std::array<float, 4> volts;
+    std::string expected;
+};
+
+class LineText : public ::testing::TestWithParam<LineCase> {};
+
+TEST_P(LineText, BytesOfEachDevice)
+{
+    const LineCase &c = GetParam();
+    EXPECT_EQ(tq::log::lineText(c.device, c.time, c.temperature, c.volts), c.expected);
+}
+
+// The TQ3302's columns Vin1..Vin4 carry the inputs at addresses 3, 4, 1, 2 (elements 2, 3, 0, 1).
+INSTANTIATE_TEST_SUITE_P(
+    Table, LineText,
+    ::testing::Values(
+        LineCase{tq::device::TQ3301, {14, 3, 27}, 25.25f, {}, "14:03:27,, 25.25\r\n"},
+        LineCase{tq::device::TQ3301, {0, 0, 5}, 25.0f, {}, "00:00:05,, 25\r\n"},
+        LineCase{tq::device::TQ3301, {9, 30, 0}, -0.75f, {}, "09:30:00,,-.75\r\n"},
+        LineCase{tq::device::TQ3301, {23, 59, 59}, -103.0f, {1, 2, 3, 4}, "23:59:59,,-103\r\n"},
+        LineCase{
+            tq::device::TQ3303, {14, 3, 27}, 0.5f, {1.25f, 2, 0, 0}, "14:03:27,, .5,1.250\r\n"},
+        LineCase{tq::device::TQ3302,
+                 {14, 3, 27},
+                 152.75f,
+                 {0.25f, 0.5f, 1.0f, 2.0f},
+                 "14:03:27,, 152.75,1.000,2.000,0.250,0.500\r\n"},
+        LineCase{0, {14, 3, 27}, 25.0f, {}, ""}));
+
+// A comma as the locale's decimal separator must not reach the file.
+TEST(LineTextLocale, PointAndColonWhateverTheLocale)
+{
+    const std::string folder = tq::logtest::commaLocaleFolder();
+    if (folder.empty()) {
+        GTEST_SKIP() << "no locale with a decimal comma can be made here";
+    }
+    const std::string previous = std::setlocale(LC_ALL, nullptr);
+    setenv("LOCPATH", folder.c_str(), 1);
+    ASSERT_NE(std::setlocale(LC_ALL, "de_DE.UTF-8"), nullptr);
+    char probe[16];
+    std::snprintf(probe, sizeof probe, "%.1f", 0.5);
+    const std::string line =
+        tq::log::lineText(tq::device::TQ3302, {8, 5, 9}, 25.5f, {0.5f, 1.5f, 2.25f, 0.125f});
+    std::setlocale(LC_ALL, previous.c_str());
+    unsetenv("LOCPATH");
+    EXPECT_STREQ(probe, "0,5") << "the locale in force writes a decimal comma";
+    EXPECT_EQ(line, "08:05:09,, 25.5,2.250,0.125,0.500,1.500\r\n");
+}
+
+} // namespace
