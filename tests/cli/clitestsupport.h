@@ -1,0 +1,69 @@
+#pragma once
+
+#include <chrono>
+#include <string>
+#include <sys/types.h>
+#include <vector>
+
+namespace tq::cli::testing {
+
+// A directory of its own for one test, removed with everything in it at the end.
+class TempDir {
+public:
+    TempDir();
+    ~TempDir();
+    TempDir(const TempDir &) = delete;
+    TempDir &operator=(const TempDir &) = delete;
+
+    // The directory.
+    const std::string &path() const { return m_path; }
+    // The path of name inside the directory.
+    std::string file(const std::string &name) const { return m_path + "/" + name; }
+
+private:
+    std::string m_path;
+};
+
+// The whole content of a file; empty when it cannot be read.
+std::string readFile(const std::string &path);
+
+// What a finished process left.
+struct ProcessResult {
+    int exitCode = -1; // the exit status, or 128 + signal when a signal ended it
+    std::string out;
+    std::string err;
+};
+
+// The tool running as a process of its own, its output collected through pipes.
+class ToolProcess {
+public:
+    // Starts the built tq330x with the arguments.
+    explicit ToolProcess(const std::vector<std::string> &args);
+    ~ToolProcess();
+    ToolProcess(const ToolProcess &) = delete;
+    ToolProcess &operator=(const ToolProcess &) = delete;
+
+    // Collects output until standard output holds at least lines lines or the time is up;
+    // true when the lines came.
+    bool waitForLines(std::size_t lines, std::chrono::milliseconds timeout);
+    // Sends a signal to the process.
+    void signal(int number);
+    // Collects the rest of the output and waits for the process to end.
+    ProcessResult finish();
+
+private:
+    bool collect(int timeoutMs);
+
+    pid_t m_pid = -1;
+    int m_outFd = -1;
+    int m_errFd = -1;
+    ProcessResult m_result;
+};
+
+// Runs the tool to its end.
+ProcessResult runTool(const std::vector<std::string> &args);
+
+// The lines of a text, without their line ends.
+std::vector<std::string> lines(const std::string &text);
+
+} // namespace tq::cli::testing

@@ -1,0 +1,405 @@
+#include "clitestsupport.h"
+#include "tool.h"
+#include "vcdreader.h"
+
+#include "port/osversion.h"
+#include "port/recordingport.h"
+#include "port/simulatedport.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+namespace tq::cli::testing {
+namespace {
+
+using sim::BoardEvent;
+using sim::Chip;
+
+constexpr std::int32_t kData = 0x378;
+constexpr std::int32_t kControl = 0x37A;
+
+BoardEvent switchWord(std::uint16_t word)
+{
+    BoardEvent event;
+    event.kind = BoardEvent::Kind::SwitchWord;
+    event.switchWord = word;
+    return event;
+}
+
+BoardEvent limitWrite(Chip chip, int code)
+{
+    BoardEvent event;
+    event.kind = BoardEvent::Kind::LimitWrite;
+    event.chip = chip;
+    event.value = code;
+    return event;
+}
+
+BoardEvent channelRead(Chip chip, int address, int code)
+{
+    BoardEvent event;
+    event.kind = BoardEvent::Kind::ChannelRead;
+    event.chip = chip;
+    event.value = address;
+    event.code = code;
+    return event;
+}
+
+// What the program's start-up leaves in the board's record.
+std::vector<BoardEvent> startUpRecord()
+{
+    return {switchWord(0xBF60), limitWrite(Chip::TQ3303, 153),
+            switchWord(0xE060), limitWrite(Chip::TQ3302, 153),
+            switchWord(0xA07F), limitWrite(Chip::TQ3301, 153)};
+}
+
+std::vector<BoardEvent> afterStartUp(const std::vector<BoardEvent> &record)
+{
+    const std::vector<BoardEvent> start = startUpRecord();
+    if (record.size() < start.size() || !std::equal(start.begin(), start.end(), record.begin())) {
+        ADD_FAILURE() << "the record does not begin with the start-up";
+        return record;
+    }
+    return {record.begin() + static_cast<std::ptrdiff_t>(start.size()), record.end()};
+}
+
+sim::EnvironmentSettings fixedSettings()
+{
+    sim::EnvironmentSettings settings;
+    settings.temperature = 25.25;              // code 513
+    settings.tq3302In = {1.25, 0.5, 2.0, 0.0}; // codes 512, 205, 819, 0
+    settings.tq3303In = 2.4;                   // code 983
+    return settings;
+}
+
+// The tool run in this process on a simulated board whose record the test reads.
+class ToolTest : public ::testing::Test {
+protected:
+    ToolTest() { board.board().environment().setSettings(fixedSettings()); }
+
+    int runTool(const std::vector<std::string> &args)
+    {
+        out.str("");
+        err.str("");
+        Hooks hooks;
+        hooks.port = &recording;
+        hooks.os = &os;
+        hooks.stop = &stop;
+        return run(args, out, err, hooks);
+    }
+
+    // The run ended as the window's shut-down ends: 0 to the data register, then to control.
+    void expectShutDownLast()
+    {
+        const std::vector<port::PortAccess> writes = recording.writes();
+        ASSERT_GE(writes.size(), 2u);
+        EXPECT_EQ(writes[writes.size() - 2].address, kData);
+        EXPECT_EQ(writes[writes.size() - 2].value, 0);
+        EXPECT_EQ(writes.back().address, kControl);
+        EXPECT_EQ(writes.back().value, 0);
+    }
+
+    port::SimulatedPort board;
+    port::RecordingPort recording{board};
+    port::FixedVersionSource os{"Linux 6.1.0-test"};
+    std::atomic<bool> stop{false};
+    std::ostringstream out;
+    std::ostringstream err;
+};
+
+struct DeviceReads {
+    const char *device;
+    std::uint16_t switchWord;
+    std::vector<BoardEvent> reads; // every channel in the register list's order
+};
+
+class ReadAll : public ToolTest, public ::testing::WithParamInterface<DeviceReads> {};
+
+TEST_P(ReadAll, RoutesToTheDeviceAndReadsEachChannelAtItsAddress)
+{
+    const DeviceReads &c = GetParam();
+    ASSERT_EQ(runTool({"--settle", "0", "--json", "read", c.device, "all"}), 0) << err.str();
+    std::vector<BoardEvent> expected = {switchWord(c.switchWord)};
+    expected.insert(expected.end(), c.reads.begin(), c.reads.end());
+    EXPECT_EQ(afterStartUp(board.board().record()), expected);
+    const std::vector<std::string> printed = lines(out.str());
+    ASSERT_EQ(printed.size(), c.reads.size());
+    for (std::size_t i = 0; i < printed.size(); ++i) {
+        EXPECT_NE(printed[i].find("\"address\":" + std::to_string(c.reads[i].value) +
+                                  ",\"code\":" + std::to_string(c.reads[i].code)),
+                  std::string::npos)
+            << printed[i];
+    }
+    EXPECT_EQ(err.str(), "");
+    expectShutDownLast();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Devices, ReadAll,
+    ::testing::Values(
+        DeviceReads{"TQ3301",
+                    0xA07F,
+                    {channelRead(Chip::TQ3301, 0, 513), channelRead(Chip::TQ3301, 7, 512)}},
+        DeviceReads{"TQ3302",
+                    0xE060,
+                    {channelRead(Chip::TQ3302, 0, 513), channelRead(Chip::TQ3302, 3, 512),
+                     channelRead(Chip::TQ3302, 7, 512), channelRead(Chip::TQ3302, 4, 205),
+                     channelRead(Chip::TQ3302, 1, 819), channelRead(Chip::TQ3302, 2, 0)}},
+        DeviceReads{"TQ3303",
+                    0xBF60,
+                    {channelRead(Chip::TQ3303, 0, 513), channelRead(Chip::TQ3303, 1, 983),
+                     channelRead(Chip::TQ3303, 7, 512)}}),
+    [](const auto &info) { return std::string(info.param.device); });
+
+struct LimitCase {
+    std::vector<std::string> args; // after "set-limit"
+    Chip chip;
+    std::uint16_t switchWord;
+    int code;
+};
+
+class SetLimit : public ToolTest, public ::testing::WithParamInterface<LimitCase> {};
+
+TEST_P(SetLimit, WritesTheStoredCodeToTheChosenChipOnly)
+{
+    const LimitCase &c = GetParam();
+    std::vector<std::string> args = {"--json", "set-limit"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    ASSERT_EQ(runTool(args), 0) << err.str();
+    EXPECT_EQ(afterStartUp(board.board().record()),
+              (std::vector<BoardEvent>{switchWord(c.switchWord), limitWrite(c.chip, c.code)}));
+    EXPECT_EQ(out.str(), "{\"device\":\"" + std::string(sim::chipName(c.chip)) +
+                             "\",\"quantity\":\"limit\",\"code\":" + std::to_string(c.code) +
+                             ",\"value\":" + std::to_string(c.code - 103) + ",\"unit\":\"C\"}\n");
+    expectShutDownLast();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Codes, SetLimit,
+    ::testing::Values(LimitCase{{"TQ3301", "200"}, Chip::TQ3301, 0xA07F, 200},
+                      LimitCase{{"TQ3302", "0"}, Chip::TQ3302, 0xE060, 0},
+                      LimitCase{{"TQ3303", "0xFF"}, Chip::TQ3303, 0xBF60, 255},
+                      // Halves go to the even neighbour, as on the gauge.
+                      LimitCase{{"TQ3303", "--celsius", "49.5"}, Chip::TQ3303, 0xBF60, 152},
+                      LimitCase{{"TQ3302", "--celsius=50.5"}, Chip::TQ3302, 0xE060, 154},
+                      LimitCase{{"TQ3301", "--celsius", "50.4"}, Chip::TQ3301, 0xA07F, 153},
+                      LimitCase{{"TQ3301", "--celsius", "-103.5"}, Chip::TQ3301, 0xA07F, 0},
+                      LimitCase{{"TQ3301", "--celsius", "152.4"}, Chip::TQ3301, 0xA07F, 255},
+                      LimitCase{{"--celsius", "-20", "TQ3302"}, Chip::TQ3302, 0xE060, 83}));
+
+struct UsageCase {
+    std::vector<std::string> args;
+    const char *message;
+};
+
+class UsageErrors : public ToolTest, public ::testing::WithParamInterface<UsageCase> {};
+
+TEST_P(UsageErrors, ExitTwoWithTheReasonAndTheUsageAndTouchNothing)
+{
+    const UsageCase &c = GetParam();
+    EXPECT_EQ(runTool(c.args), 2);
+    EXPECT_NE(err.str().find(c.message), std::string::npos) << err.str();
+    EXPECT_NE(err.str().find("Usage: tq330x"), std::string::npos);
+    EXPECT_EQ(out.str(), "");
+    EXPECT_TRUE(recording.accesses().empty()) << "the port was touched";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    CommandLines, UsageErrors,
+    ::testing::Values(
+        UsageCase{{}, "no command given"},
+        UsageCase{{"frobnicate"}, "unknown command 'frobnicate'"},
+        UsageCase{{"--verbose", "status"}, "unknown option '--verbose'"},
+        UsageCase{{"read", "TQ3304", "temperature"}, "the devices are TQ3301, TQ3302, TQ3303"},
+        UsageCase{{"read", "tq3301", "temperature"}, "unknown device 'tq3301'"},
+        UsageCase{{"read", "TQ3301"}, "at least one quantity"},
+        UsageCase{{"read", "TQ3301", "vin"}, "has no quantity 'vin'"},
+        UsageCase{{"read", "TQ3302", "temperature", "vin5"}, "has no quantity 'vin5'"},
+        UsageCase{{"read", "TQ3301", "all", "--json"}, "give it before the command"},
+        UsageCase{{"set-limit", "TQ3301", "256"}, "outside 0..255"},
+        UsageCase{{"set-limit", "TQ3301", "-1"}, "outside 0..255"},
+        UsageCase{{"set-limit", "TQ3301", "12.5"}, "whole number"},
+        UsageCase{{"set-limit", "TQ3301", "--celsius", "152.5"}, "outside 0..255"},
+        UsageCase{{"set-limit", "TQ3301", "--celsius", "-103.6"}, "outside 0..255"},
+        UsageCase{{"set-limit", "TQ3301", "--celsius", "1e300"}, "outside 0..255"},
+        UsageCase{{"set-limit", "TQ3301", "--celsius", "warm"}, "--celsius needs"},
+        UsageCase{{"set-limit", "TQ3301", "100", "--celsius", "3"}, "not both"},
+        UsageCase{{"set-limit", "TQ3301"}, "needs a limit code"},
+        UsageCase{{"--settle", "-1", "status"}, "--settle"},
+        UsageCase{{"--settle", "fast", "status"}, "--settle"},
+        UsageCase{{"--options", "4000", "status"}, "not board options"},
+        UsageCase{{"--options", "12345", "status"}, "from 0 to FFFF"},
+        UsageCase{{"--board", "parallel", "status"}, "--board parallel"},
+        UsageCase{{"--capture"}, "--capture needs a value"}, UsageCase{{"watch"}, "one device"},
+        UsageCase{{"watch", "TQ3301", "--count", "0"}, "--count"},
+        UsageCase{{"watch", "TQ3301", "--interval", "-1"}, "--interval"},
+        UsageCase{{"status", "now"}, "no arguments"}));
+
+struct CaptureCase {
+    const char *name;
+    std::vector<std::string> args;
+};
+
+class CaptureRoundTrip : public ToolTest, public ::testing::WithParamInterface<CaptureCase> {};
+
+TEST_P(CaptureRoundTrip, DecodesToTheBoardsRecord)
+{
+    TempDir dir;
+    const std::string path = dir.file("bus.vcd");
+    std::vector<std::string> args = {"--settle", "0", "--capture", path};
+    args.insert(args.end(), GetParam().args.begin(), GetParam().args.end());
+    ASSERT_EQ(runTool(args), 0) << err.str();
+
+    const VcdFile vcd = parseVcd(readFile(path));
+    EXPECT_TRUE(board.board().protocolErrors().empty());
+    EXPECT_EQ(decodeBoardEvents(vcd), board.board().record());
+    EXPECT_TRUE(vcd.endsWithStamp);
+    EXPECT_EQ(vcd.finalLevel("sensor_clock"), '0');
+    EXPECT_EQ(vcd.finalLevel("switch_frame"), '0');
+    EXPECT_EQ(vcd.finalLevel("sensor_select_n"), '1');
+    EXPECT_EQ(vcd.finalLevel("switch_data"), '1');
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Commands, CaptureRoundTrip,
+    ::testing::Values(CaptureCase{"ReadAll", {"read", "TQ3302", "all"}},
+                      CaptureCase{"SetLimit", {"set-limit", "TQ3302", "--celsius", "20"}},
+                      CaptureCase{"Watch", {"watch", "TQ3303", "--interval", "0", "--count", "2"}},
+                      CaptureCase{"Options", {"--options", "2000", "read", "TQ3301", "all"}},
+                      CaptureCase{"Status", {"status"}}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(ToolTest, StatusPrintsTheStatusLinesAndTheBoard)
+{
+    ASSERT_EQ(runTool({"/SS", "status"}), 0);
+    EXPECT_EQ(out.str(),
+              "Windows Version:Linux 6.1.0-test\nPort Address:0x378\nBoard:Simulated board\n");
+    // "/SS" also shows the start-up's status message, on the error stream.
+    EXPECT_EQ(err.str(), "Windows Version:Linux 6.1.0-test\nPort Address:0x378\n(Show Status)\n");
+    EXPECT_EQ(afterStartUp(board.board().record()), std::vector<BoardEvent>{});
+
+    ASSERT_EQ(runTool({"--json", "status"}), 0);
+    EXPECT_EQ(out.str(), "{\"windows_version\":\"Linux 6.1.0-test\",\"port_address\":888,"
+                         "\"board\":\"Simulated board\"}\n");
+    EXPECT_EQ(err.str(), "");
+}
+
+TEST_F(ToolTest, OptionsAreSentWithTheSelectedDevicesRoute)
+{
+    // Ain1/Ain2 on, Ain3/Ain4 off: "Vin3" reads 0 V.
+    ASSERT_EQ(runTool({"--settle", "0", "--options", "2000", "read", "TQ3302", "vin1", "vin3"}), 0);
+    EXPECT_EQ(afterStartUp(board.board().record()),
+              (std::vector<BoardEvent>{switchWord(0x6000), channelRead(Chip::TQ3302, 3, 512),
+                                       channelRead(Chip::TQ3302, 1, 0)}));
+
+    board.board().clearRecord();
+    ASSERT_EQ(runTool({"--options", "0", "status"}), 0);
+    EXPECT_EQ(afterStartUp(board.board().record()), std::vector<BoardEvent>{switchWord(0x001F)});
+}
+
+TEST_F(ToolTest, WatchPrintsOneLinePerSampleUpToTheCount)
+{
+    ASSERT_EQ(
+        runTool({"--settle", "0", "--json", "watch", "TQ3303", "--interval", "0", "--count", "3"}),
+        0)
+        << err.str();
+    const std::vector<std::string> printed = lines(out.str());
+    ASSERT_EQ(printed.size(), 3u);
+    for (std::size_t i = 0; i < printed.size(); ++i) {
+        EXPECT_EQ(printed[i].rfind("{\"device\":\"TQ3303\",\"sample\":" + std::to_string(i + 1) +
+                                       ",\"time\":\"",
+                                   0),
+                  0u)
+            << printed[i];
+        EXPECT_NE(printed[i].find(
+                      ",\"readings\":[{\"quantity\":\"temperature\",\"address\":0,\"code\":513,"
+                      "\"value\":25.25,\"unit\":\"C\"},{\"quantity\":\"vin\",\"address\":1,"
+                      "\"code\":983,\"value\":2.39990234375,\"unit\":\"V\"},{\"quantity\":"
+                      "\"reference\",\"address\":7,\"code\":512}]}"),
+                  std::string::npos)
+            << printed[i];
+    }
+    EXPECT_EQ(board.board().channelReads().size(), 9u);
+    expectShutDownLast();
+
+    ASSERT_EQ(runTool({"--settle", "0", "watch", "TQ3301", "--interval", "0", "--count", "2"}), 0);
+    const std::vector<std::string> table = lines(out.str());
+    ASSERT_EQ(table.size(), 3u);
+    EXPECT_EQ(table[0], "sample  time          temperature  reference");
+    EXPECT_NE(table[2].find("     2  "), std::string::npos);
+    EXPECT_NE(table[2].find("   25.25 °C        512"), std::string::npos) << table[2];
+}
+
+TEST_F(ToolTest, AStopRequestEndsWatchCleanlyWithTheShutDown)
+{
+    stop = true;
+    EXPECT_EQ(runTool({"--settle", "0", "watch", "TQ3302"}), 0);
+    EXPECT_TRUE(board.board().channelReads().empty());
+    expectShutDownLast();
+}
+
+TEST_F(ToolTest, AFailedOutputEndsWithStatusOneAfterTheShutDown)
+{
+    out.setstate(std::ios::badbit);
+    Hooks hooks;
+    hooks.port = &recording;
+    hooks.os = &os;
+    EXPECT_EQ(run({"--settle", "0", "watch", "TQ3301", "--interval", "0"}, out, err, hooks), 1);
+    EXPECT_NE(err.str().find("writing the standard output failed"), std::string::npos);
+    EXPECT_EQ(board.board().channelReads().size(), 2u) << "watch stops at the first failed line";
+    expectShutDownLast();
+}
+
+// A port that cannot be claimed, or that the library does not know.
+class BrokenPort : public port::PortLibrary {
+public:
+    std::int32_t claimResult = 0;
+    std::int32_t infoResult = 1;
+    std::vector<std::pair<std::int32_t, std::int32_t>> writes;
+
+    std::int32_t GetParallelPortCount() override { return 1; }
+    std::int32_t ClaimParallelPort(std::int32_t, std::int32_t) override { return claimResult; }
+    std::int32_t GetParallelPortInfo(std::int32_t, port::ParallelPortInfo *info) override
+    {
+        info->baseAddress = 0x378;
+        return infoResult;
+    }
+    std::int32_t OutByte(std::int32_t address, std::int32_t value) override
+    {
+        writes.emplace_back(address, value);
+        return 0;
+    }
+    std::int32_t InByte(std::int32_t) override { return 0xFF; }
+    std::string description() const override { return "/dev/parport0"; }
+};
+
+TEST(ToolOnABrokenPort, ExitsOneAfterTheMessagesWithoutSettingTheBoardUp)
+{
+    port::FixedVersionSource os("Linux 6.1.0-test");
+    std::ostringstream out;
+    std::ostringstream err;
+
+    BrokenPort unclaimed;
+    Hooks hooks;
+    hooks.port = &unclaimed;
+    hooks.os = &os;
+    EXPECT_EQ(run({"read", "TQ3301", "temperature"}, out, err, hooks), 1);
+    EXPECT_NE(err.str().find("claim parallel port failed"), std::string::npos) << err.str();
+    EXPECT_NE(err.str().find("/dev/parport0 cannot be used"), std::string::npos) << err.str();
+    // Only the start-up's clearing of the control register went out.
+    EXPECT_EQ(unclaimed.writes, (std::vector<std::pair<std::int32_t, std::int32_t>>{{0x37A, 0}}));
+    EXPECT_EQ(out.str(), "");
+
+    BrokenPort missing;
+    missing.claimResult = 1;
+    missing.infoResult = 0;
+    hooks.port = &missing;
+    err.str("");
+    EXPECT_EQ(run({"status"}, out, err, hooks), 1);
+    EXPECT_NE(err.str().find("This PC does not appear to have a Printer Port"), std::string::npos);
+    EXPECT_TRUE(missing.writes.empty());
+}
+
+} // namespace
+} // namespace tq::cli::testing
