@@ -1,1 +1,61 @@
-// implementation pending
+#include "program.h"
+
+#include "devices.h"
+
+#include "port/portlibrary.h"
+
+namespace tq::device {
+
+Program::Program(port::PortLibrary &library, port::OsVersionSource &os, port::MessageSink &messages)
+    : m_library(library), m_port(library, os, messages), m_lines(m_port), m_comms(m_lines),
+      m_data(m_state, m_comms), m_switches(m_state, m_comms), m_limits(m_state)
+{}
+
+void Program::startUp(const std::string &commandLine)
+{
+    setStartupDefaults();
+    m_port.Initialise_Port(commandLine);
+    Initialise_Board();
+}
+
+void Program::setStartupDefaults()
+{
+    m_state.Limit_Codes.fill(kDefaultLimitCode);
+    m_lines.setSettleCount(kDefaultSettleCount);
+}
+
+void Program::Initialise_Board()
+{
+    bus::PortShadow &shadow = m_lines.Port_Shadow();
+    shadow.data = 0xF0;
+    m_port.Port_Out(m_port.Data_Port(), shadow.data);
+    shadow.status = 0;
+    m_port.Port_Out(m_port.Status_Port(), shadow.status);
+    shadow.control = 0;
+    m_port.Port_Out(m_port.Control_Port(), shadow.control);
+    m_lines.Settle_Delay();
+
+    m_state.Switch_Options = kDefaultSwitchOptions;
+    // Each device is routed and given its limit in turn, the TQ3301 last so that it stays
+    // routed and selected.
+    for (const std::int16_t code : {TQ3303, TQ3302, TQ3301}) {
+        const DeviceInfo *device = findDevice(code);
+        m_state.Switch_Base[static_cast<std::size_t>(device->limitIndex)] = device->switchBase;
+        m_state.Selected_Device = code;
+        m_switches.Apply_Switch_Word();
+        m_data.Write_Device_Limit(m_limits.Get_Limit_Code());
+    }
+}
+
+void Program::shutDown()
+{
+    m_port.Port_Out(m_port.Data_Port(), 0);
+    m_port.Port_Out(m_port.Control_Port(), 0);
+}
+
+std::string Program::boardDescription() const
+{
+    return m_library.description();
+}
+
+} // namespace tq::device

@@ -1,1 +1,21 @@
-// implementation pending
+#include "switchspifunctions.h"
+
+#include "devices.h"
+#include "devicestate.h"
+
+#include "bus/newspicomms.h"
+
+namespace tq::device {
+
+void Switch_SPI_Functions::Apply_Switch_Word()
+{
+    const DeviceInfo *device = findDevice(m_state.Selected_Device);
+    if (device == nullptr) {
+        return;
+    }
+    m_state.Switch_Word = static_cast<std::uint16_t>(
+        m_state.Switch_Base[static_cast<std::size_t>(device->limitIndex)] | m_state.Switch_Options);
+    m_comms.Switch_Exchange(m_state.Switch_Word); // the bits read back are not used
+}
+
+} // namespace tq::device

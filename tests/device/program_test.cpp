@@ -1,0 +1,308 @@
+#include "port/fakeportlibrary.h"
+
+#include "device/devices.h"
+#include "device/program.h"
+#include "port/messagesink.h"
+#include "port/osversion.h"
+#include "port/recordingport.h"
+#include "port/simulatedport.h"
+#include "sim/evalboard.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+using namespace tq::device;
+using tq::port::PortAccess;
+using tq::sim::BoardEvent;
+using tq::sim::Chip;
+using tq::sim::EvalBoard;
+
+tq::sim::EnvironmentSettings fixedSurroundings()
+{
+    tq::sim::EnvironmentSettings settings;
+    settings.temperature = 31.75;
+    settings.tq3302In = {0.5, 1.0, 1.5, 2.0};
+    settings.tq3303In = 1.25;
+    return settings;
+}
+
+Chip chipOf(std::int16_t code)
+{
+    return code == TQ3301 ? Chip::TQ3301 : code == TQ3302 ? Chip::TQ3302 : Chip::TQ3303;
+}
+
+// A program on a fresh simulated board with fixed surroundings, its settle count 0 once
+// started so that the tests run fast.
+class ProgramOnBoard : public ::testing::Test {
+protected:
+    void start(const std::string &commandLine = "")
+    {
+        program.startUp(commandLine);
+        program.setSettleCount(0);
+    }
+    EvalBoard &board() { return simulated.board(); }
+    // Selects the device and routes the board to it, as choosing it in the window does.
+    void choose(std::int16_t code)
+    {
+        program.selectDevice(code);
+        program.switches().Apply_Switch_Word();
+    }
+
+    tq::port::SimulatedPort simulated{tq::sim::Environment(fixedSurroundings())};
+    tq::port::RecordingPort recorder{simulated};
+    tq::port::FixedVersionSource os{"Linux test"};
+    tq::port::RecordingMessageSink messages;
+    Program program{recorder, os, messages};
+};
+
+BoardEvent switchWord(std::uint16_t word)
+{
+    BoardEvent event;
+    event.kind = BoardEvent::Kind::SwitchWord;
+    event.switchWord = word;
+    return event;
+}
+
+BoardEvent limitWrite(Chip chip, int code)
+{
+    BoardEvent event;
+    event.kind = BoardEvent::Kind::LimitWrite;
+    event.chip = chip;
+    event.value = code;
+    return event;
+}
+
+TEST_F(ProgramOnBoard, StartUpConfiguresTq3303ThenTq3302ThenTq3301)
+{
+    start();
+    const std::vector<BoardEvent> expected{switchWord(0xBF60), limitWrite(Chip::TQ3303, 153),
+                                           switchWord(0xE060), limitWrite(Chip::TQ3302, 153),
+                                           switchWord(0xA07F), limitWrite(Chip::TQ3301, 153)};
+    EXPECT_EQ(board().record(), expected);
+    EXPECT_EQ(program.state().Selected_Device, TQ3301);
+    EXPECT_EQ(program.limits().Get_Limit_Code(), 153);
+    EXPECT_EQ(program.state().Switch_Options, 0xA060);
+    EXPECT_EQ(program.state().Switch_Word, 0xA07F);
+    EXPECT_EQ(program.state().Switch_Base, (std::array<std::uint16_t, 3>{0x001F, 0x4000, 0x1F00}));
+    EXPECT_EQ(program.state().Limit_Codes, (std::array<std::int16_t, 3>{153, 153, 153}));
+    EXPECT_TRUE(messages.messages().empty());
+    EXPECT_EQ(program.boardDescription(), "Simulated board");
+}
+
+TEST_F(ProgramOnBoard, StartUpSetsTheDefaultsAndTheRegistersFirst)
+{
+    program.startUp("");
+    EXPECT_EQ(program.lines().Settle_Count(), 1000.0f);
+    const auto writes = recorder.writes();
+    ASSERT_GE(writes.size(), 4u);
+    const std::vector<PortAccess> first(writes.begin(), writes.begin() + 4);
+    const std::vector<PortAccess> expected{{PortAccess::Kind::Out, 0x37A, 0},
+                                           {PortAccess::Kind::Out, 0x378, 0xF0},
+                                           {PortAccess::Kind::Out, 0x379, 0},
+                                           {PortAccess::Kind::Out, 0x37A, 0}};
+    EXPECT_EQ(first, expected);
+}
+
+TEST_F(ProgramOnBoard, StatusSwitchShowsTheVersionAndBase)
+{
+    start("--board sim /ss");
+    ASSERT_EQ(messages.messages().size(), 1u);
+    EXPECT_EQ(messages.messages()[0].text, "Windows Version:Linux test\rPort Address:0x378");
+    EXPECT_EQ(messages.messages()[0].title, "Show Status");
+}
+
+struct ChannelCase {
+    std::int16_t device;
+    int address;
+};
+
+class EveryChannel : public ProgramOnBoard, public ::testing::WithParamInterface<ChannelCase> {};
+
+TEST_P(EveryChannel, ReadsTheCodeTheSurroundingsSet)
+{
+    start();
+    choose(GetParam().device);
+    board().clearRecord();
+    const auto settings = fixedSurroundings();
+    int expected = EvalBoard::kReferenceCode;
+    const int address = GetParam().address;
+    if (address == 0) {
+        expected = tq::sim::Environment::temperatureCode(*settings.temperature);
+    } else if (GetParam().device == TQ3303 && address == 1) {
+        expected = tq::sim::Environment::voltageCode(*settings.tq3303In);
+    } else if (GetParam().device == TQ3302 && address != 7) {
+        const int number = address == 3 ? 1 : address == 4 ? 2 : address == 1 ? 3 : 4; // Vin<n>
+        expected = tq::sim::Environment::voltageCode(*settings.tq3302In[number - 1]);
+    }
+
+    EXPECT_EQ(program.data().Read_Device_Channel(static_cast<std::int16_t>(address)), expected);
+    const auto reads = board().channelReads();
+    ASSERT_EQ(reads.size(), 1u);
+    EXPECT_EQ(reads[0].chip, chipOf(GetParam().device));
+    EXPECT_EQ(reads[0].value, address);
+    EXPECT_TRUE(board().protocolErrors().empty());
+}
+
+std::vector<ChannelCase> allChannels()
+{
+    std::vector<ChannelCase> cases;
+    for (const DeviceInfo &device : deviceTable()) {
+        for (const Channel &channel : registerChannels(device.code)) {
+            cases.push_back({device.code, channel.address});
+        }
+    }
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(AllDevices, EveryChannel, ::testing::ValuesIn(allChannels()),
+                         [](const ::testing::TestParamInfo<ChannelCase> &info) {
+                             return std::string(findDevice(info.param.device)->name) + "_" +
+                                    std::to_string(info.param.address);
+                         });
+
+TEST_F(ProgramOnBoard, FixedSurroundingsGiveKnownCodes)
+{
+    // 31.75 °C is code 539; 0.5 V is 205; 1.25 V is 512.
+    start();
+    EXPECT_EQ(program.data().Read_Device_Channel(0), 539);
+    choose(TQ3302);
+    EXPECT_EQ(program.data().Read_Device_Channel(3), 205);
+    choose(TQ3303);
+    EXPECT_EQ(program.data().Read_Device_Channel(1), 512);
+}
+
+class LimitChange : public ProgramOnBoard, public ::testing::WithParamInterface<std::int16_t> {};
+
+TEST_P(LimitChange, ReachesTheSelectedChipOnly)
+{
+    start();
+    const std::int16_t device = GetParam();
+    choose(device);
+    board().clearRecord();
+    program.limits().Set_Limit_Code(200);
+    program.data().Write_Device_Limit(program.limits().Get_Limit_Code());
+
+    const auto writes = board().limitWrites();
+    ASSERT_EQ(writes.size(), 1u);
+    EXPECT_EQ(writes[0].chip, chipOf(device));
+    EXPECT_EQ(writes[0].value, 200);
+    for (const DeviceInfo &other : deviceTable()) {
+        EXPECT_EQ(board().limitCode(chipOf(other.code)), other.code == device ? 200 : 153);
+        EXPECT_EQ(program.state().Limit_Codes[static_cast<std::size_t>(other.limitIndex)],
+                  other.code == device ? 200 : 153);
+    }
+    EXPECT_TRUE(board().protocolErrors().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(AllDevices, LimitChange, ::testing::Values(TQ3301, TQ3302, TQ3303));
+
+TEST_F(ProgramOnBoard, LimitAboveEightBitsIsKeptWholeAndSentInPart)
+{
+    start();
+    choose(TQ3302);
+    program.limits().Set_Limit_Code(0x1FF);
+    program.data().Write_Device_Limit(program.limits().Get_Limit_Code());
+    EXPECT_EQ(program.limits().Get_Limit_Code(), 0x1FF);
+    EXPECT_EQ(board().limitCode(Chip::TQ3302), 0xFF);
+}
+
+TEST_F(ProgramOnBoard, ChoosingADeviceSendsItsWordAndNoLimit)
+{
+    start();
+    board().clearRecord();
+    choose(TQ3303);
+    EXPECT_EQ(board().record(), std::vector<BoardEvent>{switchWord(0xBF60)});
+    EXPECT_EQ(program.state().Switch_Word, 0xBF60);
+}
+
+TEST_F(ProgramOnBoard, OptionsTravelInTheWord)
+{
+    start();
+    board().clearRecord();
+    program.state().Switch_Options = 0x2020;
+    choose(TQ3302);
+    program.state().Switch_Options = 0;
+    program.switches().Apply_Switch_Word();
+    EXPECT_EQ(board().switchWords(), (std::vector<std::uint16_t>{0x6020, 0x4000}));
+}
+
+class UnknownDevice : public ProgramOnBoard, public ::testing::WithParamInterface<std::int16_t> {};
+
+TEST_P(UnknownDevice, ReadsZeroAndMovesNoLine)
+{
+    start();
+    program.selectDevice(GetParam());
+    recorder.clear();
+    board().clearRecord();
+    const auto limitsBefore = program.state().Limit_Codes;
+    const auto waitsBefore = program.lines().delaysWaited();
+
+    EXPECT_EQ(program.data().Read_Device_Channel(0), 0);
+    program.data().Write_Device_Limit(100);
+    program.switches().Apply_Switch_Word();
+    program.limits().Set_Limit_Code(100);
+
+    EXPECT_EQ(program.limits().Get_Limit_Code(), 0);
+    EXPECT_EQ(program.state().Limit_Codes, limitsBefore);
+    EXPECT_EQ(program.state().Switch_Word, 0xA07F);
+    EXPECT_TRUE(recorder.accesses().empty());
+    EXPECT_TRUE(board().record().empty());
+    EXPECT_EQ(program.lines().delaysWaited(), waitsBefore);
+}
+
+INSTANTIATE_TEST_SUITE_P(Codes, UnknownDevice,
+                         ::testing::Values<std::int16_t>(0, 15, 19, -16, 0x7FFF));
+
+TEST_F(ProgramOnBoard, ShutDownClearsDataThenControlStraightThrough)
+{
+    start();
+    const auto shadow = program.lines().Port_Shadow();
+    const auto waits = program.lines().delaysWaited();
+    recorder.clear();
+    program.shutDown();
+    const std::vector<PortAccess> expected{{PortAccess::Kind::Out, 0x378, 0},
+                                           {PortAccess::Kind::Out, 0x37A, 0}};
+    EXPECT_EQ(recorder.accesses(), expected);
+    EXPECT_EQ(program.lines().Port_Shadow(), shadow);
+    EXPECT_EQ(program.lines().delaysWaited(), waits);
+}
+
+TEST_F(ProgramOnBoard, FreshProgramsShareNothing)
+{
+    start();
+    choose(TQ3302);
+    program.limits().Set_Limit_Code(7);
+
+    tq::port::SimulatedPort otherBoard;
+    Program other(otherBoard, os, messages);
+    other.startUp("");
+    EXPECT_EQ(other.state().Selected_Device, TQ3301);
+    EXPECT_EQ(other.state().Limit_Codes, (std::array<std::int16_t, 3>{153, 153, 153}));
+    EXPECT_EQ(otherBoard.board().switchWords().size(), 3u);
+}
+
+TEST(ProgramWithoutPort, StartsUpTouchingNoAddressAndReadsZero)
+{
+    tq::port::testing::FakePortLibrary library;
+    library.infoResult = 0;
+    tq::port::FixedVersionSource os("Linux test");
+    tq::port::RecordingMessageSink messages;
+    Program program(library, os, messages);
+    program.startUp("");
+    program.setSettleCount(0);
+
+    ASSERT_EQ(messages.messages().size(), 1u);
+    EXPECT_EQ(messages.messages()[0].title, "GetPortAddress Error");
+    EXPECT_EQ(program.port().Port_Base(), 0);
+    EXPECT_EQ(program.state().Selected_Device, TQ3301);
+    library.inByteResult = 0xFF;
+    EXPECT_EQ(program.data().Read_Device_Channel(0), 0);
+    program.shutDown();
+    EXPECT_TRUE(library.writes.empty());
+    EXPECT_EQ(library.inCalls, 0);
+}
+
+} // namespace
