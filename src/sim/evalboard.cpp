@@ -302,7 +302,7 @@ bool EvalBoard::switchDataIn() const
 std::size_t EvalBoard::append(BoardEvent event)
 {
     if (m_recordLimit != 0 && m_record.size() >= m_recordLimit) {
-        const std::size_t drop = std::max<std::size_t>(1, m_record.size() / 4);
+        const std::size_t drop = std::max<std::size_t>(1, m_record.size() / 2);
         m_record.erase(m_record.begin(), m_record.begin() + static_cast<std::ptrdiff_t>(drop));
         m_dropped += drop;
         for (ChipState &s : m_chips) {

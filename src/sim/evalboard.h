@@ -125,7 +125,7 @@ public:
     bool isRouted(Chip chip) const;
     // The code a read of the chip's channel would give now (0 for an address it lacks).
     int channelCode(Chip chip, int address) const;
-    // Bounds the record: past the limit the oldest quarter is dropped; 0 keeps everything.
+    // Bounds the record: past the limit the oldest half is dropped; 0 keeps everything.
     void setRecordLimit(std::size_t limit);
     // How many events were dropped from the front of the record so far.
     std::size_t droppedEvents() const { return m_dropped; }
