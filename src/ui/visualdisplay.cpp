@@ -1,27 +1,178 @@
 #include "visualdisplay.h"
 
+#include "lineargauge.h"
+#include "stripchart.h"
+#include "twips.h"
+
+#include "device/conversions.h"
+#include "device/devices.h"
 #include "device/program.h"
 
+#include <QEvent>
+#include <QLocale>
 #include <QPushButton>
+#include <QTabWidget>
 
 namespace tq::ui {
 
-// The charts and the gauge arrive with their widgets; until then the display only keeps its
-// timer and state so the window's tab and device handling can call in.
-VisualDisplay::VisualDisplay(device::Program &program, QWidget *tabPage, QObject *parent)
-    : QObject(parent), m_program(program)
+namespace {
+
+const QString kChartTip =
+    QStringLiteral("Drag the arrows at the edges of this graph to zoom in and out");
+const QString kGaugeTip = QStringLiteral("Drag the sliders to change the limits");
+const QString kDegrees = QStringLiteral("\u00B0C");
+
+// The look both charts share: temperature on the left axis in °C.
+void setUpChart(StripChart *chart)
 {
-    m_visualTimer.setInterval(50);
+    chart->setToolTip(kChartTip);
+    chart->setSampleInterval(VisualDisplay::kTickMs / 1000.0);
+    chart->setAxisUnit(StripChart::Axis::Left, kDegrees);
+    chart->setAxisMinimumSpan(StripChart::Axis::Left, 2.0);
+    chart->setTraceName(0, QStringLiteral("Temperature"));
+}
+
+} // namespace
+
+VisualDisplay::VisualDisplay(device::Program &program, QWidget *tabPage, QObject *parent)
+    : QObject(parent), m_program(program), m_page(tabPage)
+{
+    m_visualTimer.setInterval(kTickMs);
     connect(&m_visualTimer, &QTimer::timeout, this, &VisualDisplay::visualTick);
+
+    // Strip1: the TQ3301's temperature; its caption is part of its stored settings.
+    m_strip1 = new StripChart(tabPage);
+    m_strip1->setObjectName(QStringLiteral("Strip1"));
+    setUpChart(m_strip1);
+    m_strip1->setCaption(0, QStringLiteral("TQ3301 Temperature"));
+
+    // Strip2: temperature on the left axis, the input voltages on the right one.
+    m_strip2 = new StripChart(tabPage);
+    m_strip2->setObjectName(QStringLiteral("Strip2"));
+    setUpChart(m_strip2);
+    for (int trace = 1; trace <= 4; ++trace)
+        m_strip2->setTraceAxis(trace, StripChart::Axis::Right);
+    m_strip2->setAxisUnit(StripChart::Axis::Right, QStringLiteral("V"));
+    m_strip2->setAxisBaseRange(StripChart::Axis::Right, 0.0, 2.5);
+    m_strip2->setAxisMinimumSpan(StripChart::Axis::Right, 0.5);
+    m_strip2->hide();
+    connect(m_strip2, &StripChart::mouseMoved, this, &VisualDisplay::pointerAway);
+
+    // LGauge2 lies under limits_gauge, which is created after it and so drawn over it.
+    m_gauge2 = new LinearGauge(tabPage);
+    m_gauge2->setObjectName(QStringLiteral("LGauge2"));
+    m_gauge2->setToolTip(kGaugeTip);
+    m_gauge2->setScaleRange(kGaugeMinimum, kGaugeMaximum);
+
+    m_gauge = new LinearGauge(tabPage);
+    m_gauge->setObjectName(QStringLiteral("limits_gauge"));
+    m_gauge->setToolTip(kGaugeTip);
+    m_gauge->setScaleRange(kGaugeMinimum, kGaugeMaximum);
+    m_gauge->setUnit(kDegrees);
+    m_gauge->addPointer(kLimitPointer, QColor(20, 70, 170), QStringLiteral("Limit"));
+    connect(m_gauge, &LinearGauge::pointerReleased, this, [this] {
+        bargraph_move();
+        emit pointerAway();
+    });
+    connect(m_gauge, &LinearGauge::pointerMoved, this, &VisualDisplay::bargraph_move);
+    connect(m_gauge, &LinearGauge::mouseMoved, this, &VisualDisplay::pointerOverGauge);
+
     m_easySetup = new QPushButton(QStringLiteral("Easy Setup"), tabPage);
+    m_easySetup->setObjectName(QStringLiteral("Command1"));
+    QFont bold = m_easySetup->font();
+    bold.setBold(true);
+    m_easySetup->setFont(bold);
+    m_easySetup->setToolTip(QStringLiteral("Click for EasySetup"));
     m_easySetup->hide();
     connect(m_easySetup, &QPushButton::clicked, this, &VisualDisplay::Easy_Setup);
+
+    placeControls();
+    tabPage->installEventFilter(this);
 }
 
 VisualDisplay::~VisualDisplay() = default;
 
+bool VisualDisplay::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_page && (event->type() == QEvent::Show || event->type() == QEvent::Resize ||
+                              event->type() == QEvent::Move))
+        placeControls();
+    return QObject::eventFilter(watched, event);
+}
+
+void VisualDisplay::placeControls()
+{
+    // Positions are given on the tab control; the page sits inside it below the tab row.
+    QPoint origin;
+    for (QWidget *w = m_page->parentWidget(); w; w = w->parentWidget()) {
+        if (auto *tabs = qobject_cast<QTabWidget *>(w)) {
+            origin = m_page->mapTo(tabs, QPoint(0, 0));
+            break;
+        }
+    }
+    const qreal dpi = logicalDpi(m_page);
+    auto place = [&](QWidget *widget, int left, int top, int width, int height) {
+        widget->setGeometry(twipsRect(left, top, width, height, dpi).translated(-origin));
+    };
+    place(m_gauge, 240, 960, 1080, 4335);
+    place(m_gauge2, 360, 960, 960, 3735);
+    place(m_strip1, 3600, 600, 5895, 4695);
+    place(m_strip2, 3600, 600, 5895, 4695);
+    place(m_easySetup, 1800, 4920, 1455, 375);
+}
+
+void VisualDisplay::nameInputTraces(std::int16_t device)
+{
+    for (int trace = 1; trace <= 4; ++trace)
+        m_strip2->setTraceName(trace, QString());
+    const device::DeviceInfo *info = device::findDevice(device);
+    if (!info)
+        return;
+    // Each trace carries the input read at its number's address; the legend names it after
+    // that input, so the caption that says "Vin1" marks the trace of address 3.
+    for (const device::Channel &input : info->inputs) {
+        const QString name =
+            QString::fromUtf8(input.name.data(), static_cast<qsizetype>(input.name.size()));
+        m_strip2->setTraceName(input.address, name);
+        for (int slot = 2; slot < StripChart::kCaptionSlots; ++slot) {
+            if (m_strip2->caption(slot) == name)
+                m_strip2->setLegendTrace(slot, input.address);
+        }
+    }
+}
+
 void VisualDisplay::Set_Up_Visual_Display()
 {
+    const std::int16_t device = m_program.state().Selected_Device;
+    if (device == device::TQ3301) {
+        m_strip1->show();
+        m_strip2->hide();
+    } else if (device == device::TQ3302 || device == device::TQ3303) {
+        m_strip1->hide();
+        m_strip2->show();
+        const bool four = device == device::TQ3302;
+        const QStringList captions = four ? QStringList{QStringLiteral("TQ3302 Temperature"),
+                                                        QStringLiteral("TQ3302 Voltage"),
+                                                        QStringLiteral("Vin1"),
+                                                        QStringLiteral("Vin2"),
+                                                        QStringLiteral("Vin3"),
+                                                        QStringLiteral("Vin4")}
+                                          : QStringList{QStringLiteral("TQ3303 Temperature"),
+                                                        QStringLiteral("TQ3303 Voltage"),
+                                                        QString(),
+                                                        QString(),
+                                                        QString(),
+                                                        QString()};
+        for (int slot = 0; slot < 6; ++slot) {
+            m_strip2->selectCaptionSlot(slot);
+            m_strip2->setCaption(captions[slot]);
+        }
+        for (int trace = 2; trace <= 4; ++trace) {
+            m_strip2->selectTrace(trace);
+            m_strip2->setSelectedTraceVisible(four);
+        }
+        nameInputTraces(device);
+    }
     Easy_Setup();
 }
 
@@ -33,12 +184,76 @@ void VisualDisplay::Easy_Setup()
     Update_Gauge(1);
 }
 
-void VisualDisplay::Update_Gauge(std::int16_t) {}
+void VisualDisplay::Update_Gauge(std::int16_t reset_slider)
+{
+    const float temperature = m_program.state().Current_Temperature;
+    if (reset_slider == 1) {
+        const auto value = static_cast<std::int16_t>(m_program.limits().Get_Limit_Code() - 103);
+        m_gauge->setCurrentPointer(kLimitPointer);
+        m_gauge->setPointerValue(value);
+    }
+    m_gauge->setValueStyle(LinearGauge::ValueStyle::Bar);
+    m_gauge->setValue(temperature);
+    m_gauge->setPointerStep(0.0);
+    // "##0.00" followed by "C", with the regional decimal separator.
+    QLocale locale;
+    locale.setNumberOptions(QLocale::OmitGroupSeparator);
+    m_gauge->setCaption(locale.toString(static_cast<double>(temperature), 'f', 2) +
+                        QLatin1Char('C'));
+}
 
-void VisualDisplay::bargraph_move() {}
+void VisualDisplay::bargraph_move()
+{
+    if (m_gauge->currentPointer() != kLimitPointer)
+        return;
+    const std::int16_t code = device::limitCodeFromGauge(m_gauge->pointerValue());
+    m_program.limits().Set_Limit_Code(code);
+    m_program.data().Write_Device_Limit(m_program.limits().Get_Limit_Code());
+}
 
-void VisualDisplay::visualTick() {}
+void VisualDisplay::visualTick()
+{
+    device::DeviceState &state = m_program.state();
+    device::Data_SPI_Functions &data = m_program.data();
+    auto readTemperature = [&] {
+        state.Current_Temperature =
+            device::temperatureFromCode(data.Read_Device_Channel(device::kTemperatureAddress));
+    };
+    auto readInput = [&](std::int16_t address) {
+        state.Input_Voltages[static_cast<std::size_t>(address - 1)] =
+            device::voltsFromCode(data.Read_Device_Channel(address));
+    };
 
-void VisualDisplay::clearMultiTraceChart() {}
+    if (state.Selected_Device == device::TQ3301) {
+        readTemperature();
+        m_strip1->addPoint(static_cast<double>(state.Current_Temperature), 0);
+    }
+    if (state.Selected_Device == device::TQ3302) {
+        if (m_visualStep == 0)
+            readTemperature();
+        else if (m_visualStep >= 1 && m_visualStep <= 4)
+            readInput(m_visualStep);
+        m_visualStep = m_visualStep < 5 ? static_cast<std::int16_t>(m_visualStep + 1) : 0;
+        m_strip2->addPoint(static_cast<double>(state.Current_Temperature), 0);
+        for (int i = 0; i < 4; ++i)
+            m_strip2->addPoint(static_cast<double>(state.Input_Voltages[i]), i + 1);
+    }
+    if (state.Selected_Device == device::TQ3303) {
+        if (m_visualStep == 0)
+            readTemperature();
+        else if (m_visualStep == 1)
+            readInput(1);
+        m_visualStep = m_visualStep < 2 ? static_cast<std::int16_t>(m_visualStep + 1) : 0;
+        m_strip2->addPoint(static_cast<double>(state.Current_Temperature), 0);
+        m_strip2->addPoint(static_cast<double>(state.Input_Voltages[0]), 1);
+    }
+    Update_Gauge(0);
+}
+
+void VisualDisplay::clearMultiTraceChart()
+{
+    m_strip2->clear();
+    m_strip2->setTimeZoom(0);
+}
 
 } // namespace tq::ui

@@ -14,6 +14,9 @@ class Program;
 
 namespace tq::ui {
 
+class LinearGauge;
+class StripChart;
+
 // The live part of the "Visual Display" tab: the two strip charts, the limits gauge, the
 // "Easy Setup" button and visual_timer, whose tick reads the selected device one channel at a
 // time. The window owns the tab and its device controls and calls in here on tab and device
@@ -21,6 +24,14 @@ namespace tq::ui {
 class VisualDisplay : public QObject {
     Q_OBJECT
 public:
+    // Period of visual_timer, milliseconds.
+    static constexpr int kTickMs = 50;
+    // Scale of the limits gauge, °C: every position is a limit code inside 0..255.
+    static constexpr double kGaugeMinimum = -55.0;
+    static constexpr double kGaugeMaximum = 125.0;
+    // The gauge pointer that sets the over-temperature limit.
+    static constexpr int kLimitPointer = 2;
+
     // Creates the tab's charts, gauges and button as children of tabPage.
     VisualDisplay(device::Program &program, QWidget *tabPage, QObject *parent = nullptr);
     ~VisualDisplay() override;
@@ -49,17 +60,39 @@ public:
     // The hidden "Easy Setup" button.
     QPushButton *easySetupButton() const { return m_easySetup; }
 
+    // The TQ3301's chart (Strip1).
+    StripChart *strip1() const { return m_strip1; }
+    // The chart of the TQ3302 and TQ3303 (Strip2).
+    StripChart *strip2() const { return m_strip2; }
+    // The gauge with the temperature and the limit slider (limits_gauge).
+    LinearGauge *limitsGauge() const { return m_gauge; }
+    // The second gauge of the tab, which lies under the limits gauge (LGauge2).
+    LinearGauge *secondGauge() const { return m_gauge2; }
+
 signals:
     // The mouse moved over the limits gauge: the window shows its hand pointer.
     void pointerOverGauge();
     // The pointer should go back to the default arrow.
     void pointerAway();
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
+    // Places the controls at their positions on the tab control, in pixels.
+    void placeControls();
+    // Names the multi-trace chart's traces after the inputs they carry.
+    void nameInputTraces(std::int16_t device);
+
     device::Program &m_program;
+    QWidget *m_page;
     QTimer m_visualTimer;
     bool m_visualActive = false;
     std::int16_t m_visualStep = 0;
+    StripChart *m_strip1 = nullptr;
+    StripChart *m_strip2 = nullptr;
+    LinearGauge *m_gauge2 = nullptr;
+    LinearGauge *m_gauge = nullptr;
     QPushButton *m_easySetup = nullptr;
 };
 

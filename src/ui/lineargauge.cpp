@@ -1,0 +1,385 @@
+#include "lineargauge.h"
+
+#include <QFontMetrics>
+#include <QKeyEvent>
+#include <QLocale>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+
+#include <algorithm>
+#include <cmath>
+
+namespace tq::ui {
+
+namespace {
+
+constexpr int kBezel = 3;
+constexpr int kTickMajor = 6;
+constexpr int kTickMinor = 3;
+constexpr int kTrackWidth = 11;
+constexpr int kPointerLength = 11;
+constexpr int kPointerHalf = 6;
+
+QFont gaugeFont(qreal points, bool bold = false)
+{
+    QFont font(QStringLiteral("Liberation Sans"));
+    font.setPointSizeF(points);
+    font.setBold(bold);
+    font.setStyleHint(QFont::SansSerif);
+    return font;
+}
+
+struct GaugeGeometry {
+    QRect unitRow;
+    QRectF track;
+    QRect labels;
+    QRect caption;
+};
+
+GaugeGeometry geometryOf(const QRect &r)
+{
+    GaugeGeometry g;
+    const QFontMetrics unit(gaugeFont(7.5, true));
+    const QFontMetrics label(gaugeFont(7.0));
+    const QFontMetrics caption(gaugeFont(8.0, true));
+    g.unitRow =
+        QRect(r.left() + kBezel, r.top() + kBezel + 1, r.width() - 2 * kBezel, unit.height());
+    const int captionHeight = caption.height() + 6;
+    g.caption = QRect(r.left() + kBezel + 2, r.bottom() - kBezel - captionHeight, 0, captionHeight);
+    g.caption.setRight(r.right() - kBezel - 2);
+    const int top = g.unitRow.bottom() + label.height() / 2 + 3;
+    const int bottom = g.caption.top() - label.height() / 2 - 4;
+    const int labelWidth = label.horizontalAdvance(QStringLiteral("-100"));
+    const int content = labelWidth + 2 + kTickMajor + kTrackWidth + kPointerLength;
+    const int left = r.left() + std::max(kBezel + 1, (r.width() - content) / 2);
+    g.labels = QRect(left, top, labelWidth, std::max(bottom - top, 1));
+    g.track =
+        QRectF(left + labelWidth + 2 + kTickMajor, top, kTrackWidth, std::max(bottom - top, 1));
+    return g;
+}
+
+double niceStep(double raw)
+{
+    if (!(raw > 0.0) || !std::isfinite(raw))
+        return 1.0;
+    const double power = std::pow(10.0, std::floor(std::log10(raw)));
+    for (double f : {1.0, 2.0, 2.5, 5.0, 10.0}) {
+        if (f * power >= raw * (1.0 - 1e-9))
+            return f * power;
+    }
+    return 10.0 * power;
+}
+
+} // namespace
+
+LinearGauge::LinearGauge(QWidget *parent) : QWidget(parent)
+{
+    setMouseTracking(true);
+    setFocusPolicy(Qt::StrongFocus);
+    setMinimumSize(48, 120);
+}
+
+LinearGauge::~LinearGauge() = default;
+
+void LinearGauge::setScaleRange(double minimum, double maximum)
+{
+    if (!std::isfinite(minimum) || !std::isfinite(maximum) || maximum <= minimum)
+        return;
+    m_minimum = minimum;
+    m_maximum = maximum;
+    update();
+}
+
+void LinearGauge::setUnit(const QString &unit)
+{
+    m_unit = unit;
+    update();
+}
+
+void LinearGauge::setValue(double value)
+{
+    if (value == m_value)
+        return;
+    m_value = value;
+    update();
+}
+
+void LinearGauge::setValueStyle(ValueStyle style)
+{
+    if (style == m_valueStyle)
+        return;
+    m_valueStyle = style;
+    update();
+}
+
+void LinearGauge::setCaption(const QString &text)
+{
+    if (text == m_caption)
+        return;
+    m_caption = text;
+    update();
+}
+
+void LinearGauge::addPointer(int number, const QColor &color, const QString &label)
+{
+    Pointer &p = m_pointers[number];
+    if (p.color == QColor())
+        p.value = m_minimum;
+    p.color = color;
+    p.label = label;
+    update();
+}
+
+void LinearGauge::setCurrentPointer(int number)
+{
+    m_currentPointer = number;
+}
+
+double LinearGauge::pointerValue() const
+{
+    const auto it = m_pointers.find(m_currentPointer);
+    return it == m_pointers.end() ? 0.0 : it->second.value;
+}
+
+void LinearGauge::setPointerValue(double value)
+{
+    const auto it = m_pointers.find(m_currentPointer);
+    if (it == m_pointers.end() || it->second.value == value)
+        return;
+    it->second.value = value;
+    update();
+}
+
+void LinearGauge::setPointerStep(double step)
+{
+    m_pointerStep = std::isfinite(step) && step > 0.0 ? step : 0.0;
+}
+
+QRectF LinearGauge::scaleRect() const
+{
+    return geometryOf(rect()).track;
+}
+
+double LinearGauge::valueAt(double y) const
+{
+    const QRectF track = scaleRect();
+    return m_maximum - (y - track.top()) / track.height() * (m_maximum - m_minimum);
+}
+
+double LinearGauge::yForValue(double value) const
+{
+    const QRectF track = scaleRect();
+    return track.top() + (m_maximum - value) / (m_maximum - m_minimum) * track.height();
+}
+
+double LinearGauge::dragValue(double y) const
+{
+    double v = std::clamp(valueAt(y), m_minimum, m_maximum);
+    if (m_pointerStep > 0.0)
+        v = std::clamp(std::round(v / m_pointerStep) * m_pointerStep, m_minimum, m_maximum);
+    return v;
+}
+
+void LinearGauge::movePointer(int number, double value)
+{
+    auto it = m_pointers.find(number);
+    if (it == m_pointers.end() || it->second.value == value)
+        return;
+    it->second.value = value;
+    update();
+    emit pointerMoved();
+}
+
+int LinearGauge::pointerNear(double y) const
+{
+    int best = 0;
+    double distance = 1e300;
+    for (const auto &[number, pointer] : m_pointers) {
+        const double d = std::fabs(yForValue(std::clamp(pointer.value, m_minimum, m_maximum)) - y);
+        if (d < distance) {
+            distance = d;
+            best = number;
+        }
+    }
+    return best;
+}
+
+void LinearGauge::mousePressEvent(QMouseEvent *event)
+{
+    if (event->button() != Qt::LeftButton || m_pointers.empty()) {
+        QWidget::mousePressEvent(event);
+        return;
+    }
+    const QPointF pos = event->position();
+    const QRectF track = scaleRect();
+    const QRectF reach(track.left() - 4, track.top() - kPointerHalf,
+                       track.width() + kPointerLength + 8, track.height() + 2 * kPointerHalf);
+    if (!reach.contains(pos))
+        return;
+    m_dragging = true;
+    m_dragPointer = pointerNear(pos.y());
+    m_currentPointer = m_dragPointer;
+    movePointer(m_dragPointer, dragValue(pos.y()));
+}
+
+void LinearGauge::mouseMoveEvent(QMouseEvent *event)
+{
+    emit mouseMoved();
+    if (m_dragging)
+        movePointer(m_dragPointer, dragValue(event->position().y()));
+}
+
+void LinearGauge::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (event->button() != Qt::LeftButton || !m_dragging) {
+        QWidget::mouseReleaseEvent(event);
+        return;
+    }
+    movePointer(m_dragPointer, dragValue(event->position().y()));
+    m_dragging = false;
+    emit pointerReleased();
+}
+
+void LinearGauge::keyPressEvent(QKeyEvent *event)
+{
+    const auto it = m_pointers.find(m_currentPointer);
+    const double step = m_pointerStep > 0.0 ? m_pointerStep : 1.0;
+    double delta = 0.0;
+    switch (event->key()) {
+    case Qt::Key_Up:
+        delta = step;
+        break;
+    case Qt::Key_Down:
+        delta = -step;
+        break;
+    case Qt::Key_PageUp:
+        delta = 10.0 * step;
+        break;
+    case Qt::Key_PageDown:
+        delta = -10.0 * step;
+        break;
+    default:
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    if (it == m_pointers.end())
+        return;
+    const double from = std::clamp(it->second.value, m_minimum, m_maximum);
+    movePointer(m_currentPointer, std::clamp(from + delta, m_minimum, m_maximum));
+    emit pointerReleased();
+}
+
+void LinearGauge::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing, true);
+    const QRect r = rect();
+    const GaugeGeometry g = geometryOf(r);
+    const QRectF &track = g.track;
+
+    // Brushed panel with a bevelled edge.
+    QLinearGradient panel(r.topLeft(), r.topRight());
+    panel.setColorAt(0.0, QColor(214, 218, 226));
+    panel.setColorAt(0.45, QColor(242, 244, 248));
+    panel.setColorAt(1.0, QColor(204, 208, 218));
+    p.setPen(QPen(QColor(120, 126, 140), 1.0));
+    p.setBrush(panel);
+    p.drawRoundedRect(QRectF(r).adjusted(0.5, 0.5, -0.5, -0.5), 4, 4);
+    p.setPen(QPen(QColor(255, 255, 255, 180), 1.0));
+    p.setBrush(Qt::NoBrush);
+    p.drawRoundedRect(QRectF(r).adjusted(1.5, 1.5, -1.5, -1.5), 3, 3);
+
+    // Unit.
+    p.setPen(QColor(30, 40, 70));
+    p.setFont(gaugeFont(7.5, true));
+    p.drawText(g.unitRow, Qt::AlignCenter, m_unit);
+
+    // Glass tube.
+    QLinearGradient glass(track.topLeft(), track.topRight());
+    glass.setColorAt(0.0, QColor(205, 210, 220));
+    glass.setColorAt(0.35, QColor(255, 255, 255));
+    glass.setColorAt(1.0, QColor(215, 220, 230));
+    p.setPen(QPen(QColor(110, 116, 130), 1.0));
+    p.setBrush(glass);
+    p.drawRoundedRect(track.adjusted(-0.5, -2.5, 0.5, 2.5), 3, 3);
+
+    auto yOf = [&](double v) { return yForValue(std::clamp(v, m_minimum, m_maximum)); };
+
+    // The shown value.
+    if (std::isfinite(m_value)) {
+        const double y = yOf(m_value);
+        if (m_valueStyle == ValueStyle::Bar) {
+            QLinearGradient fill(track.topLeft(), track.topRight());
+            fill.setColorAt(0.0, QColor(170, 20, 25));
+            fill.setColorAt(0.4, QColor(240, 80, 70));
+            fill.setColorAt(1.0, QColor(160, 15, 20));
+            p.setPen(Qt::NoPen);
+            p.setBrush(fill);
+            p.drawRect(QRectF(track.left() + 2, y, track.width() - 4, track.bottom() - y + 1.5));
+        } else {
+            p.setPen(QPen(QColor(190, 20, 30), 2.0));
+            p.drawLine(QPointF(track.left() + 1, y), QPointF(track.right() - 1, y));
+        }
+    }
+
+    // Scale: labelled major ticks, minor ticks between.
+    const QFont labelFont = gaugeFont(7.0);
+    const QFontMetrics labelMetrics(labelFont);
+    const double span = m_maximum - m_minimum;
+    const int targets = std::max(2, static_cast<int>(track.height() / (labelMetrics.height() + 6)));
+    const double major = niceStep(span / targets);
+    const double minor =
+        major /
+        (std::fabs(major / 5.0 - std::round(major / 5.0)) < 1e-9 && major >= 5.0 ? 4.0 : 2.0);
+    p.setFont(labelFont);
+    QLocale locale;
+    locale.setNumberOptions(QLocale::OmitGroupSeparator);
+    const double tickX = track.left() - 1;
+    for (double v = std::ceil(m_minimum / minor - 1e-9) * minor; v <= m_maximum + 1e-9;
+         v += minor) {
+        const double y = yForValue(v);
+        const bool isMajor = std::fabs(v / major - std::round(v / major)) < 1e-6;
+        p.setPen(QPen(QColor(40, 45, 60), isMajor ? 1.2 : 0.8));
+        p.drawLine(QPointF(tickX - (isMajor ? kTickMajor : kTickMinor), y), QPointF(tickX, y));
+        if (isMajor) {
+            const QString text = locale.toString(std::round(v / major) * major, 'g', 6);
+            const QRectF box(g.labels.left() - 4, y - labelMetrics.height() / 2.0,
+                             g.labels.width() + 2, labelMetrics.height());
+            p.drawText(box, Qt::AlignRight | Qt::AlignVCenter, text);
+        }
+    }
+
+    // Pointers: a wedge beside the tube pointing at the value, with a hairline across it.
+    for (const auto &[number, pointer] : m_pointers) {
+        const double y = yOf(pointer.value);
+        const double x = track.right() + 1;
+        QPainterPath wedge;
+        wedge.moveTo(x, y);
+        wedge.lineTo(x + kPointerLength, y - kPointerHalf);
+        wedge.lineTo(x + kPointerLength, y + kPointerHalf);
+        wedge.closeSubpath();
+        const bool active = m_dragging && number == m_dragPointer;
+        p.setPen(QPen(pointer.color.darker(160), 1.0));
+        p.setBrush(active ? pointer.color.lighter(130) : pointer.color);
+        p.drawPath(wedge);
+        p.setPen(QPen(pointer.color, 1.2, Qt::DashLine));
+        p.drawLine(QPointF(track.left() + 1, y), QPointF(track.right(), y));
+    }
+
+    // Caption in a recessed window.
+    const QRectF box = QRectF(g.caption).adjusted(0.5, 0.5, -0.5, -0.5);
+    p.setPen(QPen(QColor(110, 116, 130), 1.0));
+    p.setBrush(QColor(250, 251, 253));
+    p.drawRoundedRect(box, 2, 2);
+    p.setPen(QPen(QColor(0, 0, 0, 40), 1.0));
+    p.drawLine(box.topLeft() + QPointF(2, 1), box.topRight() + QPointF(-2, 1));
+    const QFont captionFont = gaugeFont(8.0, true);
+    p.setFont(captionFont);
+    p.setPen(QColor(20, 25, 40));
+    p.drawText(
+        g.caption, Qt::AlignCenter,
+        QFontMetrics(captionFont).elidedText(m_caption, Qt::ElideRight, g.caption.width() - 2));
+}
+
+} // namespace tq::ui

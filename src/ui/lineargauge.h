@@ -1,0 +1,107 @@
+#pragma once
+
+#include <QColor>
+#include <QString>
+#include <QWidget>
+
+#include <map>
+
+namespace tq::ui {
+
+// A vertical linear gauge: a scale with its unit on top, the shown value as a filled bar (or a
+// needle) beside it, a caption box underneath, and numbered pointers on the scale that the user
+// drags with the mouse (or moves with the arrow keys). A drag makes the dragged pointer the
+// current one and raises pointerMoved at every change of its value and pointerReleased when the
+// button is let go.
+class LinearGauge : public QWidget {
+    Q_OBJECT
+public:
+    enum class ValueStyle { Needle = 0, Bar = 1 };
+
+    explicit LinearGauge(QWidget *parent = nullptr);
+    ~LinearGauge() override;
+
+    // The values at the bottom and the top of the scale.
+    void setScaleRange(double minimum, double maximum);
+    double scaleMinimum() const { return m_minimum; }
+    double scaleMaximum() const { return m_maximum; }
+    // The unit written above the scale ("°C").
+    void setUnit(const QString &unit);
+
+    // The shown value.
+    void setValue(double value);
+    double value() const { return m_value; }
+    // How the shown value is drawn.
+    void setValueStyle(ValueStyle style);
+    ValueStyle valueStyle() const { return m_valueStyle; }
+    // The caption under the scale.
+    void setCaption(const QString &text);
+    QString caption() const { return m_caption; }
+
+    // Adds (or recolours) pointer number, which the user can then drag; its value starts at the
+    // bottom of the scale.
+    void addPointer(int number, const QColor &color, const QString &label);
+    // True when the gauge has pointer number.
+    bool hasPointer(int number) const { return m_pointers.count(number) != 0; }
+    // The pointer that pointerValue and setPointerValue address; dragging a pointer makes it
+    // current.
+    void setCurrentPointer(int number);
+    int currentPointer() const { return m_currentPointer; }
+    // Value of the current pointer; 0 when the gauge has no pointer of that number.
+    double pointerValue() const;
+    // Sets the value of the current pointer (kept as written; drawn at the scale's end when
+    // beyond it); ignored when the gauge has no pointer of that number.
+    void setPointerValue(double value);
+    // The step that dragged pointer values snap to; 0 moves them freely (one pixel's worth).
+    void setPointerStep(double step);
+    double pointerStep() const { return m_pointerStep; }
+
+    // The scale's track in widget coordinates: the top edge is the scale's maximum, the bottom
+    // edge its minimum.
+    QRectF scaleRect() const;
+    // The scale value at widget height y (not clamped).
+    double valueAt(double y) const;
+    // The widget height of a scale value.
+    double yForValue(double value) const;
+
+signals:
+    // First kind: the user has let go of a pointer after moving it (or after an arrow key).
+    void pointerReleased();
+    // Second kind: the user is moving a pointer and its value has changed.
+    void pointerMoved();
+    // The mouse moved over the gauge.
+    void mouseMoved();
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    struct Pointer {
+        double value = 0.0;
+        QColor color;
+        QString label;
+    };
+
+    // The value a pointer dragged to widget height y takes: within the scale, snapped.
+    double dragValue(double y) const;
+    void movePointer(int number, double value);
+    int pointerNear(double y) const;
+
+    double m_minimum = -55.0;
+    double m_maximum = 125.0;
+    QString m_unit = QStringLiteral("\u00B0C");
+    double m_value = 0.0;
+    ValueStyle m_valueStyle = ValueStyle::Bar;
+    QString m_caption;
+    std::map<int, Pointer> m_pointers;
+    int m_currentPointer = 1;
+    double m_pointerStep = 0.0;
+    bool m_dragging = false;
+    int m_dragPointer = 0;
+};
+
+} // namespace tq::ui

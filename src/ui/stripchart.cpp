@@ -1,0 +1,1052 @@
+#include "stripchart.h"
+
+#include <QFontMetrics>
+#include <QLocale>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPolygonF>
+#include <QWheelEvent>
+
+#include <algorithm>
+#include <cmath>
+
+namespace tq::ui {
+
+namespace {
+
+constexpr int kFramePad = 3;
+constexpr int kArrowDepth = 8;       // room outside the plot for the zoom arrows
+constexpr int kArrowHalf = 5;        // half the width of a zoom arrow
+constexpr int kTickLength = 4;       // tick marks, drawn inside the plot
+constexpr double kOutwardGain = 8.0; // an arrow dragged outside the plot zooms out this fast
+constexpr int kRepaintDelayMs = 40;
+
+const QColor kDefaultColors[StripChart::kTraceCount] = {
+    QColor(200, 30, 40),  QColor(25, 90, 200), QColor(20, 145, 60), QColor(230, 125, 0),
+    QColor(140, 60, 170), QColor(0, 150, 160), QColor(120, 90, 40), QColor(90, 90, 90),
+};
+
+QFont chartFont(qreal points, bool bold = false)
+{
+    QFont font(QStringLiteral("Liberation Sans"));
+    font.setPointSizeF(points);
+    font.setBold(bold);
+    font.setStyleHint(QFont::SansSerif);
+    return font;
+}
+
+// 1, 2, 2.5 or 5 times a power of ten, at least raw.
+double niceStep(double raw)
+{
+    if (!(raw > 0.0) || !std::isfinite(raw))
+        return 1.0;
+    const double power = std::pow(10.0, std::floor(std::log10(raw)));
+    for (double f : {1.0, 2.0, 2.5, 5.0, 10.0}) {
+        if (f * power >= raw * (1.0 - 1e-9))
+            return f * power;
+    }
+    return 10.0 * power;
+}
+
+// Decimals needed to write multiples of step.
+int decimalsFor(double step)
+{
+    int decimals = 0;
+    double scaled = step;
+    while (decimals < 6 && std::fabs(scaled - std::round(scaled)) > 1e-6 * std::max(1.0, scaled)) {
+        scaled *= 10.0;
+        ++decimals;
+    }
+    return decimals;
+}
+
+QString valueLabel(double value, double step)
+{
+    QLocale locale;
+    locale.setNumberOptions(QLocale::OmitGroupSeparator);
+    if (std::fabs(value) < step * 1e-6)
+        value = 0.0;
+    return locale.toString(value, 'f', decimalsFor(step));
+}
+
+// Time steps a time axis uses, in seconds.
+double niceTimeStep(double raw)
+{
+    static const double steps[] = {0.05, 0.1,  0.2,   0.5,   1,     2,     5,      10,
+                                   15,   30,   60,    120,   300,   600,   900,    1800,
+                                   3600, 7200, 10800, 21600, 43200, 86400, 172800, 432000};
+    for (double s : steps) {
+        if (s >= raw)
+            return s;
+    }
+    return 86400.0 * std::ceil(raw / 86400.0);
+}
+
+enum class TimeFormat { Seconds, MinutesSeconds, HoursMinutes };
+
+TimeFormat timeFormatFor(double spanSeconds, double step)
+{
+    if (spanSeconds <= 180.0 || step < 1.0)
+        return TimeFormat::Seconds;
+    if (spanSeconds <= 3.0 * 3600.0 || step < 60.0)
+        return TimeFormat::MinutesSeconds;
+    return TimeFormat::HoursMinutes;
+}
+
+QString timeLabel(double seconds, double step, TimeFormat format)
+{
+    switch (format) {
+    case TimeFormat::Seconds:
+        return valueLabel(seconds, step);
+    case TimeFormat::MinutesSeconds: {
+        const auto total = static_cast<long long>(std::llround(seconds));
+        return QStringLiteral("%1:%2").arg(total / 60).arg(total % 60, 2, 10, QLatin1Char('0'));
+    }
+    case TimeFormat::HoursMinutes: {
+        const auto minutes = static_cast<long long>(std::llround(seconds / 60.0));
+        return QStringLiteral("%1:%2").arg(minutes / 60).arg(minutes % 60, 2, 10, QLatin1Char('0'));
+    }
+    }
+    return {};
+}
+
+QString timeCaption(TimeFormat format)
+{
+    switch (format) {
+    case TimeFormat::Seconds:
+        return QStringLiteral("Time (s)");
+    case TimeFormat::MinutesSeconds:
+        return QStringLiteral("Time (min:s)");
+    case TimeFormat::HoursMinutes:
+        return QStringLiteral("Time (h:min)");
+    }
+    return {};
+}
+
+void drawArrow(QPainter &p, QPointF tip, Qt::Orientation along, int direction, bool highlight)
+{
+    // direction: the way the arrow points, +1 right/down, -1 left/up.
+    QPolygonF shape;
+    if (along == Qt::Horizontal) {
+        const double base = tip.x() - direction * (kArrowDepth - 1);
+        shape << tip << QPointF(base, tip.y() - kArrowHalf) << QPointF(base, tip.y() + kArrowHalf);
+    } else {
+        const double base = tip.y() - direction * (kArrowDepth - 1);
+        shape << tip << QPointF(tip.x() - kArrowHalf, base) << QPointF(tip.x() + kArrowHalf, base);
+    }
+    p.setPen(QPen(QColor(30, 40, 70), 1.0));
+    p.setBrush(highlight ? QColor(255, 170, 0) : QColor(70, 95, 150));
+    p.drawPolygon(shape);
+}
+
+} // namespace
+
+struct StripChart::Layout {
+    QRect frame;
+    QRect plot;
+    QRect titleRow;
+    QRect legendRow;
+    QRect leftLabels;
+    QRect rightLabels;
+    QRect leftCaption;  // rotated value caption, left side
+    QRect rightCaption; // rotated value caption, right side
+    QRect timeLabels;
+    QRect timeCaption;
+    bool rightAxis = false;
+    bool valueCaptionRight = false;
+    std::vector<int> legend; // traces in legend order
+};
+
+StripChart::StripChart(QWidget *parent) : QWidget(parent)
+{
+    for (int t = 0; t < kTraceCount; ++t)
+        m_traces[t].color = kDefaultColors[t];
+    m_legendTrace.fill(-1);
+    for (int s = 2; s < kCaptionSlots; ++s)
+        m_legendTrace[s] = s - 1;
+    setMouseTracking(true);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setMinimumSize(160, 120);
+    m_repaintTimer.setSingleShot(true);
+    m_repaintTimer.setInterval(kRepaintDelayMs);
+    connect(&m_repaintTimer, &QTimer::timeout, this, qOverload<>(&QWidget::update));
+}
+
+StripChart::~StripChart() = default;
+
+void StripChart::clear()
+{
+    for (Trace &trace : m_traces)
+        trace.history.clear();
+    m_envelopes.clear();
+    m_envelopes.shrink_to_fit();
+    update();
+}
+
+void StripChart::setTimeZoom(int level)
+{
+    m_timeZoom = std::max(level, 0);
+    for (ValueAxis &axis : m_axes)
+        axis.fixed = false;
+    if (m_timeZoom == 0) {
+        m_timeMode = TimeMode::Full;
+    } else {
+        m_timeMode = TimeMode::Follow;
+        m_timeSpan =
+            std::max(kMinimumTimeSpan, fullViewEnd() / std::pow(2.0, std::min(m_timeZoom, 60)));
+    }
+    update();
+}
+
+void StripChart::selectCaptionSlot(int slot)
+{
+    if (slot >= 0 && slot < kCaptionSlots)
+        m_captionSlot = slot;
+}
+
+void StripChart::setCaption(const QString &text)
+{
+    setCaption(m_captionSlot, text);
+}
+
+void StripChart::setCaption(int slot, const QString &text)
+{
+    if (slot < 0 || slot >= kCaptionSlots || m_captions[slot] == text)
+        return;
+    m_captions[slot] = text;
+    update();
+}
+
+QString StripChart::caption(int slot) const
+{
+    return slot >= 0 && slot < kCaptionSlots ? m_captions[slot] : QString();
+}
+
+void StripChart::selectTrace(int trace)
+{
+    if (trace >= 0 && trace < kTraceCount)
+        m_selectedTrace = trace;
+}
+
+void StripChart::setSelectedTraceVisible(bool visible)
+{
+    setTraceVisible(m_selectedTrace, visible);
+}
+
+void StripChart::setTraceVisible(int trace, bool visible)
+{
+    if (trace < 0 || trace >= kTraceCount || m_traces[trace].visible == visible)
+        return;
+    m_traces[trace].visible = visible;
+    update();
+}
+
+bool StripChart::isTraceVisible(int trace) const
+{
+    return trace >= 0 && trace < kTraceCount && m_traces[trace].visible;
+}
+
+void StripChart::addPoint(double value, int trace)
+{
+    if (trace < 0 || trace >= kTraceCount)
+        return;
+    m_traces[trace].history.append(static_cast<float>(value));
+    scheduleRepaint();
+}
+
+void StripChart::setTraceColor(int trace, const QColor &color)
+{
+    if (trace >= 0 && trace < kTraceCount) {
+        m_traces[trace].color = color;
+        update();
+    }
+}
+
+QColor StripChart::traceColor(int trace) const
+{
+    return trace >= 0 && trace < kTraceCount ? m_traces[trace].color : QColor();
+}
+
+void StripChart::setTraceName(int trace, const QString &name)
+{
+    if (trace >= 0 && trace < kTraceCount) {
+        m_traces[trace].name = name;
+        update();
+    }
+}
+
+void StripChart::setTraceAxis(int trace, Axis axis)
+{
+    if (trace >= 0 && trace < kTraceCount) {
+        m_traces[trace].axis = axis;
+        update();
+    }
+}
+
+StripChart::Axis StripChart::traceAxis(int trace) const
+{
+    return trace >= 0 && trace < kTraceCount ? m_traces[trace].axis : Axis::Left;
+}
+
+void StripChart::setLegendTrace(int slot, int trace)
+{
+    if (slot >= 2 && slot < kCaptionSlots) {
+        m_legendTrace[slot] = trace;
+        update();
+    }
+}
+
+int StripChart::legendTrace(int slot) const
+{
+    return slot >= 0 && slot < kCaptionSlots ? m_legendTrace[slot] : -1;
+}
+
+QString StripChart::legendName(int trace) const
+{
+    for (int s = 2; s < kCaptionSlots; ++s) {
+        if (m_legendTrace[s] == trace && !m_captions[s].isEmpty())
+            return m_captions[s];
+    }
+    return trace >= 0 && trace < kTraceCount ? m_traces[trace].name : QString();
+}
+
+void StripChart::setAxisUnit(Axis axis, const QString &unit)
+{
+    m_axes[static_cast<int>(axis)].unit = unit;
+    update();
+}
+
+void StripChart::setAxisBaseRange(Axis axis, double low, double high)
+{
+    ValueAxis &a = m_axes[static_cast<int>(axis)];
+    a.baseLow = low;
+    a.baseHigh = high;
+    update();
+}
+
+void StripChart::setAxisMinimumSpan(Axis axis, double span)
+{
+    m_axes[static_cast<int>(axis)].minimumSpan = std::max(span, 1e-9);
+    update();
+}
+
+void StripChart::setSampleInterval(double seconds)
+{
+    if (seconds > 0.0 && std::isfinite(seconds)) {
+        m_sampleInterval = seconds;
+        update();
+    }
+}
+
+void StripChart::showFullView()
+{
+    setTimeZoom(0);
+}
+
+bool StripChart::isFullView() const
+{
+    return m_timeMode == TimeMode::Full && !m_axes[0].fixed && !m_axes[1].fixed;
+}
+
+void StripChart::setTimeRange(double first, double last)
+{
+    if (!std::isfinite(first) || !std::isfinite(last))
+        return;
+    if (last - first < kMinimumTimeSpan)
+        last = first + kMinimumTimeSpan;
+    m_timeMode = TimeMode::Fixed;
+    m_timeFirst = first;
+    m_timeLast = last;
+    update();
+}
+
+void StripChart::setTimeSpan(double span)
+{
+    if (!std::isfinite(span))
+        return;
+    m_timeMode = TimeMode::Follow;
+    m_timeSpan = std::max(span, kMinimumTimeSpan);
+    update();
+}
+
+void StripChart::setValueRange(Axis axis, double low, double high)
+{
+    if (!std::isfinite(low) || !std::isfinite(high) || high == low)
+        return;
+    ValueAxis &a = m_axes[static_cast<int>(axis)];
+    a.fixed = true;
+    a.low = std::min(low, high);
+    a.high = std::max(low, high);
+    update();
+}
+
+std::int64_t StripChart::latest() const
+{
+    std::int64_t n = 0;
+    for (const Trace &trace : m_traces)
+        n = std::max(n, trace.history.count());
+    return n;
+}
+
+double StripChart::fullViewEnd() const
+{
+    return std::max(static_cast<double>(latest()), kFullViewMinimumSeconds / m_sampleInterval);
+}
+
+std::pair<double, double> StripChart::visibleTimeRange() const
+{
+    switch (m_timeMode) {
+    case TimeMode::Full:
+        return {0.0, fullViewEnd()};
+    case TimeMode::Follow: {
+        const double end = std::max(static_cast<double>(latest()), m_timeSpan);
+        return {end - m_timeSpan, end};
+    }
+    case TimeMode::Fixed:
+        return {m_timeFirst, m_timeLast};
+    }
+    return {0.0, fullViewEnd()};
+}
+
+std::int64_t StripChart::pointCount(int trace) const
+{
+    return trace >= 0 && trace < kTraceCount ? m_traces[trace].history.count() : 0;
+}
+
+const TraceHistory &StripChart::history(int trace) const
+{
+    return m_traces[std::clamp(trace, 0, kTraceCount - 1)].history;
+}
+
+std::size_t StripChart::memoryBytes() const
+{
+    std::size_t bytes = sizeof(*this) - sizeof(m_traces) + m_envelopes.capacity() * sizeof(MinMax);
+    for (const Trace &trace : m_traces)
+        bytes += sizeof(Trace) - sizeof(TraceHistory) + trace.history.memoryBytes();
+    return bytes;
+}
+
+bool StripChart::axisInUse(Axis axis) const
+{
+    return std::any_of(m_traces.begin(), m_traces.end(),
+                       [axis](const Trace &t) { return t.visible && t.axis == axis; });
+}
+
+void StripChart::scheduleRepaint()
+{
+    if (isVisible() && !m_repaintTimer.isActive())
+        m_repaintTimer.start();
+}
+
+StripChart::Layout StripChart::layout(const QRect &rect) const
+{
+    Layout l;
+    l.frame = rect;
+    const QFontMetrics title(chartFont(9.0, true));
+    const QFontMetrics label(chartFont(7.5));
+    const QFontMetrics legend(chartFont(7.5));
+
+    l.rightAxis = axisInUse(Axis::Right);
+    l.valueCaptionRight = l.rightAxis;
+    const bool valueCaption = !m_captions[1].isEmpty();
+
+    // Legend: traces not named by a caption slot first, then those the slots name, in slot
+    // order; only shown traces with a name, and only when there is more than one.
+    std::array<bool, kTraceCount> bySlot{};
+    for (int s = 2; s < kCaptionSlots; ++s) {
+        const int t = m_legendTrace[s];
+        if (t >= 0 && t < kTraceCount && !m_captions[s].isEmpty())
+            bySlot[t] = true;
+    }
+    for (int t = 0; t < kTraceCount; ++t) {
+        if (!bySlot[t] && m_traces[t].visible && !m_traces[t].name.isEmpty())
+            l.legend.push_back(t);
+    }
+    for (int s = 2; s < kCaptionSlots; ++s) {
+        const int t = m_legendTrace[s];
+        if (t >= 0 && t < kTraceCount && bySlot[t] && m_traces[t].visible &&
+            std::find(l.legend.begin(), l.legend.end(), t) == l.legend.end())
+            l.legend.push_back(t);
+    }
+    if (l.legend.size() < 2)
+        l.legend.clear();
+
+    int top = rect.top() + kFramePad;
+    l.titleRow = QRect(rect.left() + kFramePad, top, rect.width() - 2 * kFramePad,
+                       std::max(title.height(), label.height()));
+    top = l.titleRow.bottom() + 1;
+    if (!l.legend.empty()) {
+        l.legendRow = QRect(l.titleRow.left(), top + 1, l.titleRow.width(), legend.height());
+        top = l.legendRow.bottom() + 1;
+    }
+    const int plotTop = top + label.height() / 2 + 3;
+
+    const int labelWidth = label.horizontalAdvance(QStringLiteral("-888.88"));
+    int left = rect.left() + kFramePad;
+    if (valueCaption && !l.valueCaptionRight) {
+        l.leftCaption = QRect(left, plotTop, label.height(), 0);
+        left += label.height() + 2;
+    }
+    l.leftLabels = QRect(left, plotTop, labelWidth, 0);
+    const int plotLeft = left + labelWidth + 2 + kArrowDepth;
+
+    int right = rect.right() - kFramePad;
+    if (l.rightAxis) {
+        if (valueCaption && l.valueCaptionRight) {
+            l.rightCaption = QRect(right - label.height() + 1, plotTop, label.height(), 0);
+            right -= label.height() + 2;
+        }
+        l.rightLabels = QRect(right - labelWidth + 1, plotTop, labelWidth, 0);
+        right -= labelWidth + 2 + kArrowDepth;
+    } else {
+        right -= label.horizontalAdvance(QStringLiteral("00:00")) / 2 + 2;
+    }
+
+    const int bottom = rect.bottom() - kFramePad;
+    l.timeCaption =
+        QRect(plotLeft, bottom - label.height() + 1, right - plotLeft + 1, label.height());
+    l.timeLabels =
+        QRect(plotLeft, l.timeCaption.top() - label.height(), right - plotLeft + 1, label.height());
+    const int plotBottom = l.timeLabels.top() - kArrowDepth - 1;
+    l.plot = QRect(QPoint(plotLeft, plotTop), QPoint(right, std::max(plotTop + 10, plotBottom)));
+    for (QRect *r : {&l.leftCaption, &l.leftLabels, &l.rightCaption, &l.rightLabels}) {
+        if (r->width() > 0) {
+            r->setTop(l.plot.top());
+            r->setBottom(l.plot.bottom());
+        }
+    }
+    return l;
+}
+
+QRect StripChart::plotRect(const QRect &rect) const
+{
+    return layout(rect).plot;
+}
+
+void StripChart::computeEnvelopes(double first, double last, int columns) const
+{
+    m_envelopeColumns = std::max(columns, 0);
+    m_envelopes.resize(static_cast<std::size_t>(kTraceCount) * m_envelopeColumns);
+    for (int t = 0; t < kTraceCount; ++t) {
+        std::span<MinMax> out(m_envelopes.data() + static_cast<std::size_t>(t) * m_envelopeColumns,
+                              static_cast<std::size_t>(m_envelopeColumns));
+        if (m_traces[t].visible && m_traces[t].history.count() > 0)
+            m_traces[t].history.envelope(first, last, out);
+        else
+            std::fill(out.begin(), out.end(), MinMax::empty());
+    }
+}
+
+StripChart::AxisScale StripChart::fitAxis(Axis axis, int plotHeight) const
+{
+    const ValueAxis &a = m_axes[static_cast<int>(axis)];
+    AxisScale scale;
+    const int targetTicks = std::clamp(plotHeight / 32, 2, 12);
+    if (a.fixed) {
+        scale.low = a.low;
+        scale.high = a.high;
+        scale.step = niceStep((a.high - a.low) / targetTicks);
+        scale.used = true;
+        return scale;
+    }
+    MinMax data = MinMax::empty();
+    for (int t = 0; t < kTraceCount; ++t) {
+        if (!m_traces[t].visible || m_traces[t].axis != axis)
+            continue;
+        for (int c = 0; c < m_envelopeColumns; ++c)
+            data.merge(m_envelopes[static_cast<std::size_t>(t) * m_envelopeColumns + c]);
+    }
+    double low = 0.0;
+    double high = 1.0;
+    if (data.valid()) {
+        low = data.min;
+        high = data.max;
+        if (a.baseHigh > a.baseLow) {
+            low = std::min(low, a.baseLow);
+            high = std::max(high, a.baseHigh);
+        }
+        const double pad = (high - low) * 0.05;
+        low -= pad;
+        high += pad;
+    } else if (a.baseHigh > a.baseLow) {
+        low = a.baseLow;
+        high = a.baseHigh;
+    }
+    if (high - low < a.minimumSpan) {
+        const double mid = (high + low) / 2.0;
+        low = mid - a.minimumSpan / 2.0;
+        high = mid + a.minimumSpan / 2.0;
+    }
+    scale.step = niceStep((high - low) / targetTicks);
+    scale.low = std::floor(low / scale.step + 1e-9) * scale.step;
+    scale.high = std::ceil(high / scale.step - 1e-9) * scale.step;
+    if (scale.high <= scale.low)
+        scale.high = scale.low + scale.step;
+    scale.used = true;
+    return scale;
+}
+
+std::pair<double, double> StripChart::visibleValueRange(Axis axis, QSize size) const
+{
+    const Layout l = layout(QRect(QPoint(0, 0), size));
+    const auto [first, last] = visibleTimeRange();
+    computeEnvelopes(first, last, l.plot.width());
+    const AxisScale scale = fitAxis(axis, l.plot.height());
+    return {scale.low, scale.high};
+}
+
+QRect StripChart::fullViewButton(const QRect &plot) const
+{
+    return QRect(plot.right() - 17, plot.top() + 3, 15, 15);
+}
+
+void StripChart::paintChart(QPainter &p, const QRect &rect) const
+{
+    const Layout l = layout(rect);
+    const QRect &plot = l.plot;
+    const auto [first, last] = visibleTimeRange();
+    const double span = last - first;
+    computeEnvelopes(first, last, plot.width());
+    const AxisScale leftScale = fitAxis(Axis::Left, plot.height());
+    const AxisScale rightScale = fitAxis(Axis::Right, plot.height());
+
+    const QFont titleFont = chartFont(9.0, true);
+    const QFont labelFont = chartFont(7.5);
+    const QFontMetrics labelMetrics(labelFont);
+
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing, false);
+
+    // Panel and plot background.
+    QLinearGradient panel(rect.topLeft(), rect.bottomLeft());
+    panel.setColorAt(0.0, QColor(246, 247, 250));
+    panel.setColorAt(1.0, QColor(226, 229, 236));
+    p.fillRect(rect, panel);
+    p.setPen(QColor(150, 155, 165));
+    p.drawRect(rect.adjusted(0, 0, -1, -1));
+    p.fillRect(plot, QColor(255, 255, 255));
+
+    auto mapX = [&](double sample) { return plot.left() + (sample - first) / span * plot.width(); };
+    auto mapY = [&](const AxisScale &s, double v) {
+        return plot.bottom() + 1 - (v - s.low) / (s.high - s.low) * plot.height();
+    };
+
+    // Time grid and labels.
+    const double secondsSpan = span * m_sampleInterval;
+    const int timeTargets = std::max(2, plot.width() / 60);
+    const double timeStep = niceTimeStep(secondsSpan / timeTargets);
+    const TimeFormat format = timeFormatFor(secondsSpan, timeStep);
+    const double firstSecond = first * m_sampleInterval;
+    p.setFont(labelFont);
+    const QColor gridColor(225, 228, 235);
+    const QColor textColor(40, 45, 60);
+    for (double t = std::ceil(firstSecond / timeStep - 1e-9) * timeStep;
+         t <= firstSecond + secondsSpan + 1e-9; t += timeStep) {
+        const double x = mapX(t / m_sampleInterval);
+        const int xi = static_cast<int>(std::lround(x));
+        if (xi > plot.left() && xi < plot.right()) {
+            p.setPen(gridColor);
+            p.drawLine(xi, plot.top() + 1, xi, plot.bottom() - 1);
+        }
+        p.setPen(QColor(110, 115, 130));
+        p.drawLine(xi, plot.bottom() - kTickLength, xi, plot.bottom());
+        const QString text = timeLabel(std::max(t, 0.0), timeStep, format);
+        const int w = labelMetrics.horizontalAdvance(text);
+        p.setPen(textColor);
+        p.drawText(QRect(xi - w / 2 - 2, l.timeLabels.top(), w + 4, l.timeLabels.height()),
+                   Qt::AlignCenter, text);
+    }
+    p.drawText(l.timeCaption, Qt::AlignCenter, timeCaption(format));
+
+    // Value grids (the left axis draws the grid, or the right one when the left is unused)
+    // and labels.
+    const bool leftUsed = axisInUse(Axis::Left) || !l.rightAxis;
+    auto drawValueAxis = [&](const AxisScale &s, const QRect &labels, bool leftSide, bool grid) {
+        for (double v = s.low; v <= s.high + s.step * 1e-6; v += s.step) {
+            const int y = static_cast<int>(std::lround(mapY(s, v)));
+            if (grid && y > plot.top() && y < plot.bottom()) {
+                p.setPen(gridColor);
+                p.drawLine(plot.left() + 1, y, plot.right() - 1, y);
+            }
+            p.setPen(QColor(110, 115, 130));
+            if (leftSide)
+                p.drawLine(plot.left(), y, plot.left() + kTickLength, y);
+            else
+                p.drawLine(plot.right() - kTickLength, y, plot.right(), y);
+            p.setPen(textColor);
+            const QRect box(labels.left(), y - labelMetrics.height() / 2, labels.width(),
+                            labelMetrics.height());
+            p.drawText(box, (leftSide ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter,
+                       valueLabel(v, s.step));
+        }
+    };
+    if (leftUsed)
+        drawValueAxis(leftScale, l.leftLabels, true, true);
+    if (l.rightAxis)
+        drawValueAxis(rightScale, l.rightLabels, false, !leftUsed);
+
+    // Traces.
+    p.save();
+    p.setClipRect(plot.adjusted(1, 1, -1, -1));
+    p.setRenderHint(QPainter::Antialiasing, true);
+    const double perColumn = span / std::max(plot.width(), 1);
+    QPolygonF line;
+    line.reserve(2 * plot.width() + 2);
+    for (int t = 0; t < kTraceCount; ++t) {
+        const Trace &trace = m_traces[t];
+        if (!trace.visible || trace.history.count() == 0)
+            continue;
+        const AxisScale &s = trace.axis == Axis::Left ? leftScale : rightScale;
+        p.setPen(QPen(trace.color, 1.4, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        auto flush = [&] {
+            if (line.size() == 1)
+                p.drawPoint(line.front());
+            else if (line.size() > 1)
+                p.drawPolyline(line);
+            line.clear();
+        };
+        const TraceHistory &h = trace.history;
+        const auto rawFirst = static_cast<std::int64_t>(std::floor(first));
+        if (perColumn < 2.0 && rawFirst + 1 >= h.firstRawIndex()) {
+            // Zoomed in: every sample as it is.
+            const std::int64_t from = std::max(rawFirst, h.firstRawIndex());
+            const std::int64_t to =
+                std::min(static_cast<std::int64_t>(std::ceil(last)) + 1, h.count());
+            for (std::int64_t i = std::max<std::int64_t>(from, 0); i < to; ++i) {
+                const float v = h.rawAt(i);
+                if (std::isnan(v)) {
+                    flush();
+                    continue;
+                }
+                line << QPointF(mapX(static_cast<double>(i)), mapY(s, v));
+            }
+            flush();
+            continue;
+        }
+        // Each column's min and max, joined to the neighbours at the nearer end.
+        const MinMax *env = m_envelopes.data() + static_cast<std::size_t>(t) * m_envelopeColumns;
+        for (int c = 0; c < m_envelopeColumns; ++c) {
+            const MinMax &e = env[c];
+            if (!e.valid()) {
+                flush();
+                continue;
+            }
+            const double x = plot.left() + c + 0.5;
+            const double yMin = mapY(s, e.min);
+            const double yMax = mapY(s, e.max);
+            if (line.isEmpty() ||
+                std::fabs(line.back().y() - yMin) <= std::fabs(line.back().y() - yMax)) {
+                line << QPointF(x, yMin);
+                if (yMax != yMin)
+                    line << QPointF(x, yMax);
+            } else {
+                line << QPointF(x, yMax);
+                if (yMax != yMin)
+                    line << QPointF(x, yMin);
+            }
+        }
+        flush();
+    }
+    p.restore();
+
+    // Plot border.
+    p.setPen(QColor(90, 95, 110));
+    p.setBrush(Qt::NoBrush);
+    p.drawRect(plot.adjusted(0, 0, -1, -1));
+
+    // Title and units.
+    p.setPen(QColor(20, 30, 70));
+    p.setFont(titleFont);
+    const QFontMetrics titleMetrics(titleFont);
+    p.drawText(l.titleRow, Qt::AlignCenter,
+               titleMetrics.elidedText(m_captions[0], Qt::ElideRight, l.titleRow.width() - 60));
+    p.setFont(labelFont);
+    p.setPen(textColor);
+    if (leftUsed)
+        p.drawText(l.titleRow, Qt::AlignLeft | Qt::AlignVCenter, m_axes[0].unit);
+    if (l.rightAxis)
+        p.drawText(l.titleRow, Qt::AlignRight | Qt::AlignVCenter, m_axes[1].unit);
+
+    // Value caption, written along its axis.
+    const QRect captionBox = l.valueCaptionRight ? l.rightCaption : l.leftCaption;
+    if (!m_captions[1].isEmpty() && captionBox.height() > 0) {
+        p.save();
+        p.translate(captionBox.center().x() + 1, captionBox.center().y());
+        p.rotate(l.valueCaptionRight ? 90.0 : -90.0);
+        const int w = captionBox.height();
+        p.drawText(QRect(-w / 2, -captionBox.width() / 2, w, captionBox.width()), Qt::AlignCenter,
+                   labelMetrics.elidedText(m_captions[1], Qt::ElideRight, w));
+        p.restore();
+    }
+
+    // Legend.
+    if (!l.legend.empty()) {
+        const int swatch = 12;
+        int total = 0;
+        std::vector<QString> names;
+        for (int t : l.legend) {
+            names.push_back(legendName(t));
+            total += swatch + 4 + labelMetrics.horizontalAdvance(names.back()) + 12;
+        }
+        int x = l.legendRow.left() + std::max(0, (l.legendRow.width() - total) / 2);
+        const int y = l.legendRow.center().y();
+        for (std::size_t i = 0; i < l.legend.size(); ++i) {
+            p.setRenderHint(QPainter::Antialiasing, true);
+            p.setPen(QPen(m_traces[l.legend[i]].color, 2.5, Qt::SolidLine, Qt::RoundCap));
+            p.drawLine(QPointF(x + 1, y + 0.5), QPointF(x + swatch - 1, y + 0.5));
+            p.setRenderHint(QPainter::Antialiasing, false);
+            p.setPen(textColor);
+            const int w = labelMetrics.horizontalAdvance(names[i]);
+            p.drawText(QRect(x + swatch + 4, l.legendRow.top(), w + 2, l.legendRow.height()),
+                       Qt::AlignLeft | Qt::AlignVCenter, names[i]);
+            x += swatch + 4 + w + 12;
+        }
+    }
+
+    // Zoom arrows, the guide of an arrow being dragged and the full-view button.
+    p.setRenderHint(QPainter::Antialiasing, true);
+    auto highlight = [&](Handle h) { return m_dragHandle == h || m_hoverHandle == h; };
+    auto arrowPos = [&](Handle h, QPoint normal) {
+        if (m_dragHandle != h)
+            return normal;
+        if (h == Handle::TimeStart || h == Handle::TimeEnd)
+            return QPoint(std::clamp(m_dragPos.x(), rect.left(), rect.right()), normal.y());
+        return QPoint(normal.x(), std::clamp(m_dragPos.y(), rect.top(), rect.bottom()));
+    };
+    const int under = plot.bottom() + 1;
+    drawArrow(p, arrowPos(Handle::TimeStart, QPoint(plot.left(), under)), Qt::Vertical, -1,
+              highlight(Handle::TimeStart));
+    drawArrow(p, arrowPos(Handle::TimeEnd, QPoint(plot.right(), under)), Qt::Vertical, -1,
+              highlight(Handle::TimeEnd));
+    if (leftUsed) {
+        drawArrow(p, arrowPos(Handle::LeftTop, QPoint(plot.left() - 1, plot.top())), Qt::Horizontal,
+                  1, highlight(Handle::LeftTop));
+        drawArrow(p, arrowPos(Handle::LeftBottom, QPoint(plot.left() - 1, plot.bottom())),
+                  Qt::Horizontal, 1, highlight(Handle::LeftBottom));
+    }
+    if (l.rightAxis) {
+        drawArrow(p, arrowPos(Handle::RightTop, QPoint(plot.right() + 1, plot.top())),
+                  Qt::Horizontal, -1, highlight(Handle::RightTop));
+        drawArrow(p, arrowPos(Handle::RightBottom, QPoint(plot.right() + 1, plot.bottom())),
+                  Qt::Horizontal, -1, highlight(Handle::RightBottom));
+    }
+    if (m_dragHandle != Handle::None) {
+        p.setRenderHint(QPainter::Antialiasing, false);
+        const QColor shade(60, 80, 130, 40);
+        p.setPen(QPen(QColor(255, 140, 0), 1, Qt::DashLine));
+        const QPoint d = m_dragPos;
+        switch (m_dragHandle) {
+        case Handle::TimeStart:
+        case Handle::TimeEnd: {
+            const int x = std::clamp(d.x(), plot.left(), plot.right());
+            const QRect cut =
+                m_dragHandle == Handle::TimeStart
+                    ? QRect(QPoint(plot.left(), plot.top()), QPoint(x, plot.bottom()))
+                    : QRect(QPoint(x, plot.top()), QPoint(plot.right(), plot.bottom()));
+            p.fillRect(cut, shade);
+            p.drawLine(x, plot.top(), x, plot.bottom());
+            break;
+        }
+        default: {
+            const int y = std::clamp(d.y(), plot.top(), plot.bottom());
+            const bool top = m_dragHandle == Handle::LeftTop || m_dragHandle == Handle::RightTop;
+            const QRect cut =
+                top ? QRect(QPoint(plot.left(), plot.top()), QPoint(plot.right(), y))
+                    : QRect(QPoint(plot.left(), y), QPoint(plot.right(), plot.bottom()));
+            p.fillRect(cut, shade);
+            p.drawLine(plot.left(), y, plot.right(), y);
+            break;
+        }
+        }
+    }
+    if (!isFullView()) {
+        const QRect b = fullViewButton(plot);
+        p.setRenderHint(QPainter::Antialiasing, false);
+        p.setPen(QColor(70, 95, 150));
+        p.setBrush(m_hoverButton ? QColor(255, 220, 150) : QColor(235, 240, 250));
+        p.drawRect(b.adjusted(0, 0, -1, -1));
+        // Four corner marks: "back to the whole picture".
+        p.setPen(QPen(QColor(30, 40, 70), 1.5));
+        const QRect i = b.adjusted(3, 3, -4, -4);
+        p.drawLine(i.topLeft(), i.topLeft() + QPoint(3, 0));
+        p.drawLine(i.topLeft(), i.topLeft() + QPoint(0, 3));
+        p.drawLine(i.topRight(), i.topRight() - QPoint(3, 0));
+        p.drawLine(i.topRight(), i.topRight() + QPoint(0, 3));
+        p.drawLine(i.bottomLeft(), i.bottomLeft() + QPoint(3, 0));
+        p.drawLine(i.bottomLeft(), i.bottomLeft() - QPoint(0, 3));
+        p.drawLine(i.bottomRight(), i.bottomRight() - QPoint(3, 0));
+        p.drawLine(i.bottomRight(), i.bottomRight() - QPoint(0, 3));
+    }
+    p.restore();
+}
+
+void StripChart::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    paintChart(p, rect());
+}
+
+StripChart::Handle StripChart::handleAt(const QPoint &pos) const
+{
+    const Layout l = layout(rect());
+    const QRect &plot = l.plot;
+    const int reach = kArrowHalf + 3;
+    auto near = [&](QPoint centre) {
+        return std::abs(pos.x() - centre.x()) <= reach && std::abs(pos.y() - centre.y()) <= reach;
+    };
+    const int under = plot.bottom() + kArrowDepth / 2;
+    if (near(QPoint(plot.left(), under)))
+        return Handle::TimeStart;
+    if (near(QPoint(plot.right(), under)))
+        return Handle::TimeEnd;
+    const bool leftUsed = axisInUse(Axis::Left) || !l.rightAxis;
+    if (leftUsed && near(QPoint(plot.left() - kArrowDepth / 2, plot.top())))
+        return Handle::LeftTop;
+    if (leftUsed && near(QPoint(plot.left() - kArrowDepth / 2, plot.bottom())))
+        return Handle::LeftBottom;
+    if (l.rightAxis && near(QPoint(plot.right() + kArrowDepth / 2, plot.top())))
+        return Handle::RightTop;
+    if (l.rightAxis && near(QPoint(plot.right() + kArrowDepth / 2, plot.bottom())))
+        return Handle::RightBottom;
+    return Handle::None;
+}
+
+void StripChart::applyDrag(Handle handle, const QPoint &pos)
+{
+    const Layout l = layout(rect());
+    const QRect &plot = l.plot;
+    auto gain = [](double u) {
+        if (u < 0.0)
+            return u * kOutwardGain;
+        if (u > 1.0)
+            return 1.0 + (u - 1.0) * kOutwardGain;
+        return u;
+    };
+    if (handle == Handle::TimeStart || handle == Handle::TimeEnd) {
+        const auto [first, last] = visibleTimeRange();
+        const double u = gain((pos.x() - plot.left()) / static_cast<double>(plot.width()));
+        const double sample = first + u * (last - first);
+        const bool following = m_timeMode != TimeMode::Fixed;
+        if (handle == Handle::TimeStart) {
+            const double newFirst = std::min(sample, last - kMinimumTimeSpan);
+            if (following)
+                setTimeSpan(last - newFirst);
+            else
+                setTimeRange(newFirst, last);
+        } else {
+            const double newLast = std::max(sample, first + kMinimumTimeSpan);
+            if (following && newLast >= static_cast<double>(latest()))
+                setTimeSpan(newLast - first);
+            else
+                setTimeRange(first, newLast);
+        }
+        return;
+    }
+    const Axis axis =
+        handle == Handle::LeftTop || handle == Handle::LeftBottom ? Axis::Left : Axis::Right;
+    const auto [low, high] = visibleValueRange(axis, size());
+    // u runs from 0 at the plot's bottom to 1 at its top.
+    const double u = gain((plot.bottom() + 1 - pos.y()) / static_cast<double>(plot.height()));
+    const double value = low + u * (high - low);
+    const double least = (high - low) * 1e-3;
+    if (handle == Handle::LeftTop || handle == Handle::RightTop)
+        setValueRange(axis, low, std::max(value, low + least));
+    else
+        setValueRange(axis, std::min(value, high - least), high);
+}
+
+void StripChart::mousePressEvent(QMouseEvent *event)
+{
+    if (event->button() != Qt::LeftButton) {
+        QWidget::mousePressEvent(event);
+        return;
+    }
+    const QPoint pos = event->position().toPoint();
+    if (!isFullView() && fullViewButton(layout(rect()).plot).contains(pos)) {
+        showFullView();
+        return;
+    }
+    m_dragHandle = handleAt(pos);
+    m_dragPos = pos;
+    if (m_dragHandle != Handle::None)
+        update();
+}
+
+void StripChart::mouseMoveEvent(QMouseEvent *event)
+{
+    const QPoint pos = event->position().toPoint();
+    emit mouseMoved();
+    if (m_dragHandle != Handle::None) {
+        m_dragPos = pos;
+        update();
+        return;
+    }
+    const Handle hover = handleAt(pos);
+    const bool button = !isFullView() && fullViewButton(layout(rect()).plot).contains(pos);
+    if (hover != m_hoverHandle || button != m_hoverButton) {
+        m_hoverHandle = hover;
+        m_hoverButton = button;
+        if (hover == Handle::TimeStart || hover == Handle::TimeEnd)
+            setCursor(Qt::SizeHorCursor);
+        else if (hover != Handle::None)
+            setCursor(Qt::SizeVerCursor);
+        else if (button)
+            setCursor(Qt::PointingHandCursor);
+        else
+            unsetCursor();
+        update();
+    }
+}
+
+void StripChart::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (event->button() != Qt::LeftButton || m_dragHandle == Handle::None) {
+        QWidget::mouseReleaseEvent(event);
+        return;
+    }
+    const Handle handle = m_dragHandle;
+    m_dragHandle = Handle::None;
+    applyDrag(handle, event->position().toPoint());
+    update();
+}
+
+void StripChart::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::LeftButton &&
+        layout(rect()).plot.contains(event->position().toPoint()))
+        showFullView();
+}
+
+void StripChart::wheelEvent(QWheelEvent *event)
+{
+    const double notches = event->angleDelta().y() / 120.0;
+    if (notches == 0.0) {
+        event->ignore();
+        return;
+    }
+    const double factor = std::pow(0.8, notches);
+    const auto [first, last] = visibleTimeRange();
+    if (m_timeMode == TimeMode::Fixed) {
+        const QRect plot = layout(rect()).plot;
+        const double u = std::clamp((event->position().x() - plot.left()) / plot.width(), 0.0, 1.0);
+        const double at = first + u * (last - first);
+        setTimeRange(at - (at - first) * factor, at + (last - at) * factor);
+    } else {
+        setTimeSpan((last - first) * factor);
+    }
+    event->accept();
+}
+
+void StripChart::leaveEvent(QEvent *event)
+{
+    if (m_hoverHandle != Handle::None || m_hoverButton) {
+        m_hoverHandle = Handle::None;
+        m_hoverButton = false;
+        unsetCursor();
+        update();
+    }
+    QWidget::leaveEvent(event);
+}
+
+} // namespace tq::ui

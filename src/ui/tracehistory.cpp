@@ -1,0 +1,184 @@
+#include "tracehistory.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace tq::ui {
+
+namespace {
+
+constexpr std::int64_t kOverviewStartWidth = [] {
+    std::int64_t w = 1;
+    for (int i = 0; i <= TraceHistory::kRingLevels; ++i)
+        w *= TraceHistory::kLevelFactor;
+    return w;
+}();
+
+template <typename T> void releaseVector(std::vector<T> &v)
+{
+    std::vector<T>().swap(v);
+}
+
+// Appends to a ring that grows up to capacity and then overwrites its oldest entry; entry i of
+// the sequence always sits at i % capacity.
+template <typename T>
+void pushRing(std::vector<T> &ring, std::size_t capacity, std::int64_t index, const T &value)
+{
+    if (ring.size() < capacity)
+        ring.push_back(value);
+    else
+        ring[static_cast<std::size_t>(index) & (capacity - 1)] = value;
+}
+
+} // namespace
+
+TraceHistory::TraceHistory()
+{
+    clear();
+}
+
+void TraceHistory::clear()
+{
+    m_count = 0;
+    releaseVector(m_raw);
+    std::int64_t width = kLevelFactor;
+    for (RingLevel &level : m_rings) {
+        level = RingLevel{};
+        level.width = width;
+        width *= kLevelFactor;
+    }
+    releaseVector(m_overview);
+    m_overviewWidth = kOverviewStartWidth;
+    m_overviewPartial = MinMax::empty();
+    m_overviewPartialCount = 0;
+}
+
+void TraceHistory::append(float value)
+{
+    pushRing(m_raw, kRawCapacity, m_count, value);
+    for (RingLevel &level : m_rings) {
+        level.partial.add(value);
+        if (++level.partialCount == level.width) {
+            pushRing(level.buckets, kLevelCapacity, level.complete, level.partial);
+            ++level.complete;
+            level.partial = MinMax::empty();
+            level.partialCount = 0;
+        }
+    }
+    m_overviewPartial.add(value);
+    if (++m_overviewPartialCount == m_overviewWidth) {
+        m_overview.push_back(m_overviewPartial);
+        m_overviewPartial = MinMax::empty();
+        m_overviewPartialCount = 0;
+        if (m_overview.size() == kLevelCapacity) {
+            // Full: merge neighbours so the overview covers twice the time per bucket. The
+            // bucket being filled starts where the merged ones end, so it simply goes on.
+            for (std::size_t i = 0; i < kLevelCapacity / 2; ++i) {
+                MinMax merged = m_overview[2 * i];
+                merged.merge(m_overview[2 * i + 1]);
+                m_overview[i] = merged;
+            }
+            m_overview.resize(kLevelCapacity / 2);
+            m_overviewWidth *= 2;
+        }
+    }
+    ++m_count;
+}
+
+TraceHistory::LevelView TraceHistory::levelView(int level) const
+{
+    if (level == 0)
+        return {1, firstRawIndex(), m_count};
+    if (level <= kRingLevels) {
+        const RingLevel &ring = m_rings[level - 1];
+        const std::int64_t first =
+            std::max<std::int64_t>(0, ring.complete - static_cast<std::int64_t>(kLevelCapacity));
+        return {ring.width, first, ring.complete + (ring.partialCount > 0 ? 1 : 0)};
+    }
+    const auto complete = static_cast<std::int64_t>(m_overview.size());
+    return {m_overviewWidth, 0, complete + (m_overviewPartialCount > 0 ? 1 : 0)};
+}
+
+MinMax TraceHistory::bucket(int level, std::int64_t index) const
+{
+    if (level == 0) {
+        const float v = rawAt(index);
+        MinMax run = MinMax::empty();
+        run.add(v);
+        return run;
+    }
+    if (level <= kRingLevels) {
+        const RingLevel &ring = m_rings[level - 1];
+        if (index == ring.complete)
+            return ring.partial;
+        return ring.buckets[static_cast<std::size_t>(index) & (kLevelCapacity - 1)];
+    }
+    if (index == static_cast<std::int64_t>(m_overview.size()))
+        return m_overviewPartial;
+    return m_overview[static_cast<std::size_t>(index)];
+}
+
+void TraceHistory::envelope(double first, double last, std::span<MinMax> out) const
+{
+    const auto columns = static_cast<std::int64_t>(out.size());
+    std::fill(out.begin(), out.end(), MinMax::empty());
+    if (columns == 0 || m_count == 0 || !(last > first))
+        return;
+    const double perColumn = (last - first) / static_cast<double>(columns);
+
+    // The coarsest level whose buckets are no wider than a column: at most kLevelFactor
+    // buckets per column, and no column coarser than the screen can show.
+    int finest = 0;
+    LevelView views[kRingLevels + 2];
+    for (int l = 0; l < levelCount(); ++l) {
+        views[l] = levelView(l);
+        if (static_cast<double>(views[l].width) <= std::max(perColumn, 1.0))
+            finest = l;
+    }
+
+    for (std::int64_t c = 0; c < columns; ++c) {
+        const double a = first + (last - first) * static_cast<double>(c) / columns;
+        const double b = first + (last - first) * static_cast<double>(c + 1) / columns;
+        if (a >= static_cast<double>(m_count))
+            break;
+        if (b <= 0.0)
+            continue;
+        // The finest level that still holds this column's start; the overview holds it all.
+        int l = finest;
+        while (l < levelCount() - 1) {
+            const double w = static_cast<double>(views[l].width);
+            if (static_cast<double>(views[l].firstBucket) <= std::ceil(a / w))
+                break;
+            ++l;
+        }
+        const LevelView &view = views[l];
+        const double w = static_cast<double>(view.width);
+        MinMax run = MinMax::empty();
+        if (w <= perColumn) {
+            // Buckets whose first sample lies in [a, b).
+            auto j0 = static_cast<std::int64_t>(std::ceil(a / w));
+            auto j1 = static_cast<std::int64_t>(std::ceil(b / w));
+            j0 = std::max(j0, view.firstBucket);
+            j1 = std::min(j1, view.endBucket);
+            for (std::int64_t j = j0; j < j1; ++j)
+                run.merge(bucket(l, j));
+        } else {
+            // Coarser than a column: the bucket under the column's middle.
+            const auto j = static_cast<std::int64_t>(std::floor((a + b) / 2.0 / w));
+            if (j >= view.firstBucket && j < view.endBucket)
+                run = bucket(l, j);
+        }
+        out[static_cast<std::size_t>(c)] = run;
+    }
+}
+
+std::size_t TraceHistory::memoryBytes() const
+{
+    std::size_t bytes = sizeof(*this) + m_raw.capacity() * sizeof(float);
+    for (const RingLevel &level : m_rings)
+        bytes += level.buckets.capacity() * sizeof(MinMax);
+    bytes += m_overview.capacity() * sizeof(MinMax);
+    return bytes;
+}
+
+} // namespace tq::ui

@@ -1,0 +1,115 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <vector>
+
+namespace tq::ui {
+
+// Lowest and highest value of a run of samples; empty (min > max) when the run holds no finite
+// value.
+struct MinMax {
+    float min;
+    float max;
+
+    // A run with no value yet.
+    static constexpr MinMax empty() { return {3.4e38f, -3.4e38f}; }
+    // True when the run holds at least one value.
+    bool valid() const { return min <= max; }
+    // Widens the run by one value; NaN leaves it alone.
+    void add(float v)
+    {
+        if (v < min)
+            min = v;
+        if (v > max)
+            max = v;
+    }
+    // Widens the run by another run.
+    void merge(const MinMax &other)
+    {
+        if (other.min < min)
+            min = other.min;
+        if (other.max > max)
+            max = other.max;
+    }
+};
+
+// The bounded history of one strip chart trace. Samples are numbered from 0 since the last
+// clear. The newest samples are kept as they are in a ring; older ones survive as min/max
+// buckets in coarser rings, and the whole history since the clear in a min/max overview whose
+// buckets double in width whenever it fills. Memory therefore stops growing after the first
+// hours, whatever the run's length, and any stretch of the history can be drawn from at most
+// kLevelFactor buckets per pixel column.
+class TraceHistory {
+public:
+    // Newest samples kept one by one (55 minutes at 20 points a second).
+    static constexpr std::size_t kRawCapacity = std::size_t{1} << 16;
+    // Buckets kept by each min/max level.
+    static constexpr std::size_t kLevelCapacity = std::size_t{1} << 14;
+    // Each level's buckets are this many times wider than the finer level's.
+    static constexpr std::int64_t kLevelFactor = 16;
+    // Fixed-width ring levels between the raw samples and the overview (widths 16 and 256).
+    static constexpr int kRingLevels = 2;
+
+    TraceHistory();
+
+    // Forgets every sample and gives back the memory.
+    void clear();
+    // Appends one sample; a NaN sample keeps its place in time but draws nothing.
+    void append(float value);
+
+    // Samples appended since the last clear.
+    std::int64_t count() const { return m_count; }
+    // Index of the oldest sample still kept one by one.
+    std::int64_t firstRawIndex() const { return m_count - static_cast<std::int64_t>(m_raw.size()); }
+    // The sample at index if it is still kept one by one (firstRawIndex() <= index < count()).
+    float rawAt(std::int64_t index) const
+    {
+        return m_raw[static_cast<std::size_t>(index) & (kRawCapacity - 1)];
+    }
+
+    // Splits the samples [first, last) into out.size() equal columns and writes each column's
+    // min/max. Every kept bucket is counted in exactly one column (the one holding its first
+    // sample), so no extreme is lost or counted twice; where the history is coarser than a
+    // column, each column takes the bucket under its middle. Columns beyond the newest sample
+    // are left empty.
+    void envelope(double first, double last, std::span<MinMax> out) const;
+
+    // Bytes of memory held by the history, counted by allocated capacity.
+    std::size_t memoryBytes() const;
+    // Width in samples of the coarsest buckets (those of the overview).
+    std::int64_t overviewBucketWidth() const { return m_overviewWidth; }
+
+private:
+    // One fixed-width min/max level: the last kLevelCapacity complete buckets and the bucket
+    // being filled.
+    struct RingLevel {
+        std::int64_t width = 0;
+        std::vector<MinMax> buckets; // bucket j at j % kLevelCapacity
+        std::int64_t complete = 0;   // buckets completed since the clear
+        MinMax partial = MinMax::empty();
+        std::int64_t partialCount = 0;
+    };
+
+    // A source of buckets for one resolution: fine to coarse, raw samples first.
+    struct LevelView {
+        std::int64_t width;
+        std::int64_t firstBucket; // oldest bucket kept
+        std::int64_t endBucket;   // one past the newest bucket, the partial one included
+    };
+
+    int levelCount() const { return kRingLevels + 2; }
+    LevelView levelView(int level) const;
+    MinMax bucket(int level, std::int64_t index) const;
+
+    std::int64_t m_count = 0;
+    std::vector<float> m_raw; // sample i at i % kRawCapacity
+    RingLevel m_rings[kRingLevels];
+    std::vector<MinMax> m_overview; // bucket j covers [j * m_overviewWidth, (j + 1) * ...)
+    std::int64_t m_overviewWidth = 0;
+    MinMax m_overviewPartial = MinMax::empty();
+    std::int64_t m_overviewPartialCount = 0;
+};
+
+} // namespace tq::ui
