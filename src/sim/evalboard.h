@@ -37,8 +37,8 @@ struct BoardEvent {
 // line, 2 sensor pulse line, 3 sensor clock, 4 switch clock, 5 switch frame; control bit 0 the
 // TQ3302's select (register 1 = connector low = selected), control bit 1 the switch data line
 // (connector level = inverse of the register bit); status bit 4 sensor data in, status bit 5
-// switch data in. Several lines changed by one register write act as follows: a clock edge samples
-// the other lines as they were before the write, then frame edges, then the pulse line.
+// switch data in. When one register write changes several lines, the clock edges act first and
+// sample the other lines as they were before the write; pulse and frame edges follow.
 //
 // Switch: a 16-bit shift register that takes the switch data line on each falling switch clock
 // while the frame is low, most significant bit first, and latches the word when the frame rises
