@@ -34,6 +34,17 @@ const std::array kCommands = {
             "each time, until N lines (default: no end) or Ctrl-C, which ends cleanly.\n"
             "JSON keys: device, sample, time, elapsed, readings (objects as read prints).\n",
             prepareWatch},
+    Command{"log", "log DEVICE FILE.csv [--interval S] [--count N] [--duration S]",
+            "append the device's readings to a comma-separated log file",
+            "Appends the window's log header for the device to FILE.csv (created when missing,\n"
+            "never overwritten), then one line per interval S (default 1; 0 logs every 5 ms):\n"
+            "the time of day, an empty column, the temperature and the device's inputs (the\n"
+            "TQ3302's columns Vin1..Vin4), each read from the device just before its line.\n"
+            "Ends after N lines, after S seconds of --duration, on Ctrl-C, or after the\n"
+            "log's limit of 1000001 lines; every line in the file is whole. A name not\n"
+            "ending in \".csv\" is refused. Prints the number of lines written.\n"
+            "JSON keys: device, file, lines, ended (count, duration, stopped, limit, failure).\n",
+            prepareLog},
 };
 
 } // namespace

@@ -36,5 +36,6 @@ CommandWork prepareStatus(const std::vector<std::string> &args);
 CommandWork prepareRead(const std::vector<std::string> &args);
 CommandWork prepareSetLimit(const std::vector<std::string> &args);
 CommandWork prepareWatch(const std::vector<std::string> &args);
+CommandWork prepareLog(const std::vector<std::string> &args);
 
 } // namespace tq::cli

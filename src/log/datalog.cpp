@@ -17,14 +17,14 @@ namespace {
 // microsecond of the due time counts as on time.
 constexpr double kDueTolerance = 1e-6;
 
-bool endsWithCsv(const std::string &path)
+} // namespace
+
+bool isLogFileName(const std::string &path)
 {
     constexpr std::string_view suffix = ".csv";
     return path.size() >= suffix.size() &&
            path.compare(path.size() - suffix.size(), suffix.size(), suffix) == 0;
 }
-
-} // namespace
 
 DataLog::DataLog(const device::DeviceState &state, Clock &clock, port::MessageSink &messages)
     : m_device(state), m_clock(clock), m_messages(messages)
@@ -39,7 +39,7 @@ DataLog::MakeResult DataLog::makeNewLog(const std::string &path, bool *headerWri
         return MakeResult::NoName;
     }
     m_path = path;
-    if (!endsWithCsv(m_path)) {
+    if (!isLogFileName(m_path)) {
         m_messages.show({kRefusedNameText, kRefusedNameTitle, port::MessageIcon::Warning,
                          port::MessageButtons::Ok});
         m_path.clear();

@@ -30,6 +30,9 @@ inline constexpr long long kMaxLogLines = 1000000;
 // The log's tick: how often the window's timer asks whether a line is due.
 inline constexpr int kTickMilliseconds = 5;
 
+// True when the name ends in exactly ".csv" (letter case included): the only names a log takes.
+bool isLogFileName(const std::string &path);
+
 // The data log without widgets: which file, whether a log is on, when a line is due, what the
 // header and the lines hold, and the count of lines. The window's log panel drives it from its
 // controls and its 5 ms timer; the command-line tool drives it from its own loop.

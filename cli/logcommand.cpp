@@ -1,0 +1,162 @@
+#include "commands.h"
+#include "json.h"
+#include "options.h"
+#include "session.h"
+
+#include "device/conversions.h"
+#include "log/clock.h"
+#include "log/datalog.h"
+
+#include <charconv>
+#include <chrono>
+#include <optional>
+#include <ostream>
+
+namespace tq::cli {
+
+namespace {
+
+using SteadyClock = std::chrono::steady_clock;
+
+// The shortest text that reads back as the number, for the log's interval.
+std::string numberText(double value)
+{
+    char buffer[32];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+    return std::string(buffer, result.ptr);
+}
+
+std::optional<double> parseSeconds(const CommandArgs &split, const char *name, bool zeroAllowed)
+{
+    const std::optional<std::string> text = split.value(name);
+    if (!text) {
+        return std::nullopt;
+    }
+    const std::optional<double> seconds = parseDecimal(*text);
+    if (!seconds || *seconds < 0 || (!zeroAllowed && *seconds == 0) || *seconds > 1e7) {
+        throw UsageError(std::string("--") + name + " needs a number of seconds " +
+                         (zeroAllowed ? "from 0" : "above 0") + " to 10000000 (not '" + *text +
+                         "')");
+    }
+    return seconds;
+}
+
+} // namespace
+
+CommandWork prepareLog(const std::vector<std::string> &args)
+{
+    const CommandArgs split = splitCommandArgs(args, {"interval", "count", "duration"});
+    if (split.positional.size() != 2) {
+        throw UsageError("log needs a device and a file name ending in \".csv\"");
+    }
+    const device::DeviceInfo &device = parseDevice(split.positional[0]);
+    const std::string path = split.positional[1];
+    if (!log::isLogFileName(path)) {
+        throw UsageError(std::string(log::kRefusedNameText) +
+                         " The log file's name must end in "
+                         "\".csv\" (not '" +
+                         path + "').");
+    }
+    const double interval = parseSeconds(split, "interval", true).value_or(1.0);
+    const std::optional<double> duration = parseSeconds(split, "duration", false);
+    long long count = 0; // no end but the log's own
+    if (const std::optional<std::string> text = split.value("count")) {
+        const std::optional<long long> number = parseInteger(*text);
+        if (!number || *number < 1) {
+            throw UsageError("--count needs a whole number of lines, 1 or more (not '" + *text +
+                             "')");
+        }
+        count = *number;
+    }
+
+    return [&device, path, interval, duration, count](Session &session) {
+        session.selectDevice(device);
+        device::Program &program = session.program();
+        log::SystemClock clock;
+        StreamMessageSink messages(session.err());
+        log::DataLog dataLog(program.state(), clock, messages);
+        dataLog.setIntervalText(numberText(interval));
+        // Before each line: the temperature and every input of the device, read as the visual
+        // display reads them, into the values that the line writes.
+        dataLog.setBeforeLine([&program, &device] {
+            device::DeviceState &state = program.state();
+            state.Current_Temperature = device::temperatureFromCode(
+                program.data().Read_Device_Channel(device::kTemperatureAddress));
+            for (const device::Channel &input : device.inputs) {
+                state.Input_Voltages[input.address - 1] =
+                    device::voltsFromCode(program.data().Read_Device_Channel(input.address));
+            }
+        });
+
+        bool headerWritten = false;
+        dataLog.makeNewLog(path, &headerWritten);
+        if (!headerWritten) {
+            session.err() << "tq330x: cannot write to the log file '" << path << "'\n";
+            return 1;
+        }
+
+        const auto tick = std::chrono::milliseconds(log::kTickMilliseconds);
+        const SteadyClock::time_point start = SteadyClock::now();
+        // No --duration: an end that never comes.
+        const SteadyClock::time_point end =
+            duration ? start + std::chrono::duration_cast<SteadyClock::duration>(
+                                   std::chrono::duration<double>(*duration))
+                     : SteadyClock::time_point::max();
+        long long lines = 0;
+        bool failed = false;
+        const char *ended = "stopped";
+        for (;;) {
+            if (session.stopRequested()) {
+                break;
+            }
+            const SteadyClock::time_point now = SteadyClock::now();
+            if (now >= end) {
+                ended = "duration";
+                break;
+            }
+            const bool wasLogging = dataLog.logging();
+            if (dataLog.tick()) {
+                ++lines;
+            } else if (wasLogging && !dataLog.logging()) {
+                failed = true; // the message has been shown
+                break;
+            }
+            if (count != 0 && lines >= count) {
+                ended = "count";
+                break;
+            }
+            if (!dataLog.logging()) {
+                ended = "limit"; // the line that passed the log's own limit was the last
+                break;
+            }
+            // The next tick: when the next line is due, but never sooner than one tick on.
+            SteadyClock::time_point next = now + tick;
+            if (const std::optional<double> wait = dataLog.secondsUntilDue()) {
+                const auto due =
+                    SteadyClock::now() + std::chrono::duration_cast<SteadyClock::duration>(
+                                             std::chrono::duration<double>(*wait));
+                next = std::max(next, due);
+            }
+            next = std::min(next, end);
+            if (!session.waitUntil(next)) {
+                break;
+            }
+        }
+
+        if (session.json()) {
+            session.out() << JsonObject()
+                                 .addString("device", device.name)
+                                 .addString("file", path)
+                                 .addInteger("lines", lines)
+                                 .addString("ended", failed ? "failure" : ended)
+                                 .str()
+                          << '\n';
+        } else {
+            session.out() << lines << (lines == 1 ? " line" : " lines") << " of " << device.name
+                          << " logged to " << path << '\n';
+        }
+        return failed ? 1 : 0;
+    };
+}
+
+} // namespace tq::cli

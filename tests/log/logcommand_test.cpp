@@ -1,0 +1,363 @@
+// tq330x log, run as a process on the simulated board.
+
+#include "logtestsupport.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <fcntl.h>
+#include <filesystem>
+#include <regex>
+#include <spawn.h>
+#include <string>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+extern char **environ;
+
+namespace {
+
+using tq::logtest::readFile;
+using tq::logtest::TempDir;
+using Steady = std::chrono::steady_clock;
+
+const std::string kHeader3301 = "\r\nTQ3301 Log File\r\n\r\nTime,,Temp(\xB0"
+                                "C)\r\n";
+const std::string kHeader3302 = "\r\nTQ3302 Log File\r\n\r\nTime,,Temp(\xB0"
+                                "C),Vin1(V),Vin2(V),Vin3(V),Vin4(V)\r\n";
+const std::string kHeader3303 = "\r\nTQ3303 Log File\r\n\r\nTime,,Temp(\xB0"
+                                "C),Vin(V)\r\n";
+
+// The tool as a child process, its output in files of the test's folder.
+class Tool {
+public:
+    Tool(const TempDir &dir, const std::vector<std::string> &args,
+         const std::vector<std::string> &extraEnv = {})
+        : m_out(dir.file("stdout")), m_err(dir.file("stderr"))
+    {
+        std::vector<std::string> argv{TQ330X_PATH};
+        argv.insert(argv.end(), args.begin(), args.end());
+        std::vector<char *> argp;
+        for (std::string &arg : argv) {
+            argp.push_back(arg.data());
+        }
+        argp.push_back(nullptr);
+        std::vector<std::string> env(extraEnv);
+        for (char **e = environ; *e != nullptr; ++e) {
+            env.emplace_back(*e);
+        }
+        std::vector<char *> envp;
+        for (std::string &entry : env) {
+            envp.push_back(entry.data());
+        }
+        envp.push_back(nullptr);
+
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 1, m_out.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                         0644);
+        posix_spawn_file_actions_addopen(&actions, 2, m_err.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                         0644);
+        if (posix_spawn(&m_pid, argp[0], &actions, nullptr, argp.data(), envp.data()) != 0) {
+            m_pid = -1;
+        }
+        posix_spawn_file_actions_destroy(&actions);
+    }
+    ~Tool()
+    {
+        if (m_pid > 0) {
+            kill(m_pid, SIGKILL);
+            waitpid(m_pid, nullptr, 0);
+        }
+    }
+
+    bool started() const { return m_pid > 0; }
+    void signal(int number) { kill(m_pid, number); }
+    // Waits for the end (at most 30 s); the exit status, 128 + signal, or -1 on a time-out.
+    int wait()
+    {
+        const Steady::time_point limit = Steady::now() + std::chrono::seconds(30);
+        int status = 0;
+        while (waitpid(m_pid, &status, WNOHANG) == 0) {
+            if (Steady::now() > limit) {
+                return -1;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        m_pid = -1;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    }
+    std::string out() const { return readFile(m_out); }
+    std::string err() const { return readFile(m_err); }
+
+private:
+    std::string m_out;
+    std::string m_err;
+    pid_t m_pid = -1;
+};
+
+// Runs the tool to its end; the exit status.
+int runTool(const TempDir &dir, const std::vector<std::string> &args, std::string *out = nullptr,
+            std::string *err = nullptr, const std::vector<std::string> &env = {})
+{
+    Tool tool(dir, args, env);
+    EXPECT_TRUE(tool.started());
+    const int status = tool.wait();
+    if (out != nullptr) {
+        *out = tool.out();
+    }
+    if (err != nullptr) {
+        *err = tool.err();
+    }
+    return status;
+}
+
+// The file's lines after the header, each checked to start with a time of day hh:mm:ss and
+// returned without it.
+std::vector<std::string> linesAfterHeader(const std::string &file, const std::string &header)
+{
+    std::vector<std::string> rest;
+    if (file.compare(0, header.size(), header) != 0) {
+        ADD_FAILURE() << "the file does not begin with the header";
+        return rest;
+    }
+    static const std::regex time("([01][0-9]|2[0-3]):[0-5][0-9]:[0-5][0-9]");
+    std::size_t at = header.size();
+    while (at < file.size()) {
+        const std::size_t end = file.find("\r\n", at);
+        if (end == std::string::npos) {
+            ADD_FAILURE() << "a line without its CR LF at the end of the file";
+            break;
+        }
+        const std::string line = file.substr(at, end - at);
+        EXPECT_TRUE(line.size() >= 8 && std::regex_match(line.substr(0, 8), time)) << line;
+        rest.push_back(line.size() >= 8 ? line.substr(8) : line);
+        at = end + 2;
+    }
+    return rest;
+}
+
+struct DeviceCase {
+    const char *device;
+    const char *board;
+    std::string header;
+    std::string afterTime; // a line without its time
+};
+
+class LogCommandDevice : public ::testing::TestWithParam<DeviceCase> {};
+
+TEST_P(LogCommandDevice, FileBytesAndCleanEndOnTheCount)
+{
+    TempDir dir;
+    const std::string path = dir.file("bench.csv");
+    std::string out, err;
+    EXPECT_EQ(runTool(dir,
+                      {"--board", GetParam().board, "--settle", "0", "log", GetParam().device, path,
+                       "--interval", "0", "--count", "3"},
+                      &out, &err),
+              0)
+        << err;
+    EXPECT_EQ(out, std::string("3 lines of ") + GetParam().device + " logged to " + path + "\n");
+    EXPECT_EQ(err, "");
+    EXPECT_EQ(linesAfterHeader(readFile(path), GetParam().header),
+              std::vector<std::string>(3, GetParam().afterTime));
+}
+
+// Fixed surroundings; the TQ3302's columns Vin1..Vin4 are its inputs by those names.
+INSTANTIATE_TEST_SUITE_P(
+    Devices, LogCommandDevice,
+    ::testing::Values(DeviceCase{"TQ3301", "sim:temp=25.25", kHeader3301, ",, 25.25"},
+                      DeviceCase{"TQ3301", "sim:temp=-0.75", kHeader3301, ",,-.75"},
+                      DeviceCase{"TQ3303", "sim:temp=25,vin=1.25", kHeader3303, ",, 25,1.250"},
+                      DeviceCase{"TQ3302", "sim:temp=-40.5,vin1=1.25,vin2=0.5,vin3=2,vin4=0.3125",
+                                 kHeader3302, ",,-40.5,1.250,0.500,2.000,0.313"}));
+
+TEST(LogCommand, PointsInTheFileWhateverTheLocale)
+{
+    const std::string locales = tq::logtest::commaLocaleFolder();
+    if (locales.empty()) {
+        GTEST_SKIP() << "no locale with a decimal comma can be made here";
+    }
+    TempDir dir;
+    const std::string path = dir.file("de.csv");
+    EXPECT_EQ(runTool(dir,
+                      {"--board", "sim:temp=21.5,vin=0.5", "--settle", "0", "log", "TQ3303", path,
+                       "--interval", "0", "--count", "1"},
+                      nullptr, nullptr, {"LOCPATH=" + locales, "LC_ALL=de_DE.UTF-8"}),
+              0);
+    EXPECT_EQ(linesAfterHeader(readFile(path), kHeader3303),
+              std::vector<std::string>{",, 21.5,0.500"});
+}
+
+TEST(LogCommand, SecondRunAppendsASecondHeader)
+{
+    TempDir dir;
+    const std::string path = dir.file("twice.csv");
+    for (const char *device : {"TQ3301", "TQ3303"}) {
+        ASSERT_EQ(runTool(dir, {"--board", "sim:temp=20,vin=0.625", "--settle", "0", "log", device,
+                                path, "--count", "1"}),
+                  0);
+    }
+    const std::string file = readFile(path);
+    const std::size_t second = file.find(kHeader3303);
+    ASSERT_NE(second, std::string::npos);
+    EXPECT_EQ(linesAfterHeader(file.substr(0, second), kHeader3301),
+              std::vector<std::string>{",, 20"});
+    EXPECT_EQ(linesAfterHeader(file.substr(second), kHeader3303),
+              std::vector<std::string>{",, 20,0.625"});
+}
+
+// How long the tool runs and how many lines it writes, by its options.
+struct TimingCase {
+    const char *name;
+    std::vector<std::string> options;
+    std::size_t lines;
+    double atLeastSeconds;
+};
+
+class LogCommandTiming : public ::testing::TestWithParam<TimingCase> {};
+
+TEST_P(LogCommandTiming, LinesAndTime)
+{
+    TempDir dir;
+    const std::string path = dir.file("t.csv");
+    std::vector<std::string> args{"--board", "sim:temp=30", "--settle", "0", "log", "TQ3301", path};
+    args.insert(args.end(), GetParam().options.begin(), GetParam().options.end());
+    const Steady::time_point start = Steady::now();
+    std::string out;
+    EXPECT_EQ(runTool(dir, args, &out), 0);
+    const double seconds = std::chrono::duration<double>(Steady::now() - start).count();
+    EXPECT_EQ(linesAfterHeader(readFile(path), kHeader3301).size(), GetParam().lines);
+    EXPECT_EQ(out, std::to_string(GetParam().lines) + " lines of TQ3301 logged to " + path + "\n");
+    EXPECT_GE(seconds, GetParam().atLeastSeconds);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Options, LogCommandTiming,
+    ::testing::Values(
+        // Lines at 0, 0.3 and 0.6 s.
+        TimingCase{"IntervalAndCount", {"--interval", "0.3", "--count", "3"}, 3, 0.6},
+        // Lines at 0, 0.4 and 0.8 s, then the end at 1 s.
+        TimingCase{"IntervalAndDuration", {"--interval", "0.4", "--duration", "1"}, 3, 1.0},
+        // A line every 5 ms tick.
+        TimingCase{"IntervalZero", {"--interval", "0", "--count", "40"}, 40, 0.195},
+        // The count ends the log before the duration does.
+        TimingCase{"CountBeforeDuration",
+                   {"--interval", "0", "--count", "2", "--duration", "30"},
+                   2,
+                   0.005}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+TEST(LogCommand, CtrlCLeavesACompleteFile)
+{
+    TempDir dir;
+    const std::string path = dir.file("interrupted.csv");
+    Tool tool(dir, {"--board", "sim:temp=22.75", "--settle", "0", "log", "TQ3301", path,
+                    "--interval", "0"});
+    ASSERT_TRUE(tool.started());
+    const Steady::time_point limit = Steady::now() + std::chrono::seconds(20);
+    const std::string line = "00:00:00,, 22.75\r\n";
+    while (readFile(path).size() < kHeader3301.size() + 20 * line.size() && Steady::now() < limit) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    tool.signal(SIGINT);
+    EXPECT_EQ(tool.wait(), 0) << tool.err();
+    const std::vector<std::string> lines = linesAfterHeader(readFile(path), kHeader3301);
+    EXPECT_GE(lines.size(), 20u);
+    EXPECT_EQ(lines, std::vector<std::string>(lines.size(), ",, 22.75"));
+    EXPECT_EQ(tool.out(),
+              std::to_string(lines.size()) + " lines of TQ3301 logged to " + path + "\n");
+}
+
+class LogCommandRefusedName : public ::testing::TestWithParam<const char *> {};
+
+TEST_P(LogCommandRefusedName, UsageErrorAndNoFile)
+{
+    TempDir dir;
+    const std::string path = dir.file(GetParam());
+    std::string out, err;
+    EXPECT_EQ(runTool(dir, {"--board", "sim", "log", "TQ3301", path, "--count", "1"}, &out, &err),
+              2);
+    EXPECT_NE(err.find("Either an invalid filename or no file was selected, no settings were "
+                       "loaded."),
+              std::string::npos)
+        << err;
+    EXPECT_EQ(out, "");
+    EXPECT_FALSE(std::filesystem::exists(path));
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, LogCommandRefusedName,
+                         ::testing::Values("log.txt", "log.CSV", "log", "log.csv.old"));
+
+struct UsageCase {
+    const char *name;
+    std::vector<std::string> args;
+};
+
+class LogCommandUsage : public ::testing::TestWithParam<UsageCase> {};
+
+TEST_P(LogCommandUsage, ExitTwoAndNoFile)
+{
+    TempDir dir;
+    std::vector<std::string> args{"--board", "sim", "log"};
+    for (const std::string &arg : GetParam().args) {
+        args.push_back(arg == "FILE" ? dir.file("u.csv") : arg);
+    }
+    std::string err;
+    EXPECT_EQ(runTool(dir, args, nullptr, &err), 2);
+    EXPECT_NE(err.find("Usage:"), std::string::npos);
+    EXPECT_FALSE(std::filesystem::exists(dir.file("u.csv")));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Args, LogCommandUsage,
+    ::testing::Values(UsageCase{"NoFile", {"TQ3301"}},
+                      UsageCase{"UnknownDevice", {"TQ3300", "FILE"}},
+                      UsageCase{"NegativeInterval", {"TQ3301", "FILE", "--interval", "-1"}},
+                      UsageCase{"TextInterval", {"TQ3301", "FILE", "--interval", "soon"}},
+                      UsageCase{"ZeroCount", {"TQ3301", "FILE", "--count", "0"}},
+                      UsageCase{"ZeroDuration", {"TQ3301", "FILE", "--duration", "0"}},
+                      UsageCase{"UnknownOption", {"TQ3301", "FILE", "--every", "2"}}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+// Files that cannot be written end the tool with status 1 and a message.
+struct FailureCase {
+    const char *name;
+    std::function<std::string(const TempDir &)> prepare;
+};
+
+class LogCommandFailure : public ::testing::TestWithParam<FailureCase> {};
+
+TEST_P(LogCommandFailure, ExitOneWithAMessage)
+{
+    TempDir dir;
+    const std::string path = GetParam().prepare(dir);
+    std::string err;
+    EXPECT_EQ(runTool(dir,
+                      {"--board", "sim", "--settle", "0", "log", "TQ3301", path, "--count", "2"},
+                      nullptr, &err),
+              1);
+    EXPECT_NE(err.find("cannot write to the log file '" + path + "'"), std::string::npos) << err;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, LogCommandFailure,
+    ::testing::Values(FailureCase{"FolderMissing",
+                                  [](const TempDir &d) { return d.file("none/x.csv"); }},
+                      FailureCase{"NameIsAFolder",
+                                  [](const TempDir &d) {
+                                      std::filesystem::create_directory(d.file("dir.csv"));
+                                      return d.file("dir.csv");
+                                  }},
+                      FailureCase{"DeviceFull",
+                                  [](const TempDir &d) {
+                                      std::filesystem::create_symlink("/dev/full",
+                                                                      d.file("full.csv"));
+                                      return d.file("full.csv");
+                                  }}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+} // namespace
