@@ -15,8 +15,7 @@ class Data_SPI_Functions {
 public:
     Data_SPI_Functions(DeviceState &state, bus::New_SPI_Comms &comms)
         : m_state(state), m_comms(comms)
-    {
-    }
+    {}
 
     // Reads the channel at address of the selected device: its 10-bit code; 0 and no transfer
     // for an unknown device.

@@ -20,18 +20,18 @@ enum class Quantity { Temperature, Reference, Input };
 
 // One readable channel of a device.
 struct Channel {
-    std::string_view name;  // "Temperature", "Internal  Reference", "Vin1".. "Vin4", "Vin"
+    std::string_view name; // "Temperature", "Internal  Reference", "Vin1".. "Vin4", "Vin"
     Quantity quantity;
     std::int16_t address;
 };
 
 // One row of the device table.
 struct DeviceInfo {
-    std::string_view name;      // "TQ3301", "TQ3302", "TQ3303"
-    std::int16_t code;          // 16, 17, 18
-    int limitIndex;             // entry in Limit_Codes
-    std::uint16_t switchBase;   // routing bits of the switch word
-    bool usesSelect;            // true: the transfers framed by the select line (TQ3302)
+    std::string_view name;           // "TQ3301", "TQ3302", "TQ3303"
+    std::int16_t code;               // 16, 17, 18
+    int limitIndex;                  // entry in Limit_Codes
+    std::uint16_t switchBase;        // routing bits of the switch word
+    bool usesSelect;                 // true: the transfers framed by the select line (TQ3302)
     std::span<const Channel> inputs; // the analog inputs by name, in name order
 };
 

@@ -13,8 +13,7 @@ class Switch_SPI_Functions {
 public:
     Switch_SPI_Functions(DeviceState &state, bus::New_SPI_Comms &comms)
         : m_state(state), m_comms(comms)
-    {
-    }
+    {}
 
     // Sends the selected device's routing bits OR the options; nothing for an unknown device.
     void Apply_Switch_Word();
