@@ -272,6 +272,31 @@ TEST(LogCommand, CtrlCLeavesACompleteFile)
               std::to_string(lines.size()) + " lines of TQ3301 logged to " + path + "\n");
 }
 
+TEST(LogCommand, FailureMidLogEndsWithTheMessageAndWholeLines)
+{
+    TempDir dir;
+    const std::string path = dir.file("swapped.csv");
+    Tool tool(
+        dir, {"--board", "sim:temp=19", "--settle", "0", "log", "TQ3301", path, "--interval", "0"});
+    ASSERT_TRUE(tool.started());
+    const Steady::time_point limit = Steady::now() + std::chrono::seconds(20);
+    while (readFile(path).size() < kHeader3301.size() + 5 * 15 && Steady::now() < limit) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    // The file is taken away and the name now leads to a full device.
+    std::filesystem::rename(path, dir.file("kept.csv"));
+    std::filesystem::create_symlink("/dev/full", path);
+    EXPECT_EQ(tool.wait(), 1);
+    EXPECT_NE(tool.err().find("There has been a problem writing to the log file.\nThis file "
+                              "may be locked by another application.\n(Error)"),
+              std::string::npos)
+        << tool.err();
+    const std::vector<std::string> lines =
+        linesAfterHeader(readFile(dir.file("kept.csv")), kHeader3301);
+    EXPECT_GE(lines.size(), 5u);
+    EXPECT_EQ(lines, std::vector<std::string>(lines.size(), ",, 19"));
+}
+
 class LogCommandRefusedName : public ::testing::TestWithParam<const char *> {};
 
 TEST_P(LogCommandRefusedName, UsageErrorAndNoFile)
