@@ -67,6 +67,8 @@ void TraceHistory::append(float value)
     }
     m_overviewPartial.add(value);
     if (++m_overviewPartialCount == m_overviewWidth) {
+        if (m_overview.capacity() == 0)
+            m_overview.reserve(kLevelCapacity);
         m_overview.push_back(m_overviewPartial);
         m_overviewPartial = MinMax::empty();
         m_overviewPartialCount = 0;

@@ -1,0 +1,116 @@
+#include "ui/lineargauge.h"
+
+#include <QSignalSpy>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace {
+
+using tq::ui::LinearGauge;
+
+// A gauge on screen, -55..125 over a 360-pixel scale (two pixels a degree), pointer 2 at 50.
+class GaugeDrag : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        gauge.setScaleRange(-55.0, 125.0);
+        gauge.addPointer(2, Qt::blue, QStringLiteral("Limit"));
+        gauge.setCurrentPointer(2);
+        gauge.setPointerValue(50.0);
+        gauge.resize(80, 400);
+        gauge.resize(80, 400 + 360 - static_cast<int>(gauge.scaleRect().height()));
+        gauge.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&gauge));
+        ASSERT_EQ(gauge.scaleRect().height(), 360.0);
+    }
+    QPoint at(double value) const
+    {
+        return QPoint(static_cast<int>(gauge.scaleRect().center().x()),
+                      static_cast<int>(std::lround(gauge.yForValue(value))));
+    }
+
+    LinearGauge gauge;
+    QSignalSpy moved{&gauge, &LinearGauge::pointerMoved};
+    QSignalSpy released{&gauge, &LinearGauge::pointerReleased};
+};
+
+TEST_F(GaugeDrag, MovingRaisesTheSecondKindAtEachChangeAndLettingGoTheFirst)
+{
+    gauge.setCurrentPointer(1);
+    QTest::mousePress(&gauge, Qt::LeftButton, {}, at(50.0));
+    EXPECT_EQ(gauge.currentPointer(), 2); // the dragged pointer becomes current
+    EXPECT_EQ(moved.count(), 0);          // pressed on the pointer: no change yet
+    QTest::mouseMove(&gauge, at(40.0));
+    EXPECT_DOUBLE_EQ(gauge.pointerValue(), 40.0);
+    QTest::mouseMove(&gauge, at(40.0)); // no change, no notification
+    QTest::mouseMove(&gauge, at(47.5));
+    EXPECT_EQ(moved.count(), 2);
+    EXPECT_EQ(released.count(), 0);
+    QTest::mouseRelease(&gauge, Qt::LeftButton, {}, at(47.5));
+    EXPECT_EQ(released.count(), 1);
+    EXPECT_DOUBLE_EQ(gauge.pointerValue(), 47.5);
+}
+
+TEST_F(GaugeDrag, PointerStaysOnTheScaleAndSnapsToTheStep)
+{
+    QTest::mousePress(&gauge, Qt::LeftButton, {}, at(50.0));
+    QTest::mouseMove(&gauge, QPoint(at(0).x(), gauge.height() + 50));
+    EXPECT_DOUBLE_EQ(gauge.pointerValue(), -55.0);
+    QTest::mouseMove(&gauge, QPoint(at(0).x(), -50));
+    EXPECT_DOUBLE_EQ(gauge.pointerValue(), 125.0);
+    QTest::mouseRelease(&gauge, Qt::LeftButton, {}, QPoint(at(0).x(), -50));
+
+    gauge.setPointerStep(5.0);
+    QTest::mousePress(&gauge, Qt::LeftButton, {}, at(33.0));
+    QTest::mouseRelease(&gauge, Qt::LeftButton, {}, at(33.0));
+    EXPECT_DOUBLE_EQ(gauge.pointerValue(), 35.0);
+}
+
+TEST_F(GaugeDrag, PressAwayFromTheScaleMovesNothing)
+{
+    QTest::mousePress(&gauge, Qt::LeftButton, {}, QPoint(2, at(0.0).y()));
+    QTest::mouseRelease(&gauge, Qt::LeftButton, {}, QPoint(2, at(0.0).y()));
+    EXPECT_DOUBLE_EQ(gauge.pointerValue(), 50.0);
+    EXPECT_EQ(moved.count(), 0);
+    EXPECT_EQ(released.count(), 0);
+}
+
+TEST_F(GaugeDrag, ArrowKeysMoveTheCurrentPointerADegree)
+{
+    gauge.setFocus();
+    QTest::keyClick(&gauge, Qt::Key_Up);
+    EXPECT_DOUBLE_EQ(gauge.pointerValue(), 51.0);
+    QTest::keyClick(&gauge, Qt::Key_PageDown);
+    EXPECT_DOUBLE_EQ(gauge.pointerValue(), 41.0);
+    EXPECT_EQ(moved.count(), 2);
+    EXPECT_EQ(released.count(), 2);
+}
+
+TEST_F(GaugeDrag, MouseMovementOverTheGaugeIsReported)
+{
+    QSignalSpy over(&gauge, &LinearGauge::mouseMoved);
+    QTest::mouseMove(&gauge, QPoint(10, 10));
+    QTest::mouseMove(&gauge, QPoint(12, 40));
+    EXPECT_GE(over.count(), 1);
+    EXPECT_EQ(moved.count(), 0);
+}
+
+TEST(LinearGaugePointers, ValuesAreKeptAsWrittenAndMissingPointersReadZero)
+{
+    LinearGauge gauge;
+    gauge.addPointer(2, Qt::blue, QStringLiteral("Limit"));
+    gauge.setCurrentPointer(2);
+    gauge.setPointerValue(152.0); // beyond the scale: kept, drawn at its end
+    EXPECT_DOUBLE_EQ(gauge.pointerValue(), 152.0);
+    gauge.setCurrentPointer(1);
+    gauge.setPointerValue(10.0);
+    EXPECT_DOUBLE_EQ(gauge.pointerValue(), 0.0);
+    EXPECT_FALSE(gauge.hasPointer(1));
+    gauge.setCurrentPointer(2);
+    EXPECT_DOUBLE_EQ(gauge.pointerValue(), 152.0);
+}
+
+} // namespace

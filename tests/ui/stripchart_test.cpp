@@ -1,0 +1,242 @@
+#include "ui/stripchart.h"
+
+#include <QElapsedTimer>
+#include <QImage>
+#include <QPainter>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace {
+
+using tq::ui::StripChart;
+
+// Pixels of the chart image close to colour.
+int pixelsOf(const QImage &image, const QRect &area, const QColor &color)
+{
+    int n = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            if (std::abs(c.red() - color.red()) + std::abs(c.green() - color.green()) +
+                    std::abs(c.blue() - color.blue()) <
+                60)
+                ++n;
+        }
+    }
+    return n;
+}
+
+QImage render(const StripChart &chart, QSize size = QSize(600, 400))
+{
+    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    chart.paintChart(painter, QRect(QPoint(0, 0), size));
+    return image;
+}
+
+TEST(StripChartCaptions, TheSelectedSlotTakesTheTextAndStrayNumbersAreIgnored)
+{
+    StripChart chart;
+    chart.selectCaptionSlot(3);
+    chart.setCaption(QStringLiteral("Vin2"));
+    chart.selectCaptionSlot(6);
+    chart.selectCaptionSlot(-1);
+    chart.setCaption(QStringLiteral("Vin3"));
+    chart.setCaption(9, QStringLiteral("lost"));
+    EXPECT_EQ(chart.selectedCaptionSlot(), 3);
+    EXPECT_EQ(chart.caption(3), QStringLiteral("Vin3"));
+    for (int slot : {0, 1, 2, 4, 5})
+        EXPECT_TRUE(chart.caption(slot).isEmpty()) << slot;
+}
+
+TEST(StripChartCaptions, LegendNamesTheTraceItsSlotPointsAt)
+{
+    StripChart chart;
+    chart.setTraceName(1, QStringLiteral("own name"));
+    EXPECT_EQ(chart.legendName(1), QStringLiteral("own name"));
+    chart.setCaption(2, QStringLiteral("Vin1"));
+    EXPECT_EQ(chart.legendName(1), QStringLiteral("Vin1")); // slot 2 names trace 1 at start
+    chart.setLegendTrace(2, 3);
+    EXPECT_EQ(chart.legendName(3), QStringLiteral("Vin1"));
+    EXPECT_EQ(chart.legendName(1), QStringLiteral("own name"));
+}
+
+TEST(StripChartTraces, SelectedTraceIsShownOrHiddenOnTheScreen)
+{
+    StripChart chart;
+    chart.setTraceColor(0, QColor(255, 0, 0));
+    chart.setTraceColor(1, QColor(0, 0, 255));
+    for (int i = 0; i < 300; ++i) {
+        chart.addPoint(20.0 + std::sin(i * 0.05), 0);
+        chart.addPoint(10.0 + std::cos(i * 0.05), 1);
+    }
+    const QRect plot = chart.plotRect(QRect(0, 0, 600, 400)).adjusted(2, 2, -2, -2);
+    EXPECT_GT(pixelsOf(render(chart), plot, QColor(0, 0, 255)), 100);
+
+    chart.selectTrace(1);
+    chart.setSelectedTraceVisible(false);
+    EXPECT_FALSE(chart.isTraceVisible(1));
+    EXPECT_TRUE(chart.isTraceVisible(0));
+    const QImage hidden = render(chart);
+    EXPECT_EQ(pixelsOf(hidden, plot, QColor(0, 0, 255)), 0);
+    EXPECT_GT(pixelsOf(hidden, plot, QColor(255, 0, 0)), 100);
+
+    chart.selectTrace(99); // not a trace: the selection stays on trace 1
+    chart.setSelectedTraceVisible(true);
+    EXPECT_TRUE(chart.isTraceVisible(1));
+}
+
+TEST(StripChartTraces, ClearForgetsPointsButKeepsCaptionsAndVisibility)
+{
+    StripChart chart;
+    chart.setCaption(0, QStringLiteral("Title"));
+    chart.setTraceVisible(2, false);
+    chart.addPoint(1.0, 0);
+    chart.addPoint(2.0, 2);
+    chart.addPoint(3.0, StripChart::kTraceCount); // no such trace
+    chart.addPoint(3.0, -1);
+    EXPECT_EQ(chart.pointCount(0), 1);
+    chart.clear();
+    EXPECT_EQ(chart.pointCount(0), 0);
+    EXPECT_EQ(chart.pointCount(2), 0);
+    EXPECT_EQ(chart.caption(0), QStringLiteral("Title"));
+    EXPECT_FALSE(chart.isTraceVisible(2));
+}
+
+TEST(StripChartRepaint, PointsArrivingFastAreDrawnInFewRepaints)
+{
+    struct PaintCounter : QObject {
+        int paints = 0;
+        bool eventFilter(QObject *, QEvent *event) override
+        {
+            if (event->type() == QEvent::Paint)
+                ++paints;
+            return false;
+        }
+    } counter;
+    StripChart chart;
+    chart.resize(500, 350);
+    chart.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&chart));
+    chart.installEventFilter(&counter);
+    QElapsedTimer clock;
+    clock.start();
+    for (int i = 0; i < 300; ++i) {
+        chart.addPoint(i, 0);
+        QCoreApplication::processEvents();
+    }
+    const auto elapsed = clock.elapsed();
+    EXPECT_LE(counter.paints, elapsed / 30 + 2) << "after " << elapsed << " ms";
+    QTest::qWait(120);
+    EXPECT_GE(counter.paints, 1); // the points do reach the screen
+}
+
+// A chart on screen with a full view of 2400 points on trace 0 rising from 0 to 2399.
+class ZoomArrows : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        chart.resize(600, 400);
+        chart.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&chart));
+        for (int i = 0; i < 2400; ++i)
+            chart.addPoint(i, 0);
+        plot = chart.plotRect(chart.rect());
+    }
+    void drag(QPoint from, QPoint to)
+    {
+        QTest::mousePress(&chart, Qt::LeftButton, {}, from);
+        QTest::mouseMove(&chart, (from + to) / 2);
+        QTest::mouseMove(&chart, to);
+        QTest::mouseRelease(&chart, Qt::LeftButton, {}, to);
+    }
+
+    StripChart chart;
+    QRect plot;
+};
+
+TEST_F(ZoomArrows, TimeStartArrowDraggedToTheMiddleShowsTheNewerHalfAndFollows)
+{
+    ASSERT_TRUE(chart.isFullView());
+    drag(QPoint(plot.left(), plot.bottom() + 4),
+         QPoint(plot.left() + plot.width() / 2, plot.bottom() + 4));
+    auto [first, last] = chart.visibleTimeRange();
+    EXPECT_NEAR(first, 1200.0, 2400.0 / plot.width() + 1);
+    EXPECT_DOUBLE_EQ(last, 2400.0);
+    EXPECT_FALSE(chart.isFullView());
+    for (int i = 0; i < 100; ++i)
+        chart.addPoint(0.0, 0);
+    std::tie(first, last) = chart.visibleTimeRange();
+    EXPECT_DOUBLE_EQ(last, 2500.0);
+
+    QTest::mouseDClick(&chart, Qt::LeftButton, {}, plot.center());
+    EXPECT_TRUE(chart.isFullView());
+    EXPECT_EQ(chart.visibleTimeRange(), std::make_pair(0.0, 2500.0));
+}
+
+TEST_F(ZoomArrows, TimeEndArrowDraggedInFreezesAnOlderStretch)
+{
+    drag(QPoint(plot.right(), plot.bottom() + 4),
+         QPoint(plot.left() + plot.width() / 4, plot.bottom() + 4));
+    const auto [first, last] = chart.visibleTimeRange();
+    EXPECT_DOUBLE_EQ(first, 0.0);
+    EXPECT_NEAR(last, 600.0, 2400.0 / plot.width() + 1);
+    chart.addPoint(0.0, 0);
+    EXPECT_EQ(chart.visibleTimeRange(), std::make_pair(first, last));
+}
+
+TEST_F(ZoomArrows, ValueArrowsFixTheAxisAndTheCornerButtonGoesBack)
+{
+    const auto [low, high] = chart.visibleValueRange(StripChart::Axis::Left, chart.size());
+    ASSERT_LE(low, 0.0);
+    ASSERT_GE(high, 2399.0);
+    const int middle = plot.top() + plot.height() / 2;
+    drag(QPoint(plot.left() - 4, plot.top()), QPoint(plot.left() - 4, middle));
+    const auto [newLow, newHigh] = chart.visibleValueRange(StripChart::Axis::Left, chart.size());
+    EXPECT_DOUBLE_EQ(newLow, low);
+    EXPECT_NEAR(newHigh, (low + high) / 2.0, (high - low) / plot.height() * 2);
+    EXPECT_FALSE(chart.isFullView());
+
+    // The button in the plot's top right corner.
+    QTest::mouseClick(&chart, Qt::LeftButton, {}, QPoint(plot.right() - 10, plot.top() + 10));
+    EXPECT_TRUE(chart.isFullView());
+}
+
+TEST(StripChartZoom, TimeZoomLevelsHalveTheSpanAtTheNewestPoint)
+{
+    StripChart chart;
+    for (int i = 0; i < 4000; ++i)
+        chart.addPoint(1.0, 0);
+    chart.setTimeZoom(2);
+    EXPECT_EQ(chart.visibleTimeRange(), std::make_pair(3000.0, 4000.0));
+    chart.setTimeZoom(0);
+    EXPECT_TRUE(chart.isFullView());
+    EXPECT_EQ(chart.visibleTimeRange(), std::make_pair(0.0, 4000.0));
+    // Until the points fill it, the full view shows a minute.
+    chart.clear();
+    chart.setSampleInterval(0.05);
+    EXPECT_EQ(chart.visibleTimeRange(), std::make_pair(0.0, 1200.0));
+}
+
+TEST(StripChartZoom, FittedAxisCoversThePointsAndTheBaseRange)
+{
+    StripChart chart;
+    chart.setTraceAxis(1, StripChart::Axis::Right);
+    chart.setAxisBaseRange(StripChart::Axis::Right, 0.0, 2.5);
+    chart.addPoint(25.0, 0);
+    chart.addPoint(1.2, 1);
+    const auto [low, high] = chart.visibleValueRange(StripChart::Axis::Left, QSize(600, 400));
+    EXPECT_LE(low, 24.5); // a flat trace gets the axis's minimum span around it
+    EXPECT_GE(high, 25.5);
+    const auto [vLow, vHigh] = chart.visibleValueRange(StripChart::Axis::Right, QSize(600, 400));
+    EXPECT_LE(vLow, 0.0);
+    EXPECT_GE(vHigh, 2.5);
+    chart.addPoint(3.7, 1);
+    EXPECT_GE(chart.visibleValueRange(StripChart::Axis::Right, QSize(600, 400)).second, 3.7);
+}
+
+} // namespace

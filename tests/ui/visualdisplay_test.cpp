@@ -1,0 +1,435 @@
+#include "ui/visualdisplay.h"
+
+#include "ui/lineargauge.h"
+#include "ui/stripchart.h"
+
+#include "device/conversions.h"
+#include "device/devices.h"
+#include "device/program.h"
+#include "port/messagesink.h"
+#include "port/osversion.h"
+#include "port/simulatedport.h"
+#include "sim/environment.h"
+#include "sim/evalboard.h"
+
+#include <QLocale>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <ostream>
+#include <vector>
+
+namespace {
+
+using tq::sim::BoardEvent;
+using tq::sim::Chip;
+using tq::sim::Environment;
+using tq::ui::LinearGauge;
+using tq::ui::StripChart;
+using tq::ui::VisualDisplay;
+namespace device = tq::device;
+
+constexpr double kTemperature = 31.75;
+// TQ3302 "Vin1".."Vin4", read at addresses 3, 4, 1, 2.
+constexpr double kTq3302In[4] = {0.5, 1.0, 1.5, 2.0};
+constexpr double kTq3303In = 1.25;
+
+tq::sim::EnvironmentSettings fixedSurroundings()
+{
+    tq::sim::EnvironmentSettings settings;
+    settings.temperature = kTemperature;
+    settings.tq3302In = {kTq3302In[0], kTq3302In[1], kTq3302In[2], kTq3302In[3]};
+    settings.tq3303In = kTq3303In;
+    return settings;
+}
+
+// The volts the display should hold for a voltage on the board.
+float volts(double v)
+{
+    return device::voltsFromCode(Environment::voltageCode(v));
+}
+
+// What the TQ3302's channel address carries.
+float tq3302AtAddress(int address)
+{
+    static const int nameOfAddress[5] = {0, 3, 4, 1, 2}; // address -> "VinN"
+    return volts(kTq3302In[nameOfAddress[address] - 1]);
+}
+
+Chip chipOf(std::int16_t code)
+{
+    return code == device::TQ3301   ? Chip::TQ3301
+           : code == device::TQ3302 ? Chip::TQ3302
+                                    : Chip::TQ3303;
+}
+
+// The visual display of a started program on a fresh simulated board with fixed surroundings.
+class VisualDisplayOnBoard : public ::testing::Test {
+protected:
+    VisualDisplayOnBoard()
+    {
+        program.startUp("");
+        program.setSettleCount(0);
+        page.resize(660, 380);
+    }
+    tq::sim::EvalBoard &board() { return simulated.board(); }
+    // Selects the device and routes the board to it, as the window's device choice does.
+    void choose(std::int16_t code)
+    {
+        program.selectDevice(code);
+        program.switches().Apply_Switch_Word();
+    }
+    void ticks(int n)
+    {
+        for (int i = 0; i < n; ++i)
+            display.visualTick();
+    }
+    // The channel addresses read since the record was last cleared.
+    std::vector<int> addressesRead(Chip chip)
+    {
+        std::vector<int> addresses;
+        for (const BoardEvent &e : simulated.board().channelReads()) {
+            EXPECT_EQ(e.chip, chip);
+            addresses.push_back(e.value);
+        }
+        return addresses;
+    }
+    // The last point of a trace of a chart.
+    static float last(const StripChart *chart, int trace)
+    {
+        const auto &h = chart->history(trace);
+        return h.rawAt(h.count() - 1);
+    }
+
+    tq::port::SimulatedPort simulated{Environment(fixedSurroundings())};
+    tq::port::FixedVersionSource os{"Linux test"};
+    tq::port::RecordingMessageSink messages;
+    device::Program program{simulated, os, messages};
+    QWidget page;
+    VisualDisplay display{program, &page};
+};
+
+TEST_F(VisualDisplayOnBoard, Tq3301ReadsTheTemperatureEveryTickAndLeavesTheStepAlone)
+{
+    choose(device::TQ3302);
+    ticks(3); // Visual_Step now 3
+    choose(device::TQ3301);
+    board().clearRecord();
+    ticks(4);
+    EXPECT_EQ(addressesRead(Chip::TQ3301), (std::vector<int>{0, 0, 0, 0}));
+    EXPECT_EQ(display.Visual_Step(), 3);
+    EXPECT_EQ(program.state().Current_Temperature, static_cast<float>(kTemperature));
+    EXPECT_EQ(display.strip1()->pointCount(0), 4);
+    EXPECT_EQ(last(display.strip1(), 0), static_cast<float>(kTemperature));
+}
+
+TEST_F(VisualDisplayOnBoard, Tq3302ReadsOneChannelPerTickAndPlotsFiveTracesEveryTick)
+{
+    choose(device::TQ3302);
+    board().clearRecord();
+    StripChart *chart = display.strip2();
+    std::vector<std::int16_t> steps;
+    for (int i = 0; i < 12; ++i) {
+        display.visualTick();
+        steps.push_back(display.Visual_Step());
+        for (int trace = 0; trace <= 4; ++trace)
+            ASSERT_EQ(chart->pointCount(trace), i + 1);
+        if (i < 5) {
+            // Traces whose channel has not had its turn yet still plot 0 V.
+            for (int trace = 1; trace <= 4; ++trace) {
+                const float want = trace <= i ? tq3302AtAddress(trace) : 0.0f;
+                EXPECT_EQ(last(chart, trace), want) << "tick " << i << " trace " << trace;
+            }
+        }
+    }
+    EXPECT_EQ(addressesRead(Chip::TQ3302), (std::vector<int>{0, 1, 2, 3, 4, 0, 1, 2, 3, 4}));
+    EXPECT_EQ(steps, (std::vector<std::int16_t>{1, 2, 3, 4, 5, 0, 1, 2, 3, 4, 5, 0}));
+    EXPECT_EQ(last(chart, 0), static_cast<float>(kTemperature));
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(program.state().Input_Voltages[i], tq3302AtAddress(i + 1));
+    EXPECT_EQ(display.strip1()->pointCount(0), 0);
+}
+
+TEST_F(VisualDisplayOnBoard, Tq3303ReadsTemperatureThenVinThenRests)
+{
+    choose(device::TQ3303);
+    board().clearRecord();
+    ticks(7);
+    EXPECT_EQ(addressesRead(Chip::TQ3303), (std::vector<int>{0, 1, 0, 1, 0}));
+    EXPECT_EQ(display.Visual_Step(), 1);
+    EXPECT_EQ(display.strip2()->pointCount(0), 7);
+    EXPECT_EQ(display.strip2()->pointCount(1), 7);
+    EXPECT_EQ(display.strip2()->pointCount(2), 0);
+    EXPECT_EQ(last(display.strip2(), 1), volts(kTq3303In));
+}
+
+struct DeviceChange {
+    const char *name;
+    std::int16_t from;
+    int ticksBefore; // ticks of the first device from step 0
+    std::int16_t to;
+    std::vector<int> firstReads; // addresses the next three ticks read
+    std::vector<std::int16_t> steps;
+};
+
+void PrintTo(const DeviceChange &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class DeviceChangeMidCycle : public VisualDisplayOnBoard,
+                             public ::testing::WithParamInterface<DeviceChange> {};
+
+TEST_P(DeviceChangeMidCycle, GoesOnFromTheStepReached)
+{
+    const DeviceChange &change = GetParam();
+    choose(change.from);
+    ticks(change.ticksBefore);
+    choose(change.to);
+    board().clearRecord();
+    std::vector<std::int16_t> steps;
+    for (int i = 0; i < 3; ++i) {
+        display.visualTick();
+        steps.push_back(display.Visual_Step());
+    }
+    EXPECT_EQ(addressesRead(chipOf(change.to)), change.firstReads);
+    EXPECT_EQ(steps, change.steps);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    VisualTick, DeviceChangeMidCycle,
+    ::testing::Values(
+        // At step 3, 4 or 5 the first TQ3303 tick reads nothing and starts the cycle over.
+        DeviceChange{"Tq3302AtStep3ToTq3303", device::TQ3302, 3, device::TQ3303, {0, 1}, {0, 1, 2}},
+        DeviceChange{"Tq3302AtStep5ToTq3303", device::TQ3302, 5, device::TQ3303, {0, 1}, {0, 1, 2}},
+        DeviceChange{
+            "Tq3303AtStep1ToTq3302", device::TQ3303, 1, device::TQ3302, {1, 2, 3}, {2, 3, 4}},
+        DeviceChange{
+            "Tq3303AtStep2ToTq3302", device::TQ3303, 2, device::TQ3302, {2, 3, 4}, {3, 4, 5}}),
+    [](const ::testing::TestParamInfo<DeviceChange> &info) { return info.param.name; });
+
+TEST_F(VisualDisplayOnBoard, SetUpShowsTheDevicesChartCaptionsAndTracesAndStartsTheTimer)
+{
+    choose(device::TQ3302);
+    display.Set_Up_Visual_Display();
+    StripChart *chart = display.strip2();
+    EXPECT_TRUE(display.strip1()->isHidden());
+    EXPECT_FALSE(chart->isHidden());
+    const QStringList tq3302{
+        "TQ3302 Temperature", "TQ3302 Voltage", "Vin1", "Vin2", "Vin3", "Vin4"};
+    for (int slot = 0; slot < 6; ++slot)
+        EXPECT_EQ(chart->caption(slot), tq3302[slot]);
+    for (int trace = 0; trace <= 4; ++trace)
+        EXPECT_TRUE(chart->isTraceVisible(trace));
+    // The legend puts each input's name on the trace that carries it.
+    EXPECT_EQ(chart->legendName(1), QStringLiteral("Vin3"));
+    EXPECT_EQ(chart->legendName(3), QStringLiteral("Vin1"));
+    EXPECT_TRUE(display.visual_timer().isActive());
+    EXPECT_EQ(display.visual_timer().interval(), 50);
+    EXPECT_TRUE(display.Visual_Active());
+
+    choose(device::TQ3303);
+    display.Set_Up_Visual_Display();
+    const QStringList tq3303{"TQ3303 Temperature", "TQ3303 Voltage", "", "", "", ""};
+    for (int slot = 0; slot < 6; ++slot)
+        EXPECT_EQ(chart->caption(slot), tq3303[slot]);
+    EXPECT_TRUE(chart->isTraceVisible(0));
+    EXPECT_TRUE(chart->isTraceVisible(1));
+    for (int trace = 2; trace <= 4; ++trace)
+        EXPECT_FALSE(chart->isTraceVisible(trace));
+    EXPECT_EQ(chart->legendName(1), QStringLiteral("Vin"));
+
+    choose(device::TQ3301);
+    display.Set_Up_Visual_Display();
+    EXPECT_FALSE(display.strip1()->isHidden());
+    EXPECT_TRUE(chart->isHidden());
+    EXPECT_EQ(display.strip1()->caption(0), QStringLiteral("TQ3301 Temperature"));
+}
+
+TEST_F(VisualDisplayOnBoard, EasySetupEmptiesTheMultiTraceChartButNotTheTq3301s)
+{
+    ticks(5);
+    choose(device::TQ3302);
+    ticks(5);
+    display.Easy_Setup();
+    EXPECT_EQ(display.strip2()->pointCount(0), 0);
+    EXPECT_EQ(display.strip1()->pointCount(0), 5);
+    EXPECT_TRUE(display.strip2()->isFullView());
+
+    // The hidden "Easy Setup" button runs it too.
+    ticks(2);
+    display.easySetupButton()->click();
+    EXPECT_EQ(display.strip2()->pointCount(0), 0);
+    EXPECT_TRUE(display.easySetupButton()->isHidden());
+    EXPECT_EQ(display.easySetupButton()->text(), QStringLiteral("Easy Setup"));
+}
+
+TEST_F(VisualDisplayOnBoard, GaugeShowsTheTemperatureAndTheResetPutsTheSliderOnTheLimit)
+{
+    LinearGauge *gauge = display.limitsGauge();
+    display.Update_Gauge(1);
+    EXPECT_EQ(gauge->currentPointer(), 2);
+    EXPECT_DOUBLE_EQ(gauge->pointerValue(), 50.0); // stored limit 153
+    ticks(1);
+    EXPECT_DOUBLE_EQ(gauge->value(), kTemperature);
+    EXPECT_EQ(gauge->valueStyle(), LinearGauge::ValueStyle::Bar);
+
+    // The tick never moves the slider.
+    gauge->setPointerValue(12.0);
+    program.limits().Set_Limit_Code(200);
+    ticks(1);
+    EXPECT_DOUBLE_EQ(gauge->pointerValue(), 12.0);
+    display.Update_Gauge(1);
+    EXPECT_DOUBLE_EQ(gauge->pointerValue(), 97.0);
+}
+
+struct CaptionCase {
+    const char *name;
+    QLocale::Language language;
+    float temperature;
+    const char *caption;
+};
+
+void PrintTo(const CaptionCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class GaugeCaption : public VisualDisplayOnBoard,
+                     public ::testing::WithParamInterface<CaptionCase> {
+protected:
+    void TearDown() override { QLocale::setDefault(QLocale::c()); }
+};
+
+TEST_P(GaugeCaption, TwoDecimalsWithTheRegionalSeparatorAndC)
+{
+    QLocale::setDefault(QLocale(GetParam().language, QLocale::AnyTerritory));
+    program.state().Current_Temperature = GetParam().temperature;
+    display.Update_Gauge(0);
+    EXPECT_EQ(display.limitsGauge()->caption(), QString::fromUtf8(GetParam().caption));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    UpdateGauge, GaugeCaption,
+    ::testing::Values(CaptionCase{"Quarter", QLocale::English, 25.25f, "25.25C"},
+                      CaptionCase{"Negative", QLocale::English, -5.5f, "-5.50C"},
+                      CaptionCase{"Zero", QLocale::English, 0.0f, "0.00C"},
+                      CaptionCase{"Hot", QLocale::English, 152.75f, "152.75C"},
+                      CaptionCase{"GermanComma", QLocale::German, 25.25f, "25,25C"}),
+    [](const ::testing::TestParamInfo<CaptionCase> &info) { return info.param.name; });
+
+struct DragCase {
+    const char *name;
+    std::int16_t device;
+    double dragTo; // °C
+    int code;      // stored and written
+};
+
+void PrintTo(const DragCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+// The limits gauge on screen with its scale stretched to two pixels a degree, so that every
+// half degree has its own pixel.
+class GaugeDragWritesLimit : public VisualDisplayOnBoard,
+                             public ::testing::WithParamInterface<DragCase> {
+protected:
+    void SetUp() override
+    {
+        page.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
+        LinearGauge *gauge = display.limitsGauge();
+        gauge->resize(gauge->width(), 400);
+        gauge->resize(gauge->width(), 400 + 360 - static_cast<int>(gauge->scaleRect().height()));
+        ASSERT_EQ(gauge->scaleRect().height(), 360.0);
+    }
+    QPoint at(double value) const
+    {
+        const LinearGauge *gauge = display.limitsGauge();
+        const double y = gauge->yForValue(value);
+        EXPECT_EQ(y, std::round(y));
+        return QPoint(static_cast<int>(gauge->scaleRect().center().x()), static_cast<int>(y));
+    }
+};
+
+TEST_P(GaugeDragWritesLimit, WhileDraggingAndOnReleaseHalvesToEven)
+{
+    const DragCase &c = GetParam();
+    choose(c.device);
+    display.Set_Up_Visual_Display();
+    display.visual_timer().stop();
+    board().clearRecord();
+    QSignalSpy away(&display, &VisualDisplay::pointerAway);
+    LinearGauge *gauge = display.limitsGauge();
+
+    QTest::mousePress(gauge, Qt::LeftButton, {}, at(50.0));
+    QTest::mouseMove(gauge, at(60.0));
+    // Written while the pointer moves, before it is let go.
+    ASSERT_EQ(board().limitWrites().size(), 1u);
+    EXPECT_EQ(board().limitWrites().back().value, 163);
+    EXPECT_EQ(away.count(), 0);
+    QTest::mouseMove(gauge, at(c.dragTo));
+    QTest::mouseRelease(gauge, Qt::LeftButton, {}, at(c.dragTo));
+
+    EXPECT_EQ(away.count(), 1);
+    EXPECT_EQ(program.limits().Get_Limit_Code(), c.code);
+    const auto writes = board().limitWrites();
+    ASSERT_GE(writes.size(), 2u);
+    EXPECT_EQ(writes.back().chip, chipOf(c.device));
+    EXPECT_EQ(writes.back().value, c.code);
+    EXPECT_EQ(board().limitCode(chipOf(c.device)), c.code);
+}
+
+INSTANTIATE_TEST_SUITE_P(LimitSlider, GaugeDragWritesLimit,
+                         ::testing::Values(DragCase{"Tq3301To47_5", device::TQ3301, 47.5, 150},
+                                           DragCase{"Tq3301To49_5", device::TQ3301, 49.5, 152},
+                                           DragCase{"Tq3302To50_5", device::TQ3302, 50.5, 154},
+                                           DragCase{"Tq3303ToBottom", device::TQ3303, -55.0, 48},
+                                           DragCase{"Tq3303ToTop", device::TQ3303, 125.0, 228}),
+                         [](const ::testing::TestParamInfo<DragCase> &info) {
+                             return info.param.name;
+                         });
+
+TEST_F(VisualDisplayOnBoard, NotificationWhileAnotherPointerIsCurrentWritesNothing)
+{
+    board().clearRecord();
+    display.limitsGauge()->setCurrentPointer(1);
+    display.bargraph_move();
+    display.limitsGauge()->setCurrentPointer(2);
+    display.limitsGauge()->setPointerValue(47.5);
+    display.limitsGauge()->setCurrentPointer(3);
+    display.bargraph_move();
+    EXPECT_TRUE(board().limitWrites().empty());
+    EXPECT_EQ(program.limits().Get_Limit_Code(), 153);
+}
+
+TEST_F(VisualDisplayOnBoard, MouseOverGaugeAsksForTheHandAndOverStrip2ForTheArrow)
+{
+    page.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
+    QSignalSpy over(&display, &VisualDisplay::pointerOverGauge);
+    QSignalSpy away(&display, &VisualDisplay::pointerAway);
+    QTest::mouseMove(display.limitsGauge(), QPoint(20, 30));
+    EXPECT_GE(over.count(), 1);
+    choose(device::TQ3302);
+    display.Set_Up_Visual_Display();
+    QTest::mouseMove(display.strip2(), QPoint(100, 100));
+    EXPECT_GE(away.count(), 1);
+}
+
+TEST_F(VisualDisplayOnBoard, TimerTicksReadTheBoard)
+{
+    display.Set_Up_Visual_Display();
+    board().clearRecord();
+    QTest::qWait(180);
+    EXPECT_GE(board().channelReads().size(), 2u);
+    EXPECT_GE(display.strip1()->pointCount(0), 2);
+}
+
+} // namespace
