@@ -48,19 +48,16 @@ std::string usage()
                        "parallel port,\nor on the simulated board.\n\nCommands:\n";
     for (const Command &command : commands()) {
         std::string_view lines = command.synopsis;
-        bool first = true;
         while (!lines.empty()) {
             const auto end = lines.find('\n');
-            const std::string_view line = lines.substr(0, end);
-            std::string row = "  " + std::string(line);
-            if (first) {
-                row.resize(std::max<std::size_t>(row.size() + 2, 44), ' ');
-                row += command.summary;
-            }
-            text += row + '\n';
-            first = false;
+            text += "  ";
+            text += lines.substr(0, end);
+            text += '\n';
             lines = end == std::string_view::npos ? std::string_view() : lines.substr(end + 1);
         }
+        text += "      ";
+        text += command.summary;
+        text += '\n';
     }
     text += "\nDEVICE is TQ3301, TQ3302 or TQ3303. QUANTITY is temperature, reference, vin1..vin4 "
             "(TQ3302),\nvin (TQ3303) or all, in any letter case.\n"

@@ -5,7 +5,6 @@
 #include "session.h"
 
 #include <chrono>
-#include <cmath>
 #include <cstdio>
 #include <ctime>
 #include <ostream>
@@ -109,9 +108,13 @@ CommandWork prepareWatch(const std::vector<std::string> &args)
             std::chrono::duration<double>(interval));
         const SteadyClock::time_point start = SteadyClock::now();
         SteadyClock::time_point next = start;
+        SteadyClock::time_point first = start;
         for (long long sample = 1; !session.stopRequested(); ++sample) {
             const SystemClock::time_point now = SystemClock::now();
             const SteadyClock::time_point taken = SteadyClock::now();
+            if (sample == 1) {
+                first = taken;
+            }
             std::string readings = "[";
             std::string line;
             for (const device::Channel &channel : channels) {
@@ -126,12 +129,15 @@ CommandWork prepareWatch(const std::vector<std::string> &args)
                 }
             }
             if (session.json()) {
-                const double elapsed = std::chrono::duration<double>(taken - start).count();
+                // Seconds since the first line, to the microsecond.
+                char elapsed[32];
+                std::snprintf(elapsed, sizeof elapsed, "%.6f",
+                              std::chrono::duration<double>(taken - first).count());
                 out << JsonObject()
                            .addString("device", device.name)
                            .addInteger("sample", sample)
                            .addString("time", localTime(now, true))
-                           .addNumber("elapsed", std::round(elapsed * 1e6) / 1e6)
+                           .addRaw("elapsed", elapsed)
                            .addRaw("readings", readings + "]")
                            .str()
                     << '\n';

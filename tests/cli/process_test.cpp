@@ -158,8 +158,9 @@ TEST_P(ProcessSetLimit, TheCaptureShowsTheLimitReachingTheChip)
     EXPECT_EQ(result.out, GetParam().printed);
 
     const std::vector<BoardEvent> events = decodeFile(path);
-    ASSERT_EQ(events.size(), startUpRecord().size() + 2);
-    EXPECT_TRUE(std::equal(startUpRecord().begin(), startUpRecord().end(), events.begin()));
+    const std::vector<BoardEvent> startUp = startUpRecord();
+    ASSERT_EQ(events.size(), startUp.size() + 2);
+    EXPECT_TRUE(std::equal(startUp.begin(), startUp.end(), events.begin()));
     const BoardEvent &route = events[events.size() - 2];
     EXPECT_EQ(route.kind, BoardEvent::Kind::SwitchWord);
     EXPECT_EQ(route.switchWord & sim::EvalBoard::routingBits(GetParam().chip),

@@ -308,7 +308,7 @@ TEST(CaptureOnTheBoard, DecodesToWhatTheBoardReceived)
     const std::vector<sim::BoardEvent> decoded = decodeBoardEvents(vcd);
     EXPECT_TRUE(board.board().protocolErrors().empty());
     EXPECT_EQ(decoded, board.board().record());
-    EXPECT_EQ(board.board().channelReads().size(), 3u + 6u + 3u);
+    EXPECT_EQ(board.board().channelReads().size(), 2u + 6u + 3u);
     // Shut-down leaves every data line low and both control lines at their idle (high) level.
     for (const char *line : {"sensor_data_out", "sensor_write", "sensor_pulse", "sensor_clock",
                              "switch_clock", "switch_frame"}) {

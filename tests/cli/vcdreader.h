@@ -3,6 +3,7 @@
 #include "sim/evalboard.h"
 
 #include <cstdint>
+#include <iosfwd>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -49,3 +50,8 @@ std::vector<sim::BoardEvent> decodeBoardEvents(const VcdFile &vcd);
 std::vector<sim::BoardEvent> withoutErrors(const std::vector<sim::BoardEvent> &events);
 
 } // namespace tq::cli::testing
+
+namespace tq::sim {
+// Shows an event in test failures.
+void PrintTo(const BoardEvent &event, std::ostream *out);
+} // namespace tq::sim
