@@ -1,0 +1,112 @@
+// tq330x-eval: the window program of the TQ3301/02/03 evaluation software.
+
+#include "ui/appoptions.h"
+#include "ui/artwork.h"
+#include "ui/mainform.h"
+#include "ui/messageboxsink.h"
+#include "ui/screenshots.h"
+#include "ui/signalwatcher.h"
+
+#include "device/program.h"
+#include "port/boardoption.h"
+#include "port/osversion.h"
+#include "port/portlibrary.h"
+#include "port/vcdcapture.h"
+
+#include <QApplication>
+#include <QTimer>
+
+#include <csignal>
+#include <cstdio>
+#include <exception>
+#include <memory>
+#include <string>
+#include <vector>
+
+int main(int argc, char **argv)
+{
+    using namespace tq;
+
+    const std::vector<std::string> arguments(argv + 1, argv + argc);
+    std::string error;
+    const std::optional<ui::AppOptions> options = ui::parseAppOptions(arguments, &error);
+    if (!options) {
+        std::fprintf(stderr, "tq330x-eval: %s\n", error.c_str());
+        return 1;
+    }
+    const std::optional<port::BoardOption> boardOption =
+        port::parseBoardOption(options->board, &error);
+
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("tq330x-eval"));
+    QApplication::setApplicationDisplayName(QStringLiteral("TQ3301/02/03 Evaluation Software"));
+    QApplication::setDesktopFileName(QStringLiteral("tq330x-eval"));
+    QApplication::setStyle(QStringLiteral("Fusion"));
+    QApplication::setWindowIcon(ui::applicationIcon());
+
+    std::unique_ptr<port::PortLibrary> board;
+    try {
+        board = port::openBoard(*boardOption);
+    } catch (const std::exception &e) {
+        std::fprintf(stderr, "tq330x-eval: cannot open the board: %s\n", e.what());
+        return 1;
+    }
+    if (!board) {
+        std::fprintf(stderr, "tq330x-eval: cannot open the board '%s'\n", options->board.c_str());
+        return 1;
+    }
+    port::PortLibrary *library = board.get();
+    std::unique_ptr<port::VcdCapture> capture;
+    if (!options->capturePath.empty()) {
+        capture = port::VcdCapture::createFile(*board, options->capturePath, &error);
+        if (!capture) {
+            std::fprintf(stderr, "tq330x-eval: cannot create the capture file '%s': %s\n",
+                         options->capturePath.c_str(), error.c_str());
+            return 1;
+        }
+        library = capture.get();
+    }
+
+    port::LinuxVersionSource os;
+    ui::MessageBoxSink messages;
+    device::Program program(*library, os, messages);
+
+    ui::WindowServices services;
+    services.messages = &messages;
+    ui::MainFormOptions formOptions;
+    formOptions.commandLine = options->commandLine;
+    formOptions.engineering = options->engineering;
+    ui::MainForm form(program, services, formOptions);
+
+    // Ctrl+C and kill close the window as its close box does, so the shut-down writes happen.
+    ui::SignalWatcher watcher({SIGINT, SIGTERM});
+    QObject::connect(&watcher, &ui::SignalWatcher::signalled, &form, [&form] {
+        form.close();
+        QApplication::quit();
+    });
+
+    int status = 0;
+    if (!options->screenshotDir.empty()) {
+        QTimer::singleShot(0, &form, [&] {
+            QString failure;
+            if (!ui::saveScreenshots(form, QString::fromStdString(options->screenshotDir),
+                                     &failure)) {
+                std::fprintf(stderr, "tq330x-eval: %s\n", qPrintable(failure));
+                status = 1;
+            }
+            form.close();
+            QApplication::quit();
+        });
+    }
+    form.show();
+    const int result = QApplication::exec();
+    if (capture) {
+        capture->close();
+        if (capture->failed()) {
+            std::fprintf(stderr, "tq330x-eval: writing the capture file '%s' failed: %s\n",
+                         options->capturePath.c_str(), capture->error().c_str());
+            return 1;
+        }
+    }
+    return status != 0 ? status : result;
+}

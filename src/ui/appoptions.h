@@ -1,0 +1,24 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace tq::ui {
+
+// What the window program's command line asks for.
+struct AppOptions {
+    std::string board = "auto"; // the --board text: auto, sim[:...], ppdev[:/dev/parportN]
+    std::string capturePath;    // --capture FILE.vcd: record the port lines; empty for none
+    bool engineering = false;   // --engineering: show the hidden setup buttons
+    std::string screenshotDir;  // --screenshot DIR: save a picture of each tab and quit
+    std::string commandLine;    // every argument joined by blanks, searched for "/SS"
+};
+
+// Reads the arguments (without the program name). Options may be given as "--name value" or
+// "--name=value"; any other text is ignored. Returns nullopt with the reason in *error when an
+// option lacks its value or --board names no known board.
+std::optional<AppOptions> parseAppOptions(const std::vector<std::string> &arguments,
+                                          std::string *error);
+
+} // namespace tq::ui

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QCursor>
+#include <QIcon>
+#include <QPixmap>
+
+namespace tq::ui {
+
+// Makes the window's pictures, icon and cursor available (the resources of this library).
+void initUiResources();
+
+// The hand pointer: a 32 x 32 two-colour pointing hand, hot spot (13, 3) at the finger tip.
+QCursor handCursor();
+// The program's icon.
+QIcon applicationIcon();
+// A picture of the resources rendered to exactly size (stretched to fill it).
+QPixmap stretchedPicture(const QString &resource, const QSize &size);
+
+} // namespace tq::ui

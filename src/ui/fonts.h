@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QFont>
+
+namespace tq::ui {
+
+// The window's two type faces. "Arial" is drawn with Liberation Sans (metric-compatible);
+// "MS Sans Serif", a narrow bitmap face, with the closest installed sans-serif.
+
+// The "Arial" face at a point size, bold or not.
+QFont arialFont(qreal pointSize, bool bold = false);
+// The "MS Sans Serif" face at a point size, bold or not.
+QFont msSansSerifFont(qreal pointSize, bool bold = false);
+
+} // namespace tq::ui

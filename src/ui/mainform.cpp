@@ -1,0 +1,420 @@
+#include "mainform.h"
+
+#include "artwork.h"
+#include "clickablelabel.h"
+#include "fonts.h"
+#include "frmabout.h"
+#include "frmcontrol.h"
+#include "labels.h"
+#include "logpanel.h"
+#include "messageboxsink.h"
+#include "registerview.h"
+#include "tabstrip.h"
+#include "threedpanel.h"
+#include "twips.h"
+#include "visualdisplay.h"
+
+#include "device/devices.h"
+#include "device/program.h"
+
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QScreen>
+#include <QTimer>
+
+#include <array>
+
+namespace tq::ui {
+
+namespace {
+
+struct DeviceName {
+    const char *name;
+    std::int16_t code;
+};
+
+constexpr std::array<DeviceName, 3> kDeviceNames{{
+    {"TQ3301", device::TQ3301},
+    {"TQ3302", device::TQ3302},
+    {"TQ3303", device::TQ3303},
+}};
+
+// Labels over which mouse movement brings back the default arrow.
+const char *const kArrowLabels[] = {"Label1",  "Label7",  "Label8",  "Label9", "Label10",
+                                    "Label11", "Label12", "Label13", "Label15"};
+
+const QColor kTitleGreen(0, 64, 0);
+const QColor kDeviceRed(192, 0, 0);
+
+// A drop-down combo box whose text can also be typed. Only a choice from its list (the
+// activated signal) starts anything; typing, Enter and leaving the box do not.
+QComboBox *makeDeviceCombo(QWidget *parent, const QString &name)
+{
+    auto *combo = new QComboBox(parent);
+    combo->setObjectName(name);
+    combo->setEditable(true);
+    combo->setInsertPolicy(QComboBox::NoInsert);
+    combo->setCompleter(nullptr);
+    for (const DeviceName &device : kDeviceNames) {
+        combo->addItem(QString::fromLatin1(device.name));
+    }
+    combo->setCurrentIndex(0);
+    combo->setEditText(QStringLiteral("TQ3301"));
+    // The box would otherwise take a typed name that matches an item as a choice when editing
+    // finishes (Enter or leaving the box).
+    QObject::disconnect(combo->lineEdit(), &QLineEdit::editingFinished, combo, nullptr);
+    return combo;
+}
+
+// Puts text into a combo box without it counting as a choice from its list.
+void copyComboText(QComboBox *to, const QString &text)
+{
+    const QSignalBlocker blocker(to);
+    const int index = to->findText(text, Qt::MatchExactly | Qt::MatchCaseSensitive);
+    if (index >= 0) {
+        to->setCurrentIndex(index);
+    }
+    to->setEditText(text);
+}
+
+} // namespace
+
+MainForm::MainForm(device::Program &program, const WindowServices &services,
+                   const MainFormOptions &options, QWidget *parent)
+    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                          Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                          Qt::WindowCloseButtonHint),
+      m_program(program), m_options(options)
+{
+    initUiResources();
+    if (services.messages) {
+        m_messages = services.messages;
+    } else {
+        m_ownMessages = std::make_unique<MessageBoxSink>();
+        m_messages = m_ownMessages.get();
+    }
+
+    setObjectName(QStringLiteral("MainForm"));
+    setWindowTitle(QStringLiteral("TQ3301/02/03 Evaluation Software"));
+    setWindowIcon(applicationIcon());
+    setFont(msSansSerifFont(8.25));
+    const qreal dpi = logicalDpi(this);
+    setFixedSize(twipsToPixels(9615, dpi), twipsToPixels(5535, dpi));
+
+    m_tabs = new TabStrip(this);
+    m_tabs->setObjectName(QStringLiteral("Main_Form_Tab"));
+    placeTwips(m_tabs, 0, 0, 9615, 5535);
+    const char *const captions[] = {"Main", "Read/Write", "Visual Display"};
+    for (int i = 0; i < 3; ++i) {
+        m_pages[i] = new TabPage(m_tabs);
+        m_pages[i]->setObjectName(QStringLiteral("tabPage%1").arg(i));
+        m_tabs->addTab(m_pages[i], QString::fromLatin1(captions[i]));
+    }
+    buildMainTab(m_pages[0]);
+    buildReadWriteTab(m_pages[1]);
+    buildVisualTab(m_pages[2]);
+    m_tabs->setCurrentIndex(0);
+
+    // The window's pointer: the hand at start, the arrow once the mouse moves over the tab
+    // strip's free surface or one of a few labels.
+    setCursor(handCursor());
+    watchPointer(m_tabs->bar());
+    for (TabPage *page : m_pages) {
+        watchPointer(page->canvas());
+    }
+    for (const char *name : kArrowLabels) {
+        if (auto *label = findChild<QLabel *>(QString::fromLatin1(name))) {
+            watchPointer(label);
+        }
+    }
+    connect(m_visual, &VisualDisplay::pointerOverGauge, this, &MainForm::showHandPointer);
+    connect(m_visual, &VisualDisplay::pointerAway, this, &MainForm::move_mouse_away);
+
+    connect(m_cmbAddress, &QComboBox::activated, this, &MainForm::deviceChosen);
+    connect(m_cmbVisAddress, &QComboBox::activated, this, &MainForm::visualDeviceChosen);
+    connect(m_command3, &QPushButton::clicked, this, &MainForm::openAbout);
+    connect(m_cmdControl, &QPushButton::clicked, this, &MainForm::openControl);
+    connect(m_registerView->cmdControl2(), &QPushButton::clicked, this, &MainForm::openControl);
+
+    if (m_options.engineering) {
+        m_cmdControl->show();
+        m_registerView->cmdControl2()->show();
+        if (QPushButton *easySetup = m_visual->easySetupButton()) {
+            easySetup->show();
+        }
+    }
+
+    // Start-up: defaults, the port, the board. The window then opens on the "Main" tab.
+    m_program.startUp(m_options.commandLine);
+
+    connect(m_tabs, &QTabWidget::currentChanged, this, &MainForm::tabChanged);
+}
+
+MainForm::~MainForm()
+{
+    if (m_control) {
+        delete m_control.data();
+    }
+}
+
+void MainForm::buildMainTab(TabPage *page)
+{
+    QWidget *canvas = page->canvas();
+
+    auto *picture = new QLabel(canvas);
+    picture->setObjectName(QStringLiteral("Image2"));
+    picture->setFrameShape(QFrame::Box);
+    picture->setLineWidth(1);
+    placeTwips(picture, 480, 960, 3015, 4035);
+    picture->setPixmap(
+        stretchedPicture(QStringLiteral(":/tq330x/board.svg"), picture->contentsRect().size()));
+
+    const LabelStyle title{msSansSerifFont(24, true), kTitleGreen, Qt::AlignCenter};
+    makeLabel(canvas, QStringLiteral("Label4"), QStringLiteral("TQ3301/02/03"), title, 3840, 1080,
+              5415, 615);
+    makeLabel(canvas, QStringLiteral("Label1"), QStringLiteral("Evaluation"), title, 3840, 1740,
+              5415, 615);
+    makeLabel(canvas, QStringLiteral("Label2"), QStringLiteral("Software"), title, 3840, 2400, 5415,
+              615);
+    makeLabel(
+        canvas, QStringLiteral("Label5"), QStringLiteral("Version:"),
+        LabelStyle{msSansSerifFont(13.5, true), kTitleGreen, Qt::AlignRight | Qt::AlignVCenter},
+        4800, 3360, 1695, 375);
+    makeLabel(canvas, QStringLiteral("Label6"), QStringLiteral("1.03"),
+              LabelStyle{msSansSerifFont(13.5), kTitleGreen, Qt::AlignLeft | Qt::AlignVCenter},
+              6600, 3360, 1095, 375);
+
+    m_boardLabel = makeLabel(
+        canvas, QStringLiteral("lblBoard"), QString::fromStdString(m_program.boardDescription()),
+        LabelStyle{msSansSerifFont(8.25), QColor(96, 96, 96), Qt::AlignLeft | Qt::AlignVCenter},
+        3840, 4740, 3855, 255);
+    m_boardLabel->setToolTip(QStringLiteral("The board this program drives"));
+
+    m_command3 = new QPushButton(QStringLiteral("About"), canvas);
+    m_command3->setObjectName(QStringLiteral("Command3"));
+    placeTwips(m_command3, 7920, 4680, 1335, 375);
+}
+
+void MainForm::buildReadWriteTab(TabPage *page)
+{
+    QWidget *canvas = page->canvas();
+    m_registerView = new RegisterView(m_program, *m_messages, canvas, this);
+
+    auto *panel = new ThreedPanel(QStringLiteral("Device"), canvas);
+    panel->setObjectName(QStringLiteral("SSPanel9"));
+    panel->setCaptionFont(msSansSerifFont(8.25, true));
+    placeTwips(panel, 240, 3480, 4335, 1815);
+
+    makeLabel(panel, QStringLiteral("lblAddress"), QStringLiteral("Devices"),
+              LabelStyle{msSansSerifFont(8.25, true), QColor()}, 480, 600, 1095, 255);
+    m_cmbAddress = makeDeviceCombo(panel, QStringLiteral("cmbAddress"));
+    placeTwips(m_cmbAddress, 480, 900, 1335, 315);
+    makeLabel(panel, QStringLiteral("Label9"), QStringLiteral("Selected Device:"),
+              LabelStyle{msSansSerifFont(9.75, true), QColor()}, 2160, 600, 1935, 255);
+    m_lblDevice =
+        makeLabel(panel, QStringLiteral("lblDevice"), QStringLiteral("TQ3301"),
+                  LabelStyle{msSansSerifFont(12, true), kDeviceRed}, 2160, 900, 1455, 315);
+}
+
+void MainForm::buildVisualTab(TabPage *page)
+{
+    QWidget *canvas = page->canvas();
+    makeLabel(canvas, QStringLiteral("Label12"), QStringLiteral("Selected Device:"),
+              LabelStyle{msSansSerifFont(12, true), QColor(0, 0, 255)}, 240, 480, 2055, 255);
+    m_lblTemp = makeLabel(canvas, QStringLiteral("lblTemp"), QStringLiteral("TQ3301"),
+                          LabelStyle{msSansSerifFont(12, true), kDeviceRed}, 2400, 480, 975, 255);
+    makeLabel(canvas, QStringLiteral("Label13"), QStringLiteral("Devices"),
+              LabelStyle{msSansSerifFont(8.25, true), QColor()}, 1920, 960, 855, 255);
+    m_cmbVisAddress = makeDeviceCombo(canvas, QStringLiteral("cmbVisAddress"));
+    placeTwips(m_cmbVisAddress, 1920, 1200, 1215, 315);
+
+    m_cmdControl = new QPushButton(QStringLiteral("Ain Control"), canvas);
+    m_cmdControl->setObjectName(QStringLiteral("cmdControl"));
+    m_cmdControl->setFont(msSansSerifFont(8.25, true));
+    placeTwips(m_cmdControl, 1800, 4440, 1455, 375);
+    m_cmdControl->hide();
+
+    m_visual = new VisualDisplay(m_program, canvas, this);
+
+    m_logPanel = new LogPanel(m_program, canvas);
+    m_logPanel->setObjectName(QStringLiteral("SSPanel22"));
+    placeTwips(m_logPanel, 1680, 1800, 1695, 2295);
+}
+
+frmAbout *MainForm::aboutWindow() const
+{
+    return m_about.data();
+}
+
+frmControl *MainForm::controlDialog() const
+{
+    return m_control.data();
+}
+
+QWidget *MainForm::tabCanvas(int index) const
+{
+    return (index >= 0 && index < 3) ? m_pages[index]->canvas() : nullptr;
+}
+
+void MainForm::watchPointer(QWidget *widget)
+{
+    widget->setMouseTracking(true);
+    widget->installEventFilter(this);
+}
+
+bool MainForm::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::MouseMove) {
+        auto *widget = static_cast<QWidget *>(watched);
+        bool freeSurface = true;
+        for (TabPage *page : m_pages) {
+            if (widget == page->canvas()) {
+                // Only the canvas itself, not a control on it that passed the movement on.
+                const QPoint pos = static_cast<QMouseEvent *>(event)->position().toPoint();
+                freeSurface = widget->childAt(pos) == nullptr;
+            }
+        }
+        if (freeSurface) {
+            move_mouse_away();
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void MainForm::move_mouse_away()
+{
+    setCursor(Qt::ArrowCursor);
+}
+
+void MainForm::move_mouse_away_readwrite() {}
+
+void MainForm::showHandPointer()
+{
+    setCursor(handCursor());
+}
+
+void MainForm::UpDate_Device_Selection()
+{
+    const QString text = m_cmbAddress->currentText();
+    for (const DeviceName &device : kDeviceNames) {
+        if (text == QLatin1String(device.name)) {
+            m_program.selectDevice(device.code);
+            m_lblDevice->setText(QString::fromLatin1(device.name));
+            m_registerView->showEntriesForDevice(device.code);
+            m_lblTemp->setText(m_lblDevice->text());
+            return;
+        }
+    }
+}
+
+void MainForm::deviceChosen()
+{
+    UpDate_Device_Selection();
+    m_registerView->Select_Register(1);
+    m_registerView->Select_Register(1);
+    m_program.switches().Apply_Switch_Word();
+    copyComboText(m_cmbVisAddress, m_cmbAddress->currentText());
+    m_visual->clearMultiTraceChart();
+}
+
+void MainForm::visualDeviceChosen()
+{
+    copyComboText(m_cmbAddress, m_cmbVisAddress->currentText());
+    deviceChosen();
+    m_visual->Set_Up_Visual_Display();
+}
+
+void MainForm::tabChanged(int index)
+{
+    switch (index) {
+    case 1: {
+        m_visual->visual_timer().stop();
+        const std::int16_t before = m_program.state().Selected_Device;
+        UpDate_Device_Selection();
+        // A device name typed into the box takes effect here; route the board to it before
+        // anything is read, so no read goes to one device through another's routing.
+        if (m_program.state().Selected_Device != before) {
+            m_program.switches().Apply_Switch_Word();
+        }
+        m_registerView->Select_Register(1);
+        m_registerView->setEntryColour(1, kOpenedYellow);
+        break;
+    }
+    case 2:
+        if (m_visual->Visual_Active()) {
+            m_visual->visual_timer().start();
+        }
+        m_visual->Update_Gauge(1);
+        m_visual->Set_Up_Visual_Display();
+        break;
+    default:
+        break;
+    }
+}
+
+void MainForm::openAbout()
+{
+    if (!m_about) {
+        m_about = new frmAbout(this);
+    }
+    m_about->show();
+    m_about->raise();
+    m_about->activateWindow();
+}
+
+void MainForm::openControl()
+{
+    if (!m_control) {
+        m_control = new frmControl(m_program);
+    }
+    m_control->show();
+    m_control->raise();
+    m_control->activateWindow();
+}
+
+void MainForm::shutDown()
+{
+    if (m_shutDown) {
+        return;
+    }
+    m_shutDown = true;
+    // Nothing may reach the port after the shut-down writes.
+    m_registerView->Timer3().stop();
+    m_visual->visual_timer().stop();
+    for (QTimer *timer : findChildren<QTimer *>()) {
+        timer->stop();
+    }
+    m_program.shutDown();
+    if (m_control) {
+        m_control->close();
+    }
+    if (m_about) {
+        m_about->close();
+    }
+}
+
+void MainForm::closeEvent(QCloseEvent *event)
+{
+    shutDown();
+    event->accept();
+}
+
+void MainForm::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (!m_centred) {
+        m_centred = true;
+        if (const QScreen *s = screen() ? screen() : QGuiApplication::primaryScreen()) {
+            QRect frame = frameGeometry();
+            frame.moveCenter(s->availableGeometry().center());
+            move(frame.topLeft());
+        }
+    }
+}
+
+} // namespace tq::ui

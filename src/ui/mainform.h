@@ -1,0 +1,120 @@
+#pragma once
+
+#include "windowservices.h"
+
+#include <QPointer>
+#include <QWidget>
+
+#include <cstdint>
+#include <memory>
+
+class QComboBox;
+class QLabel;
+class QPushButton;
+
+namespace tq::device {
+class Program;
+}
+namespace tq::port {
+class MessageSink;
+}
+
+namespace tq::ui {
+
+class LogPanel;
+class RegisterView;
+class TabPage;
+class TabStrip;
+class VisualDisplay;
+class frmAbout;
+class frmControl;
+
+// The main window "TQ3301/02/03 Evaluation Software": the tab strip with the "Main",
+// "Read/Write" and "Visual Display" tabs, the device selection in either tab's combo box, the
+// About window, the setup dialog and the window's pointer. Its creation runs the program's
+// start-up; closing it runs the shut-down.
+class MainForm : public QWidget {
+    Q_OBJECT
+public:
+    // Builds the window and runs the start-up (defaults, port, board); shows nothing yet.
+    MainForm(device::Program &program, const WindowServices &services,
+             const MainFormOptions &options, QWidget *parent = nullptr);
+    ~MainForm() override;
+
+    // Takes the device from the text of cmbAddress: Selected_Device, labels, register list.
+    void UpDate_Device_Selection();
+    // The device change sequence of a choice in cmbAddress.
+    void deviceChosen();
+    // The device change sequence of a choice in cmbVisAddress.
+    void visualDeviceChosen();
+    // The tab-change sequence for the tab now current.
+    void tabChanged(int index);
+    // Opens the About window, or brings it forward when it is open.
+    void openAbout();
+    // Opens the setup dialog, or brings it forward when it is open.
+    void openControl();
+    // The window's pointer becomes the default arrow.
+    void move_mouse_away();
+    // Leaves the window's pointer as it is.
+    void move_mouse_away_readwrite();
+    // The window's pointer becomes the hand.
+    void showHandPointer();
+
+    // The tab strip Main_Form_Tab.
+    TabStrip *tabs() const { return m_tabs; }
+    // The canvas of a tab (0..2), in tab-strip coordinates.
+    QWidget *tabCanvas(int index) const;
+    QComboBox *cmbAddress() const { return m_cmbAddress; }
+    QComboBox *cmbVisAddress() const { return m_cmbVisAddress; }
+    QLabel *lblDevice() const { return m_lblDevice; }
+    QLabel *lblTemp() const { return m_lblTemp; }
+    // The label that names the board in use.
+    QLabel *boardLabel() const { return m_boardLabel; }
+    QPushButton *command3() const { return m_command3; }
+    QPushButton *cmdControl() const { return m_cmdControl; }
+    RegisterView &registerView() const { return *m_registerView; }
+    VisualDisplay &visualDisplay() const { return *m_visual; }
+    LogPanel *logPanel() const { return m_logPanel; }
+    // The About window while it is open.
+    frmAbout *aboutWindow() const;
+    // The setup dialog while it exists.
+    frmControl *controlDialog() const;
+    // True once the shut-down has run.
+    bool hasShutDown() const { return m_shutDown; }
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void buildMainTab(TabPage *page);
+    void buildReadWriteTab(TabPage *page);
+    void buildVisualTab(TabPage *page);
+    void watchPointer(QWidget *widget);
+    void shutDown();
+
+    device::Program &m_program;
+    std::unique_ptr<port::MessageSink> m_ownMessages;
+    port::MessageSink *m_messages = nullptr;
+    MainFormOptions m_options;
+
+    TabStrip *m_tabs = nullptr;
+    TabPage *m_pages[3] = {};
+    QComboBox *m_cmbAddress = nullptr;
+    QComboBox *m_cmbVisAddress = nullptr;
+    QLabel *m_lblDevice = nullptr;
+    QLabel *m_lblTemp = nullptr;
+    QLabel *m_boardLabel = nullptr;
+    QPushButton *m_command3 = nullptr;
+    QPushButton *m_cmdControl = nullptr;
+    RegisterView *m_registerView = nullptr;
+    VisualDisplay *m_visual = nullptr;
+    LogPanel *m_logPanel = nullptr;
+    QPointer<frmAbout> m_about;
+    QPointer<frmControl> m_control;
+    bool m_centred = false;
+    bool m_shutDown = false;
+};
+
+} // namespace tq::ui

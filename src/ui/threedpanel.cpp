@@ -1,0 +1,92 @@
+#include "threedpanel.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+#include <QStyleOption>
+#include <qdrawutil.h>
+
+namespace tq::ui {
+
+ThreedPanel::ThreedPanel(const QString &caption, QWidget *parent)
+    : QFrame(parent), m_caption(caption), m_captionFont(font())
+{
+    setMouseTracking(true);
+    setAttribute(Qt::WA_OpaquePaintEvent, false);
+}
+
+void ThreedPanel::setCaption(const QString &caption)
+{
+    m_caption = caption;
+    update();
+}
+
+void ThreedPanel::setCaptionFont(const QFont &font)
+{
+    m_captionFont = font;
+    update();
+}
+
+void ThreedPanel::setBevel(Bevel bevel)
+{
+    m_bevel = bevel;
+    update();
+}
+
+void ThreedPanel::setFaceColour(const QColor &colour)
+{
+    m_faceColour = colour;
+    update();
+}
+
+void ThreedPanel::setCaptionColour(const QColor &colour)
+{
+    m_captionColour = colour;
+    update();
+}
+
+void ThreedPanel::setLines(const QVector<QLine> &lines)
+{
+    m_lines = lines;
+    update();
+}
+
+void ThreedPanel::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    const QPalette pal = palette();
+    const QColor face = m_faceColour.isValid() ? m_faceColour : pal.color(QPalette::Window);
+    const QRect r = rect();
+    painter.fillRect(r, face);
+
+    // Outer bevel, then a thin inner line a step in: the look of a moulded panel.
+    QPalette bevelPalette = pal;
+    bevelPalette.setColor(QPalette::Light, face.lighter(170));
+    bevelPalette.setColor(QPalette::Dark, face.darker(150));
+    bevelPalette.setColor(QPalette::Mid, face.darker(125));
+    const bool sunken = m_bevel == Bevel::Inset;
+    qDrawShadePanel(&painter, r, bevelPalette, sunken, 1);
+    if (!sunken) {
+        qDrawShadeRect(&painter, r.adjusted(3, 3, -3, -3), bevelPalette, true, 1, 0);
+    }
+
+    if (!m_lines.isEmpty()) {
+        painter.setPen(QPen(pal.color(QPalette::WindowText), 1));
+        painter.drawLines(m_lines);
+    }
+
+    if (!m_caption.isEmpty()) {
+        painter.setFont(m_captionFont);
+        painter.setPen(m_captionColour.isValid() ? m_captionColour
+                                                 : pal.color(QPalette::WindowText));
+        const QFontMetrics metrics(m_captionFont);
+        const QRect captionRect(8, 5, r.width() - 16, metrics.height());
+        painter.drawText(captionRect, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, m_caption);
+    }
+}
+
+void ThreedPanel::mouseMoveEvent(QMouseEvent *event)
+{
+    event->accept();
+}
+
+} // namespace tq::ui

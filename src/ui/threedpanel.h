@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QColor>
+#include <QFont>
+#include <QFrame>
+#include <QString>
+
+namespace tq::ui {
+
+// A 3-D panel: a bevelled face with an optional caption along its top edge. Mouse movement
+// over the panel (and over children that ignore it) stops here, so the window's pointer
+// setting stays as it was.
+class ThreedPanel : public QFrame {
+    Q_OBJECT
+public:
+    enum class Bevel { Raised, Inset };
+
+    // A raised panel with caption drawn in captionFont (no caption when empty).
+    explicit ThreedPanel(const QString &caption = QString(), QWidget *parent = nullptr);
+
+    // The caption along the top edge.
+    QString caption() const { return m_caption; }
+    // Changes the caption.
+    void setCaption(const QString &caption);
+    // The caption's font.
+    void setCaptionFont(const QFont &font);
+    // Raised (the default) or sunk into its parent.
+    void setBevel(Bevel bevel);
+    // The colour of the panel's face (the window colour unless set).
+    void setFaceColour(const QColor &colour);
+    // The colour of the caption text (the window text colour unless set).
+    void setCaptionColour(const QColor &colour);
+    // Extra horizontal lines drawn on the face, in pixels (the connectors of the bit names).
+    void setLines(const QVector<QLine> &lines);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+
+private:
+    QString m_caption;
+    QFont m_captionFont;
+    Bevel m_bevel = Bevel::Raised;
+    QColor m_faceColour;
+    QColor m_captionColour;
+    QVector<QLine> m_lines;
+};
+
+} // namespace tq::ui

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <string>
+
+namespace tq::port {
+class MessageSink;
+}
+
+namespace tq::ui {
+
+// What the window needs from outside besides the device model; tests pass their own.
+struct WindowServices {
+    // Where the window's own message boxes go (the program's sink in the running program, a
+    // recording in tests). The window shows message boxes itself when this is null.
+    port::MessageSink *messages = nullptr;
+};
+
+// How the window was started.
+struct MainFormOptions {
+    // The whole command-line text, searched for "/SS" at start.
+    std::string commandLine;
+    // Shows the hidden "Ain Control" and "Easy Setup" buttons.
+    bool engineering = false;
+};
+
+} // namespace tq::ui

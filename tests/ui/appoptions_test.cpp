@@ -1,0 +1,62 @@
+// The window program's command line.
+
+#include "ui/appoptions.h"
+
+#include <gtest/gtest.h>
+
+namespace tq::ui {
+namespace {
+
+struct OptionsCase {
+    std::vector<std::string> args;
+    std::string board;
+    std::string capture;
+    bool engineering;
+    std::string commandLine;
+};
+
+class AppOptionsTest : public ::testing::TestWithParam<OptionsCase> {};
+
+TEST_P(AppOptionsTest, ReadsTheOptionsAndIgnoresOtherText)
+{
+    const OptionsCase &c = GetParam();
+    std::string error;
+    const auto options = parseAppOptions(c.args, &error);
+    ASSERT_TRUE(options) << error;
+    EXPECT_EQ(options->board, c.board);
+    EXPECT_EQ(options->capturePath, c.capture);
+    EXPECT_EQ(options->engineering, c.engineering);
+    EXPECT_EQ(options->commandLine, c.commandLine);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, AppOptionsTest,
+    ::testing::Values(
+        OptionsCase{{}, "auto", "", false, ""}, OptionsCase{{"/SS"}, "auto", "", false, "/SS"},
+        OptionsCase{{"--board", "sim"}, "sim", "", false, "--board sim"},
+        OptionsCase{{"--board=sim:temp=30"}, "sim:temp=30", "", false, "--board=sim:temp=30"},
+        OptionsCase{{"--capture", "x.vcd", "--engineering"},
+                    "auto",
+                    "x.vcd",
+                    true,
+                    "--capture x.vcd --engineering"},
+        OptionsCase{{"hello", "-v", "--other=1"}, "auto", "", false, "hello -v --other=1"}));
+
+class AppOptionsErrorTest : public ::testing::TestWithParam<std::vector<std::string>> {};
+
+TEST_P(AppOptionsErrorTest, MalformedOptionGivesAReason)
+{
+    std::string error;
+    EXPECT_FALSE(parseAppOptions(GetParam(), &error));
+    EXPECT_FALSE(error.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Lines, AppOptionsErrorTest,
+                         ::testing::Values(std::vector<std::string>{"--board"},
+                                           std::vector<std::string>{"--board="},
+                                           std::vector<std::string>{"--board", "floppy"},
+                                           std::vector<std::string>{"--board=sim:temp=hot"},
+                                           std::vector<std::string>{"--capture"}));
+
+} // namespace
+} // namespace tq::ui

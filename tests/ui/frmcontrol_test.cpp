@@ -1,0 +1,173 @@
+// The analog input setup dialog "Control".
+
+#include "windowfixture.h"
+
+#include "ui/frmcontrol.h"
+#include "ui/twips.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+namespace tq::ui::test {
+namespace {
+
+class ControlDialogTest : public WindowTest {
+protected:
+    void SetUp() override { start({"", true}); }
+
+    frmControl *open()
+    {
+        click(form().cmdControl());
+        return form().controlDialog();
+    }
+};
+
+TEST_F(ControlDialogTest, OpensWithTheStartUpOptionsAndCountAndSendsNothing)
+{
+    board().clearRecord();
+    frmControl *dialog = open();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_EQ(dialog->windowTitle(), "Control");
+    EXPECT_EQ(dialog->chkAin34()->text(), "Enable Ain1/Ain2");
+    EXPECT_EQ(dialog->chkAin12()->text(), "Enable Ain3/Ain4");
+    EXPECT_EQ(dialog->chk3301Ref()->text(), "Enable TQ3301 External 2.5V Ref.");
+    EXPECT_EQ(dialog->chk3302Ref()->text(), "Enable TQ3302 External 2.5V Ref.");
+    for (QCheckBox *box :
+         {dialog->chkAin34(), dialog->chkAin12(), dialog->chk3301Ref(), dialog->chk3302Ref()}) {
+        EXPECT_TRUE(box->isChecked()) << box->objectName().toStdString();
+    }
+    EXPECT_EQ(dialog->txtDelay()->text(), "1000");
+    EXPECT_EQ(program().lines().Settle_Count(), 1000.0f);
+    EXPECT_TRUE(board().record().empty()) << describe(events());
+    // A window of its own, sizeable, not owned by the main window.
+    EXPECT_EQ(dialog->parentWidget(), nullptr);
+    EXPECT_NE(dialog->minimumSize(), dialog->maximumSize());
+    const qreal dpi = logicalDpi(dialog);
+    EXPECT_EQ(dialog->size(), QSize(twipsToPixels(3360, dpi), twipsToPixels(4245, dpi)));
+}
+
+TEST_F(ControlDialogTest, BothAinControlButtonsOpenTheSameDialog)
+{
+    frmControl *dialog = open();
+    openTab(1);
+    click(view().cmdControl2());
+    EXPECT_EQ(form().controlDialog(), dialog);
+}
+
+struct OptionCase {
+    const char *device;
+    const char *box;
+    std::uint16_t options;
+    std::uint16_t word;
+};
+
+class OptionBoxTest : public ControlDialogTest, public ::testing::WithParamInterface<OptionCase> {};
+
+TEST_P(OptionBoxTest, ClearingABoxClearsItsBitAndSendsTheWordAtOnce)
+{
+    const OptionCase &c = GetParam();
+    openTab(1);
+    chooseFromList(form().cmbAddress(), c.device);
+    frmControl *dialog = open();
+    QCheckBox *box = dialog->findChild<QCheckBox *>(c.box);
+    ASSERT_NE(box, nullptr);
+    board().clearRecord();
+
+    click(box);
+    EXPECT_FALSE(box->isChecked());
+    EXPECT_EQ(program().state().Switch_Options, c.options);
+    EXPECT_EQ(board().switchWords(), std::vector<std::uint16_t>{c.word});
+
+    click(box);
+    EXPECT_TRUE(box->isChecked());
+    EXPECT_EQ(program().state().Switch_Options, 0xA060);
+    ASSERT_EQ(board().switchWords().size(), 2u);
+    EXPECT_EQ(board().switchWords()[1], program().state().Switch_Word);
+}
+
+INSTANTIATE_TEST_SUITE_P(Boxes, OptionBoxTest,
+                         ::testing::Values(OptionCase{"TQ3301", "chkAin12", 0x2060, 0x207F},
+                                           OptionCase{"TQ3301", "chkAin34", 0x8060, 0x807F},
+                                           OptionCase{"TQ3301", "chk3301Ref", 0xA040, 0xA05F},
+                                           OptionCase{"TQ3302", "chk3302Ref", 0xA020, 0xE020},
+                                           OptionCase{"TQ3303", "chk3301Ref", 0xA040, 0xBF40}));
+
+struct DelayCase {
+    const char *typed;
+    const char *shown;
+    float count;
+};
+
+class DelayBoxTest : public ControlDialogTest, public ::testing::WithParamInterface<DelayCase> {};
+
+TEST_P(DelayBoxTest, TextSetsAWholeCountWithinRange)
+{
+    frmControl *dialog = open();
+    typeInto(dialog->txtDelay(), GetParam().typed);
+    EXPECT_EQ(dialog->txtDelay()->text(), GetParam().shown);
+    EXPECT_EQ(program().lines().Settle_Count(), GetParam().count);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, DelayBoxTest,
+    ::testing::Values(DelayCase{"25", "25", 25.0f}, DelayCase{"-25", "25", 25.0f},
+                      DelayCase{"12.9", "12.9", 12.0f}, DelayCase{"-0.5", ".5", 0.0f},
+                      DelayCase{"abc", "abc", 0.0f}, DelayCase{"", "", 0.0f},
+                      DelayCase{"0", "0", 0.0f}, DelayCase{"16777216", "16777216", 16777216.0f},
+                      DelayCase{"16777217", "16777216", 16777216.0f},
+                      DelayCase{"99999999999", "16777216", 16777216.0f},
+                      DelayCase{"1e30", "16777216", 16777216.0f},
+                      DelayCase{"-1e30", "16777216", 16777216.0f},
+                      DelayCase{"&H10", "&H10", 16.0f}));
+
+TEST_F(ControlDialogTest, MinusTypedInFrontOfTheDelayIsTakenBackOut)
+{
+    frmControl *dialog = open();
+    typeInto(dialog->txtDelay(), "25");
+    QTest::keyClick(dialog->txtDelay(), Qt::Key_Home);
+    QTest::keyClick(dialog->txtDelay(), Qt::Key_Minus);
+    EXPECT_EQ(dialog->txtDelay()->text(), "25");
+    EXPECT_EQ(program().lines().Settle_Count(), 25.0f);
+}
+
+TEST_F(ControlDialogTest, ReopeningShowsTheOptionsAsTheyStandNow)
+{
+    frmControl *dialog = open();
+    click(dialog->chkAin12());
+    typeInto(dialog->txtDelay(), "40");
+    click(dialog->cmdClose());
+    flushDeletes();
+    ASSERT_EQ(form().controlDialog(), nullptr);
+
+    board().clearRecord();
+    dialog = open();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_FALSE(dialog->chkAin12()->isChecked());
+    EXPECT_TRUE(dialog->chkAin34()->isChecked());
+    EXPECT_EQ(dialog->txtDelay()->text(), "40");
+    EXPECT_TRUE(board().record().empty());
+}
+
+TEST_F(ControlDialogTest, OpeningAgainBringsTheSameDialogWithoutReadingTheOptions)
+{
+    frmControl *dialog = open();
+    program().state().Switch_Options = 0;
+    frmControl *again = open();
+    EXPECT_EQ(again, dialog);
+    EXPECT_TRUE(dialog->chkAin12()->isChecked());
+}
+
+TEST_F(ControlDialogTest, TheCloseBoxDestroysTheDialog)
+{
+    frmControl *dialog = open();
+    dialog->close();
+    flushDeletes();
+    EXPECT_EQ(form().controlDialog(), nullptr);
+}
+
+} // namespace
+} // namespace tq::ui::test

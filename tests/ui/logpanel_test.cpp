@@ -1,0 +1,276 @@
+#include "ui/logpanel.h"
+
+#include "log/logtestsupport.h"
+
+#include "device/devices.h"
+#include "device/program.h"
+#include "log/datalog.h"
+#include "port/messagesink.h"
+#include "port/osversion.h"
+#include "port/simulatedport.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <filesystem>
+#include <functional>
+#include <optional>
+
+namespace {
+
+using tq::logtest::FakeClock;
+using tq::logtest::readFile;
+using tq::logtest::TempDir;
+using tq::ui::LogPanel;
+namespace device = tq::device;
+
+const std::string kHeader3301 = "\r\nTQ3301 Log File\r\n\r\nTime,,Temp(\xB0"
+                                "C)\r\n";
+const std::string kHeader3302 = "\r\nTQ3302 Log File\r\n\r\nTime,,Temp(\xB0"
+                                "C),Vin1(V),Vin2(V),Vin3(V),Vin4(V)\r\n";
+
+// Answers the panel's file dialog with the names queued, then with Cancel.
+class QueuedDialog : public tq::ui::LogFileDialog {
+public:
+    std::deque<std::optional<QString>> answers;
+    int shown = 0;
+    std::optional<QString> chooseLogFile(QWidget *) override
+    {
+        ++shown;
+        if (answers.empty()) {
+            return std::nullopt;
+        }
+        std::optional<QString> answer = answers.front();
+        answers.pop_front();
+        return answer;
+    }
+};
+
+// Records messages and runs code while one is "shown".
+class Messages : public tq::port::RecordingMessageSink {
+public:
+    std::function<void()> whileShown;
+    void show(const tq::port::Message &message) override
+    {
+        if (whileShown) {
+            whileShown();
+        }
+        RecordingMessageSink::show(message);
+    }
+};
+
+// What the user sees of the panel.
+struct Look {
+    QString count;
+    bool loggedEnabled;
+    QString boxCaption;
+    bool boxSet;
+    bool boxEnabled;
+    bool makeEnabled;
+
+    bool operator==(const Look &) const = default;
+};
+
+std::ostream &operator<<(std::ostream &out, const Look &look)
+{
+    return out << "{count '" << look.count.toStdString() << "', Logged: " << look.loggedEnabled
+               << ", box '" << look.boxCaption.toStdString() << "' set " << look.boxSet
+               << " enabled " << look.boxEnabled << ", Make New Log " << look.makeEnabled << "}";
+}
+
+const Look kIdleAtStart{"0", false, "Not Logging to File", false, false, true};
+const Look kIdle{"", false, "Not Logging to File", false, false, true};
+
+Look look(const LogPanel &panel)
+{
+    return {panel.label14()->text(),     panel.label8()->isEnabled(),
+            panel.check3()->text(),      panel.check3()->isChecked(),
+            panel.check3()->isEnabled(), panel.makeLogButton()->isEnabled()};
+}
+
+Look logging(const char *count)
+{
+    return {count, true, "Stop Logging", true, true, false};
+}
+
+class LogPanelTest : public ::testing::Test {
+protected:
+    LogPanelTest()
+    {
+        program.selectDevice(device::TQ3301);
+        program.state().Current_Temperature = 25.25f;
+        clock.setTimeOfDay(14, 3, 27.0);
+    }
+
+    QString file(const char *name) const { return QString::fromStdString(dir.file(name)); }
+
+    tq::port::SimulatedPort port;
+    tq::port::LinuxVersionSource os;
+    Messages messages;
+    device::Program program{port, os, messages};
+    FakeClock clock;
+    QueuedDialog dialog;
+    TempDir dir;
+    LogPanel panel{program, LogPanel::Services{&clock, &dialog, &messages}};
+};
+
+TEST_F(LogPanelTest, IdleAtStart)
+{
+    EXPECT_EQ(look(panel), kIdleAtStart);
+    EXPECT_EQ(panel.text1()->text(), "1");
+    EXPECT_EQ(panel.text1()->maxLength(), 4);
+    EXPECT_FALSE(panel.timer1().isActive());
+    EXPECT_EQ(panel.caption(), "Log to File");
+}
+
+TEST_F(LogPanelTest, MakeNewLogGoesLoggingAndAppendsTheHeader)
+{
+    dialog.answers.push_back(file("run.csv"));
+    QTest::mouseClick(panel.makeLogButton(), Qt::LeftButton);
+    EXPECT_EQ(dialog.shown, 1);
+    EXPECT_EQ(look(panel), logging("0"));
+    EXPECT_TRUE(panel.timer1().isActive());
+    EXPECT_EQ(panel.timer1().interval(), 5);
+    EXPECT_EQ(readFile(dir.file("run.csv")), kHeader3301);
+    EXPECT_TRUE(messages.messages().empty());
+}
+
+TEST_F(LogPanelTest, CancelOrNoNameChangesNothing)
+{
+    dialog.answers = {std::nullopt, QString()};
+    panel.makeNewLog();
+    panel.makeNewLog();
+    EXPECT_EQ(dialog.shown, 2);
+    EXPECT_EQ(look(panel), kIdleAtStart);
+    EXPECT_FALSE(panel.timer1().isActive());
+    EXPECT_TRUE(messages.messages().empty());
+}
+
+TEST_F(LogPanelTest, NameNotEndingInCsvIsRefused)
+{
+    dialog.answers.push_back(file("run.CSV"));
+    panel.makeNewLog();
+    ASSERT_EQ(messages.messages().size(), 1u);
+    EXPECT_EQ(
+        messages.messages()[0],
+        (tq::port::Message{
+            "Either an invalid filename or no file was selected, no settings were loaded.",
+            "There was a Problem!", tq::port::MessageIcon::Warning, tq::port::MessageButtons::Ok}));
+    EXPECT_EQ(look(panel), kIdle);
+    EXPECT_FALSE(panel.timer1().isActive());
+    EXPECT_FALSE(std::filesystem::exists(dir.file("run.CSV")));
+}
+
+TEST_F(LogPanelTest, TicksWriteTheDisplayedValuesAndCount)
+{
+    dialog.answers.push_back(file("ticks.csv"));
+    panel.makeNewLog();
+    panel.timerTick();
+    EXPECT_EQ(look(panel), logging(" 1"));
+    panel.timerTick();
+    EXPECT_EQ(panel.label14()->text(), " 1") << "interval 1 s";
+
+    clock.advance(1.0);
+    program.selectDevice(device::TQ3302);
+    program.state().Input_Voltages = {0.5f, 1.0f, 1.5f, 2.0f};
+    panel.timerTick();
+    EXPECT_EQ(look(panel), logging(" 2"));
+    EXPECT_EQ(readFile(dir.file("ticks.csv")),
+              kHeader3301 + "14:03:27,, 25.25\r\n14:03:28,, 25.25,1.500,2.000,0.500,1.000\r\n");
+}
+
+TEST_F(LogPanelTest, IntervalTypedTakesEffectAtTheNextTick)
+{
+    dialog.answers.push_back(file("typed.csv"));
+    panel.makeNewLog();
+    panel.timerTick();
+    panel.text1()->selectAll();
+    QTest::keyClicks(panel.text1(), "0");
+    EXPECT_EQ(panel.dataLog().intervalText(), "0");
+    panel.timerTick();
+    panel.timerTick();
+    EXPECT_EQ(panel.label14()->text(), " 3");
+    panel.text1()->clear();
+    panel.timerTick();
+    EXPECT_EQ(panel.label14()->text(), " 4") << "an empty box reads 0";
+}
+
+TEST_F(LogPanelTest, ClickOnTheSetBoxEndsTheLog)
+{
+    dialog.answers.push_back(file("stop.csv"));
+    panel.makeNewLog();
+    panel.timerTick();
+    QTest::mouseClick(panel.check3(), Qt::LeftButton);
+    EXPECT_EQ(look(panel), kIdle);
+    EXPECT_TRUE(panel.timer1().isActive()) << "Timer1 keeps running once started";
+    clock.advance(2.0);
+    panel.timerTick();
+    EXPECT_EQ(readFile(dir.file("stop.csv")), kHeader3301 + "14:03:27,, 25.25\r\n");
+
+    // A second log in the same file: a second header, the count from 1 again.
+    dialog.answers.push_back(file("stop.csv"));
+    panel.makeNewLog();
+    panel.timerTick();
+    EXPECT_EQ(look(panel), logging(" 1"));
+    EXPECT_EQ(readFile(dir.file("stop.csv")),
+              kHeader3301 + "14:03:27,, 25.25\r\n" + kHeader3301 + "14:03:29,, 25.25\r\n");
+}
+
+TEST_F(LogPanelTest, WriteFailureShowsTheMessageAndGoesIdle)
+{
+    std::filesystem::create_symlink("/dev/full", dir.file("full.csv"));
+    dialog.answers.push_back(file("full.csv"));
+    panel.makeNewLog();
+    EXPECT_EQ(look(panel), logging("0")) << "the header's failure is silent";
+
+    std::optional<Look> whileShown;
+    messages.whileShown = [&] {
+        whileShown = look(panel);
+        clock.advance(1.0);
+        panel.timerTick(); // Timer1 keeps ticking under a message box
+    };
+    panel.timerTick();
+    ASSERT_EQ(messages.messages().size(), 1u);
+    EXPECT_EQ(
+        messages.messages()[0],
+        (tq::port::Message{"There has been a problem writing to the log file.\rThis file "
+                           "may be locked by another application.",
+                           "Error", tq::port::MessageIcon::None, tq::port::MessageButtons::Ok}));
+    // While the message is shown: the box grayed, Make New Log free again.
+    EXPECT_EQ(whileShown, (Look{"0", true, "Stop Logging", false, true, true}));
+    EXPECT_EQ(look(panel), kIdle);
+    EXPECT_EQ(panel.dataLog().path(), "0");
+}
+
+// Timer1 itself drives the log on the event loop, with the real clock.
+TEST(LogPanelTimer, LinesComeFromTheRunningTimer)
+{
+    tq::port::SimulatedPort port;
+    tq::port::LinuxVersionSource os;
+    tq::port::RecordingMessageSink messages;
+    device::Program program{port, os, messages};
+    program.selectDevice(device::TQ3301);
+    QueuedDialog dialog;
+    TempDir dir;
+    LogPanel panel{program, LogPanel::Services{nullptr, &dialog, &messages}};
+    panel.text1()->setText("0");
+    dialog.answers.push_back(QString::fromStdString(dir.file("timer.csv")));
+    panel.makeNewLog();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return panel.dataLog().lineCount() >= 5; }, 5000));
+    EXPECT_TRUE(messages.messages().empty());
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}

@@ -1,0 +1,498 @@
+// The main window: start-up, device choice, tab changes, About, pointer, shut-down.
+
+#include "windowfixture.h"
+
+#include "ui/frmabout.h"
+#include "ui/signalwatcher.h"
+#include "ui/tabstrip.h"
+#include "ui/visualdisplay.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include <csignal>
+
+namespace tq::ui::test {
+namespace {
+
+using sim::BoardEvent;
+using sim::Chip;
+
+constexpr std::uint16_t kWordTQ3301 = 0xA07F;
+constexpr std::uint16_t kWordTQ3302 = 0xE060;
+constexpr std::uint16_t kWordTQ3303 = 0xBF60;
+
+std::vector<BoardEvent> ofKind(const std::vector<BoardEvent> &events, BoardEvent::Kind kind)
+{
+    std::vector<BoardEvent> out;
+    for (const BoardEvent &e : events) {
+        if (e.kind == kind) {
+            out.push_back(e);
+        }
+    }
+    return out;
+}
+
+using MainFormTest = WindowTest;
+
+TEST_F(MainFormTest, StartUpOpensOnMainTabWithBoardConfiguredAndNothingRead)
+{
+    EXPECT_EQ(form().windowTitle(), "TQ3301/02/03 Evaluation Software");
+    EXPECT_EQ(form().tabs()->currentIndex(), 0);
+    EXPECT_EQ(form().tabs()->tabText(0), "Main");
+    EXPECT_EQ(form().tabs()->tabText(1), "Read/Write");
+    EXPECT_EQ(form().tabs()->tabText(2), "Visual Display");
+    EXPECT_EQ(form().cmbAddress()->currentText(), "TQ3301");
+    EXPECT_EQ(form().cmbVisAddress()->currentText(), "TQ3301");
+    EXPECT_EQ(form().lblDevice()->text(), "TQ3301");
+    EXPECT_EQ(form().lblTemp()->text(), "TQ3301");
+    EXPECT_EQ(program().state().Selected_Device, 16);
+
+    const auto events = board().record();
+    EXPECT_EQ(board().switchWords(),
+              (std::vector<std::uint16_t>{kWordTQ3303, kWordTQ3302, kWordTQ3301}))
+        << describe(events);
+    ASSERT_EQ(board().limitWrites().size(), 3u);
+    for (const BoardEvent &write : board().limitWrites()) {
+        EXPECT_EQ(write.value, 153);
+    }
+    EXPECT_TRUE(board().channelReads().empty()) << describe(events);
+    EXPECT_TRUE(board().protocolErrors().empty()) << describe(events);
+
+    EXPECT_FALSE(view().Timer3().isActive());
+    EXPECT_FALSE(form().visualDisplay().visual_timer().isActive());
+    EXPECT_TRUE(messages().messages().empty());
+    EXPECT_EQ(form().boardLabel()->text(), "Simulated board");
+    EXPECT_TRUE(form().boardLabel()->isVisible());
+}
+
+TEST_F(MainFormTest, WindowHasFixedSizeAndNoMaximiseButton)
+{
+    EXPECT_EQ(form().minimumSize(), form().maximumSize());
+    EXPECT_FALSE(form().windowFlags() & Qt::WindowMaximizeButtonHint);
+    EXPECT_TRUE(form().windowFlags() & Qt::WindowMinimizeButtonHint);
+}
+
+struct StatusCase {
+    const char *commandLine;
+    bool shows;
+};
+
+class StatusSwitchTest : public WindowTest, public ::testing::WithParamInterface<StatusCase> {
+protected:
+    void SetUp() override {}
+};
+
+TEST_P(StatusSwitchTest, SlashSsAnywhereInAnyCaseShowsTheStatus)
+{
+    start({GetParam().commandLine});
+    EXPECT_EQ(messages().messages().size(), GetParam().shows ? 1u : 0u);
+    // The status message comes before the board is set up; start-up goes on after it.
+    EXPECT_EQ(board().switchWords().size(), 3u);
+}
+
+INSTANTIATE_TEST_SUITE_P(CommandLines, StatusSwitchTest,
+                         ::testing::Values(StatusCase{"", false}, StatusCase{"/SS", true},
+                                           StatusCase{"/ss", true}, StatusCase{"/sS", true},
+                                           StatusCase{"--board sim x/SSy", true},
+                                           StatusCase{"/S S", false}, StatusCase{"SS", false}));
+
+struct DeviceCase {
+    const char *name;
+    std::int16_t code;
+    std::uint16_t word;
+    bool entry2;
+    const char *entry2Caption;
+    bool entries456;
+};
+
+const DeviceCase kDevices[] = {
+    {"TQ3301", 16, kWordTQ3301, false, "Vin1", false},
+    {"TQ3302", 17, kWordTQ3302, true, "Vin1", true},
+    {"TQ3303", 18, kWordTQ3303, true, "Vin", false},
+};
+
+struct ChoiceCase {
+    DeviceCase device;
+    bool onVisualTab; // chosen in cmbVisAddress instead of cmbAddress
+};
+
+class DeviceChoiceTest : public WindowTest, public ::testing::WithParamInterface<ChoiceCase> {};
+
+TEST_P(DeviceChoiceTest, ChoiceReadsTwiceThroughOldRoutingThenRoutesAndCopiesTheText)
+{
+    const DeviceCase &device = GetParam().device;
+    QComboBox *chosen = GetParam().onVisualTab ? form().cmbVisAddress() : form().cmbAddress();
+    QComboBox *other = GetParam().onVisualTab ? form().cmbAddress() : form().cmbVisAddress();
+    openTab(GetParam().onVisualTab ? 2 : 1);
+    board().clearRecord();
+
+    chooseFromList(chosen, device.name);
+
+    EXPECT_EQ(program().state().Selected_Device, device.code);
+    EXPECT_EQ(form().lblDevice()->text(), device.name);
+    EXPECT_EQ(form().lblTemp()->text(), device.name);
+    EXPECT_EQ(chosen->currentText(), device.name);
+    EXPECT_EQ(other->currentText(), device.name);
+    EXPECT_EQ(!view().entry(2)->isHidden(), device.entry2);
+    if (device.entry2) {
+        EXPECT_EQ(view().entry(2)->text(), device.entry2Caption);
+    }
+    for (int i : {4, 5, 6}) {
+        EXPECT_EQ(!view().entry(i)->isHidden(), device.entries456) << "entry " << i;
+    }
+    for (int i : {0, 1, 3}) {
+        EXPECT_FALSE(view().entry(i)->isHidden()) << "entry " << i;
+    }
+
+    // The TQ3301 was routed: it answers both temperature reads, then the new word is latched.
+    const auto events = board().record();
+    ASSERT_GE(events.size(), 3u) << describe(events);
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_EQ(events[i].kind, BoardEvent::Kind::ChannelRead) << describe(events);
+        EXPECT_EQ(events[i].chip, Chip::TQ3301) << describe(events);
+        EXPECT_EQ(events[i].value, 0) << describe(events);
+    }
+    EXPECT_EQ(events[2].kind, BoardEvent::Kind::SwitchWord) << describe(events);
+    EXPECT_EQ(events[2].switchWord, device.word) << describe(events);
+    EXPECT_TRUE(ofKind(events, BoardEvent::Kind::LimitWrite).empty()) << describe(events);
+    EXPECT_EQ(view().Selected_Register(), 1);
+    EXPECT_EQ(view().entryColour(1), kSelectedGreen);
+
+    if (GetParam().onVisualTab) {
+        EXPECT_TRUE(form().visualDisplay().visual_timer().isActive());
+        EXPECT_TRUE(form().visualDisplay().Visual_Active());
+    }
+}
+
+std::vector<ChoiceCase> choiceCases()
+{
+    std::vector<ChoiceCase> cases;
+    for (bool visual : {false, true}) {
+        for (const DeviceCase &d : kDevices) {
+            cases.push_back({d, visual});
+        }
+    }
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Devices, DeviceChoiceTest, ::testing::ValuesIn(choiceCases()),
+                         [](const auto &info) {
+                             return std::string(info.param.device.name) +
+                                    (info.param.onVisualTab ? "_cmbVisAddress" : "_cmbAddress");
+                         });
+
+TEST_F(MainFormTest, ReadsAfterAChoiceGoToTheNewDevice)
+{
+    openTab(1);
+    chooseFromList(form().cmbAddress(), "TQ3302");
+    board().clearRecord();
+    setTemperatureCode(515);
+    click(view().entry(1));
+    const auto reads = board().channelReads();
+    ASSERT_EQ(reads.size(), 1u);
+    EXPECT_EQ(reads[0].chip, Chip::TQ3302);
+    EXPECT_EQ(view().lblDecVal()->text(), "515");
+}
+
+TEST_F(MainFormTest, ChoosingFromTheOldDeviceRoutingOfAnotherChipReadsNothingAnswered)
+{
+    // With the TQ3302 routed, the TQ3301's plain transfer frames no chip: nothing answers and
+    // the data line floats high.
+    openTab(1);
+    chooseFromList(form().cmbAddress(), "TQ3302");
+    board().clearRecord();
+    chooseFromList(form().cmbAddress(), "TQ3301");
+    EXPECT_TRUE(board().channelReads().empty()) << describe(events());
+    EXPECT_EQ(board().switchWords(), std::vector<std::uint16_t>{kWordTQ3301});
+    EXPECT_EQ(view().lblHexVal()->text(), "3FF");
+}
+
+TEST_F(MainFormTest, TypingADeviceNameStartsNothing)
+{
+    QComboBox *combo = form().cmbAddress();
+    openTab(1);
+    board().clearRecord();
+    typeInto(combo->lineEdit(), "TQ3302");
+    QTest::keyClick(combo->lineEdit(), Qt::Key_Return);
+    form().cmbVisAddress()->setFocus();
+    QCoreApplication::processEvents();
+
+    EXPECT_EQ(program().state().Selected_Device, 16);
+    EXPECT_EQ(form().lblDevice()->text(), "TQ3301");
+    EXPECT_EQ(form().cmbVisAddress()->currentText(), "TQ3301");
+    EXPECT_EQ(combo->currentText(), "TQ3302");
+    EXPECT_EQ(combo->count(), 3);
+    EXPECT_TRUE(board().record().empty()) << describe(events());
+}
+
+TEST_F(MainFormTest, TypedDeviceNameTakesEffectAtTabOpeningAndRoutesBeforeReading)
+{
+    typeInto(form().cmbAddress()->lineEdit(), "TQ3302");
+    board().clearRecord();
+    openTab(1);
+
+    EXPECT_EQ(program().state().Selected_Device, 17);
+    EXPECT_EQ(form().lblDevice()->text(), "TQ3302");
+    EXPECT_EQ(form().lblTemp()->text(), "TQ3302");
+    EXPECT_FALSE(view().entry(4)->isHidden());
+    // The other box keeps its text until the next choice from a list.
+    EXPECT_EQ(form().cmbVisAddress()->currentText(), "TQ3301");
+    const auto events = board().record();
+    ASSERT_EQ(events.size(), 2u) << describe(events);
+    EXPECT_EQ(events[0].kind, BoardEvent::Kind::SwitchWord);
+    EXPECT_EQ(events[0].switchWord, kWordTQ3302);
+    EXPECT_EQ(events[1].kind, BoardEvent::Kind::ChannelRead);
+    EXPECT_EQ(events[1].chip, Chip::TQ3302);
+    EXPECT_EQ(view().entryColour(1), kOpenedYellow);
+}
+
+class UnmatchedTextTest : public WindowTest, public ::testing::WithParamInterface<const char *> {};
+
+TEST_P(UnmatchedTextTest, TextThatIsNoDeviceNameChangesNothing)
+{
+    openTab(1);
+    chooseFromList(form().cmbAddress(), "TQ3303");
+    openTab(0);
+    typeInto(form().cmbAddress()->lineEdit(), GetParam());
+    board().clearRecord();
+    openTab(1);
+
+    EXPECT_EQ(program().state().Selected_Device, 18);
+    EXPECT_EQ(form().lblDevice()->text(), "TQ3303");
+    EXPECT_EQ(form().lblTemp()->text(), "TQ3303");
+    EXPECT_FALSE(view().entry(2)->isHidden());
+    EXPECT_EQ(view().entry(2)->text(), "Vin");
+    EXPECT_TRUE(view().entry(4)->isHidden());
+    EXPECT_TRUE(board().switchWords().empty()) << describe(events());
+    ASSERT_EQ(board().channelReads().size(), 1u) << describe(events());
+    EXPECT_EQ(board().channelReads()[0].chip, Chip::TQ3303);
+    EXPECT_EQ(view().entryColour(1), kOpenedYellow);
+}
+
+INSTANTIATE_TEST_SUITE_P(Texts, UnmatchedTextTest,
+                         ::testing::Values("XYZ", " TQ3302", "TQ3302 ", "tq3302", "TQ330", ""));
+
+TEST_F(MainFormTest, OpeningReadWriteTabReadsTemperatureAndMarksEntryOneYellow)
+{
+    setTemperatureCode(515);
+    board().clearRecord();
+    openTab(1);
+
+    ASSERT_EQ(board().channelReads().size(), 1u) << describe(events());
+    EXPECT_EQ(board().channelReads()[0].value, 0);
+    EXPECT_EQ(view().Selected_Register(), 1);
+    EXPECT_EQ(view().entryColour(1), kOpenedYellow);
+    for (int i : {0, 2, 3, 4, 5, 6}) {
+        EXPECT_EQ(view().entryColour(i), view().idleColour()) << "entry " << i;
+    }
+    EXPECT_EQ(view().lblDecVal()->text(), "515");
+    EXPECT_FALSE(view().text6()->isEnabled());
+}
+
+TEST_F(MainFormTest, ClickAfterOpeningRecoloursTheList)
+{
+    openTab(1);
+    click(view().entry(3));
+    EXPECT_EQ(view().entryColour(3), kSelectedGreen);
+    EXPECT_EQ(view().entryColour(1), view().idleColour());
+
+    openTab(0);
+    openTab(1);
+    click(view().entry(1));
+    EXPECT_EQ(view().entryColour(1), kSelectedGreen);
+    for (int i : {0, 2, 3, 4, 5, 6}) {
+        EXPECT_EQ(view().entryColour(i), view().idleColour()) << "entry " << i;
+    }
+}
+
+TEST_F(MainFormTest, TabChangesStartAndStopOnlyTheVisualTimer)
+{
+    openTab(1);
+    click(view().ribbon());
+    ASSERT_TRUE(view().Timer3().isActive());
+
+    openTab(2);
+    EXPECT_TRUE(form().visualDisplay().visual_timer().isActive());
+    EXPECT_TRUE(view().Timer3().isActive());
+
+    openTab(0);
+    EXPECT_TRUE(form().visualDisplay().visual_timer().isActive());
+    EXPECT_TRUE(view().Timer3().isActive());
+
+    openTab(1);
+    EXPECT_FALSE(form().visualDisplay().visual_timer().isActive());
+    EXPECT_TRUE(view().Timer3().isActive());
+
+    openTab(2);
+    EXPECT_TRUE(form().visualDisplay().visual_timer().isActive());
+}
+
+TEST_F(MainFormTest, OpeningTheMainTabTouchesNothing)
+{
+    openTab(1);
+    board().clearRecord();
+    openTab(0);
+    EXPECT_TRUE(board().record().empty());
+    EXPECT_EQ(view().entryColour(1), kOpenedYellow);
+}
+
+TEST_F(MainFormTest, AboutOpensModelessAndComesForwardWhenAskedAgain)
+{
+    click(form().command3());
+    frmAbout *about = form().aboutWindow();
+    ASSERT_NE(about, nullptr);
+    EXPECT_TRUE(about->isVisible());
+    EXPECT_FALSE(about->isModal());
+    EXPECT_EQ(about->windowTitle(), "About the TQ2260 Evaluation Software");
+    EXPECT_EQ(about->lblDescription()->text(),
+              "This software allows the user to read and write to the TQ3301/02/03 Evaluation "
+              "Board connected to the parallel port.");
+    EXPECT_EQ(about->minimumSize(), about->maximumSize());
+
+    click(form().command3());
+    EXPECT_EQ(form().aboutWindow(), about);
+
+    // The main window stays usable.
+    openTab(1);
+    EXPECT_EQ(form().tabs()->currentIndex(), 1);
+}
+
+class AboutCloseTest : public WindowTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(AboutCloseTest, OkEnterAndEscCloseTheAboutWindow)
+{
+    click(form().command3());
+    frmAbout *about = form().aboutWindow();
+    ASSERT_NE(about, nullptr);
+    if (GetParam() == 0) {
+        click(about->cmdOK());
+    } else {
+        QTest::keyClick(about, static_cast<Qt::Key>(GetParam()));
+    }
+    flushDeletes();
+    EXPECT_EQ(form().aboutWindow(), nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, AboutCloseTest,
+                         ::testing::Values(0, int(Qt::Key_Return), int(Qt::Key_Enter),
+                                           int(Qt::Key_Escape)));
+
+TEST_F(MainFormTest, PointerIsHandAtStartArrowOverTheStripAndHandOverTheGauge)
+{
+    EXPECT_EQ(form().cursor().shape(), Qt::BitmapCursor);
+    EXPECT_EQ(form().cursor().hotSpot(), QPoint(13, 3));
+
+    // Over a control that is not one of the listed labels, the pointer is left alone.
+    openTab(0);
+    QWidget *picture = form().tabCanvas(0)->findChild<QWidget *>("Image2");
+    QTest::mouseMove(picture, picture->rect().center());
+    EXPECT_EQ(form().cursor().shape(), Qt::BitmapCursor);
+
+    // The free surface of the tab.
+    QWidget *canvas = form().tabCanvas(0);
+    QTest::mouseMove(canvas, QPoint(canvas->width() - 5, canvas->height() - 5));
+    EXPECT_EQ(form().cursor().shape(), Qt::ArrowCursor);
+
+    emit form().visualDisplay().pointerOverGauge();
+    EXPECT_EQ(form().cursor().shape(), Qt::BitmapCursor);
+
+    openTab(2);
+    QLabel *label12 = form().findChild<QLabel *>("Label12");
+    ASSERT_NE(label12, nullptr);
+    QTest::mouseMove(label12, label12->rect().center());
+    EXPECT_EQ(form().cursor().shape(), Qt::ArrowCursor);
+}
+
+TEST_F(MainFormTest, PointerStaysOverReadWritePanelsAndChangesOverTheirLabels)
+{
+    openTab(1);
+    emit form().visualDisplay().pointerOverGauge();
+    QWidget *panel = form().findChild<QWidget *>("SSPanel38");
+    QTest::mouseMove(panel, QPoint(5, panel->height() - 5));
+    EXPECT_EQ(form().cursor().shape(), Qt::BitmapCursor);
+    QTest::mouseMove(view().entry(3), view().entry(3)->rect().center());
+    EXPECT_EQ(form().cursor().shape(), Qt::BitmapCursor);
+
+    QLabel *label10 = form().findChild<QLabel *>("Label10");
+    QTest::mouseMove(label10, label10->rect().center());
+    EXPECT_EQ(form().cursor().shape(), Qt::ArrowCursor);
+
+    // The digits always show the hand, whatever the window's setting.
+    EXPECT_EQ(view().bitDigit(7)->cursor().shape(), Qt::BitmapCursor);
+    EXPECT_EQ(view().bitDigit(7)->cursor().hotSpot(), QPoint(13, 3));
+}
+
+TEST_F(MainFormTest, SetupButtonsStayHiddenWithoutEngineering)
+{
+    EXPECT_TRUE(form().cmdControl()->isHidden());
+    EXPECT_TRUE(view().cmdControl2()->isHidden());
+    EXPECT_TRUE(form().visualDisplay().easySetupButton()->isHidden());
+}
+
+TEST_F(MainFormTest, EngineeringShowsTheSetupButtons)
+{
+    start({"", true});
+    EXPECT_FALSE(form().cmdControl()->isHidden());
+    EXPECT_FALSE(view().cmdControl2()->isHidden());
+    EXPECT_FALSE(form().visualDisplay().easySetupButton()->isHidden());
+    EXPECT_EQ(form().cmdControl()->text(), "Ain Control");
+}
+
+class ShutDownTest : public WindowTest {
+protected:
+    void SetUp() override { start({"", true, true}); }
+
+    void expectShutDownWrites()
+    {
+        const auto &accesses = recording().accesses();
+        ASSERT_EQ(accesses.size(), 2u);
+        EXPECT_EQ(accesses[0], (port::PortAccess{port::PortAccess::Kind::Out, 0x378, 0}));
+        EXPECT_EQ(accesses[1], (port::PortAccess{port::PortAccess::Kind::Out, 0x37A, 0}));
+    }
+};
+
+TEST_F(ShutDownTest, ClosingWritesDataThenControlZeroAndClosesTheDialogs)
+{
+    click(form().cmdControl());
+    click(form().command3());
+    ASSERT_NE(form().controlDialog(), nullptr);
+    ASSERT_NE(form().aboutWindow(), nullptr);
+    openTab(1);
+    click(view().ribbon());
+    recording().clear();
+
+    form().close();
+    expectShutDownWrites();
+    EXPECT_TRUE(form().hasShutDown());
+    EXPECT_FALSE(view().Timer3().isActive());
+    flushDeletes();
+    EXPECT_EQ(form().controlDialog(), nullptr);
+    EXPECT_EQ(form().aboutWindow(), nullptr);
+
+    // Nothing reaches the port afterwards, not even a timer tick.
+    wait(250);
+    EXPECT_EQ(recording().accesses().size(), 2u);
+}
+
+TEST_F(ShutDownTest, TerminationSignalClosesTheWindowLikeItsCloseBox)
+{
+    SignalWatcher watcher({SIGTERM});
+    ASSERT_TRUE(watcher.isActive());
+    QObject::connect(&watcher, &SignalWatcher::signalled, &form(), [this] { form().close(); });
+    recording().clear();
+
+    std::raise(SIGTERM);
+    for (int i = 0; i < 200 && !form().hasShutDown(); ++i) {
+        wait(10);
+    }
+    ASSERT_TRUE(form().hasShutDown());
+    expectShutDownWrites();
+    EXPECT_FALSE(form().isVisible());
+}
+
+} // namespace
+} // namespace tq::ui::test

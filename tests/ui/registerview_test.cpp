@@ -1,0 +1,439 @@
+// The register view of the "Read/Write" tab: entries, digits, limit entries, continuous reading.
+
+#include "windowfixture.h"
+
+#include "ui/colourbutton.h"
+#include "ui/twips.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include <optional>
+
+namespace tq::ui::test {
+namespace {
+
+using sim::BoardEvent;
+using sim::Chip;
+
+class RegisterViewTest : public WindowTest {
+protected:
+    void SetUp() override
+    {
+        WindowTest::SetUp();
+        openTab(1);
+    }
+
+    // Selects the over-temperature limit, as a click on its entry does.
+    void selectLimit()
+    {
+        click(view().entry(0));
+        ASSERT_EQ(view().Selected_Register(), 0);
+        board().clearRecord();
+    }
+
+    void choose(const char *device) { chooseFromList(form().cmbAddress(), device); }
+
+    int limitOnBoard(Chip chip = Chip::TQ3301) { return board().limitCode(chip); }
+};
+
+struct ChannelCase {
+    const char *device;
+    int entry;
+    int code;
+    const char *type;
+    const char *address;
+    int channel; // address the board must be asked for
+};
+
+class ChannelEntryTest : public RegisterViewTest,
+                         public ::testing::WithParamInterface<ChannelCase> {};
+
+QString tenDigits(int code)
+{
+    return QString::number(code, 2).rightJustified(10, u'0');
+}
+
+TEST_P(ChannelEntryTest, ShowsTheCodeInHexDecimalAndTenDigits)
+{
+    const ChannelCase &c = GetParam();
+    choose(c.device);
+    const Chip chip = c.device == std::string("TQ3302")   ? Chip::TQ3302
+                      : c.device == std::string("TQ3303") ? Chip::TQ3303
+                                                          : Chip::TQ3301;
+    if (c.entry == 1) {
+        setTemperatureCode(c.code);
+    } else if (chip == Chip::TQ3303) {
+        setTq3303InputCode(c.code);
+    } else {
+        setTq3302InputCode(std::atoi(c.address), c.code);
+    }
+    board().clearRecord();
+
+    click(view().entry(c.entry));
+
+    EXPECT_EQ(view().currentRegType()->text(), c.type);
+    EXPECT_EQ(view().currentRegAddress()->text(), c.address);
+    EXPECT_EQ(view().lblHexVal()->text(), QString::number(c.code, 16).toUpper());
+    EXPECT_EQ(view().lblDecVal()->text(), QString::number(c.code));
+    EXPECT_EQ(digitsShown(), tenDigits(c.code));
+    // The upper eight digits show the code shifted right by two, never rounded.
+    EXPECT_EQ(view().Register_Value(), c.code >> 2);
+    for (int i = 0; i < 8; ++i) {
+        EXPECT_EQ(view().bitName(i)->text(), QStringLiteral("Bit %1").arg(i + 1));
+    }
+    EXPECT_FALSE(view().bitName(8)->isHidden());
+    EXPECT_FALSE(view().bitName(9)->isHidden());
+    EXPECT_FALSE(view().text6()->isEnabled());
+    EXPECT_FALSE(view().text7()->isEnabled());
+
+    const auto reads = board().channelReads();
+    ASSERT_EQ(reads.size(), 1u) << describe(events());
+    EXPECT_EQ(reads[0].chip, chip);
+    EXPECT_EQ(reads[0].value, c.channel);
+    EXPECT_EQ(reads[0].code, c.code);
+}
+
+INSTANTIATE_TEST_SUITE_P(Codes, ChannelEntryTest,
+                         ::testing::Values(ChannelCase{"TQ3301", 1, 6, "Temperature", "0", 0},
+                                           ChannelCase{"TQ3301", 1, 515, "Temperature", "0", 0},
+                                           ChannelCase{"TQ3301", 1, 1023, "Temperature", "0", 0},
+                                           ChannelCase{"TQ3302", 2, 6, "ADC Value", "1", 3},
+                                           ChannelCase{"TQ3302", 4, 515, "ADC Value", "2", 4},
+                                           ChannelCase{"TQ3302", 5, 1023, "ADC Value", "3", 1},
+                                           ChannelCase{"TQ3302", 6, 515, "ADC Value", "4", 2},
+                                           ChannelCase{"TQ3303", 2, 515, "ADC Value", "1", 1},
+                                           ChannelCase{"TQ3303", 1, 6, "Temperature", "0", 0}));
+
+TEST_F(RegisterViewTest, InternalReferenceShowsTheRawCode)
+{
+    board().clearRecord();
+    click(view().entry(3));
+    EXPECT_EQ(view().currentRegType()->text(), "Internal Ref");
+    EXPECT_EQ(view().currentRegAddress()->text(), "7");
+    EXPECT_EQ(view().lblDecVal()->text(), QString::number(sim::EvalBoard::kReferenceCode));
+    ASSERT_EQ(board().channelReads().size(), 1u);
+    EXPECT_EQ(board().channelReads()[0].value, 7);
+}
+
+TEST_F(RegisterViewTest, LimitEntryShowsTheStoredLimitInTheEightBitLayoutWithoutTransfer)
+{
+    board().clearRecord();
+    click(view().entry(0));
+
+    EXPECT_TRUE(board().record().empty()) << describe(events());
+    EXPECT_EQ(view().currentRegType()->text(), "Over Temp Limit");
+    EXPECT_EQ(view().currentRegAddress()->text(), "None");
+    EXPECT_EQ(view().lblHexVal()->text(), "99");
+    EXPECT_EQ(view().lblDecVal()->text(), "153");
+    EXPECT_EQ(digitsShown(), "10011001");
+    for (int i = 0; i < 8; ++i) {
+        EXPECT_EQ(view().bitName(i)->text(), QStringLiteral("Bit %1").arg(i));
+    }
+    EXPECT_TRUE(view().bitName(8)->isHidden());
+    EXPECT_TRUE(view().bitName(9)->isHidden());
+    EXPECT_TRUE(view().text6()->isEnabled());
+    EXPECT_TRUE(view().text7()->isEnabled());
+    EXPECT_EQ(view().entryColour(0), kSelectedGreen);
+    EXPECT_EQ(view().entryColour(1), view().idleColour());
+
+    // The 8-bit row stands 260 to the right, so each digit sits under its bit name.
+    const qreal dpi = logicalDpi(view().digitRow());
+    EXPECT_EQ(view().digitRow()->geometry(), twipsRect(1080, 360, 2175, 495, dpi));
+    click(view().entry(1));
+    EXPECT_EQ(view().digitRow()->geometry(), twipsRect(820, 360, 2655, 495, dpi));
+}
+
+struct DigitCase {
+    int bit;
+    int limit;
+    const char *hex;
+    const char *digits;
+};
+
+class DigitClickTest : public RegisterViewTest, public ::testing::WithParamInterface<DigitCase> {};
+
+TEST_P(DigitClickTest, ClickTogglesTheBitStoresAndWritesTheLimit)
+{
+    selectLimit();
+    click(view().bitDigit(GetParam().bit));
+
+    EXPECT_EQ(program().limits().Get_Limit_Code(), GetParam().limit);
+    EXPECT_EQ(limitOnBoard(), GetParam().limit);
+    ASSERT_EQ(board().limitWrites().size(), 1u);
+    EXPECT_EQ(view().lblHexVal()->text(), GetParam().hex);
+    EXPECT_EQ(view().lblDecVal()->text(), QString::number(GetParam().limit));
+    EXPECT_EQ(digitsShown(), GetParam().digits);
+    EXPECT_EQ(view().command4()->colour(), kSelectedGreen);
+}
+
+INSTANTIATE_TEST_SUITE_P(Bits, DigitClickTest,
+                         ::testing::Values(DigitCase{3, 145, "91", "10010001"},
+                                           DigitCase{1, 155, "9B", "10011011"},
+                                           DigitCase{7, 25, "19", "00011001"},
+                                           DigitCase{6, 217, "D9", "11011001"},
+                                           DigitCase{0, 152, "98", "10011000"}));
+
+TEST_F(RegisterViewTest, DigitClickWithAChannelSelectedChangesNothing)
+{
+    board().clearRecord();
+    const QString before = digitsShown();
+    click(view().bitDigit(3));
+    EXPECT_EQ(digitsShown(), before);
+    EXPECT_EQ(program().limits().Get_Limit_Code(), 153);
+    EXPECT_TRUE(board().limitWrites().empty());
+}
+
+TEST_F(RegisterViewTest, DigitClicksFollowTheSelectedDevice)
+{
+    choose("TQ3302");
+    selectLimit();
+    click(view().bitDigit(0));
+    EXPECT_EQ(board().limitCode(Chip::TQ3302), 152);
+    EXPECT_EQ(board().limitCode(Chip::TQ3301), 153);
+}
+
+struct EntryCase {
+    const char *typed;
+    std::optional<int> written; // nullopt: refused
+    const char *box;            // the typed box afterwards
+    const char *otherBox;       // the other box afterwards
+    bool message = false;       // "Please Enter a Decimal Value" shown
+};
+
+void PrintTo(const EntryCase &c, std::ostream *os)
+{
+    *os << '"' << c.typed << '"';
+}
+
+class HexEntryTest : public RegisterViewTest, public ::testing::WithParamInterface<EntryCase> {};
+
+TEST_P(HexEntryTest, EntryIsWrittenOrRefused)
+{
+    const EntryCase &c = GetParam();
+    selectLimit();
+    typeInto(view().text6(), c.typed);
+    EXPECT_EQ(view().command4()->colour(), kChangedRed);
+    click(view().command4());
+
+    EXPECT_EQ(view().text6()->text(), c.box);
+    EXPECT_EQ(view().text7()->text(), c.otherBox);
+    EXPECT_TRUE(messages().messages().empty());
+    if (c.written) {
+        EXPECT_EQ(program().limits().Get_Limit_Code(), *c.written);
+        ASSERT_EQ(board().limitWrites().size(), 1u);
+        EXPECT_EQ(limitOnBoard(), *c.written);
+        EXPECT_EQ(view().lblDecVal()->text(), QString::number(*c.written));
+        EXPECT_EQ(view().lblHexVal()->text(), QString::number(*c.written, 16).toUpper());
+        EXPECT_EQ(digitsShown(), QString::number(*c.written, 2).rightJustified(8, u'0'));
+        EXPECT_EQ(view().command4()->colour(), kSelectedGreen);
+        EXPECT_EQ(view().command5()->colour(), kSelectedGreen);
+    } else {
+        EXPECT_EQ(program().limits().Get_Limit_Code(), 153);
+        EXPECT_TRUE(board().limitWrites().empty());
+        EXPECT_EQ(view().lblDecVal()->text(), "153");
+        EXPECT_EQ(digitsShown(), "10011001");
+        EXPECT_EQ(view().command4()->colour(), kChangedRed);
+    }
+    EXPECT_FALSE(view().Typed_Entry());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, HexEntryTest,
+    ::testing::Values(
+        EntryCase{"ff", 255, "FF", "255"}, EntryCase{"FF", 255, "FF", "255"},
+        EntryCase{"00", 0, "00", "0"}, EntryCase{"7", 7, "7", "7"}, EntryCase{"a", 10, "A", "10"},
+        EntryCase{"99", 153, "99", "153"}, EntryCase{"0", std::nullopt, "00", "00"},
+        EntryCase{"", std::nullopt, "00", "00"}, EntryCase{"G1", std::nullopt, "00", "00"},
+        EntryCase{"1G", std::nullopt, "00", "00"}, EntryCase{"-1", std::nullopt, "00", "00"},
+        EntryCase{" 1", std::nullopt, "00", "00"}));
+
+class DecimalEntryTest : public RegisterViewTest,
+                         public ::testing::WithParamInterface<EntryCase> {};
+
+TEST_P(DecimalEntryTest, EntryIsWrittenOrRefused)
+{
+    const EntryCase &c = GetParam();
+    selectLimit();
+    typeInto(view().text7(), c.typed);
+    click(view().command5());
+
+    EXPECT_EQ(view().text7()->text(), c.box);
+    EXPECT_EQ(view().text6()->text(), c.otherBox);
+    if (c.message) {
+        ASSERT_EQ(messages().messages().size(), 1u);
+        const port::Message &m = messages().messages()[0];
+        EXPECT_EQ(m.text, "Please Enter a Decimal Value");
+        EXPECT_EQ(m.title, "TQ3301/02/03  Evaluation Software");
+        EXPECT_EQ(m.icon, port::MessageIcon::Critical);
+        EXPECT_EQ(m.buttons, port::MessageButtons::Ok);
+    } else {
+        EXPECT_TRUE(messages().messages().empty());
+    }
+    if (c.written) {
+        EXPECT_EQ(program().limits().Get_Limit_Code(), *c.written);
+        ASSERT_EQ(board().limitWrites().size(), 1u);
+        EXPECT_EQ(limitOnBoard(), *c.written);
+        EXPECT_EQ(view().lblHexVal()->text(), QString::number(*c.written, 16).toUpper());
+        EXPECT_EQ(digitsShown(), QString::number(*c.written, 2).rightJustified(8, u'0'));
+        EXPECT_EQ(view().command4()->colour(), kSelectedGreen);
+        EXPECT_EQ(view().command5()->colour(), kSelectedGreen);
+    } else {
+        EXPECT_EQ(program().limits().Get_Limit_Code(), 153);
+        EXPECT_TRUE(board().limitWrites().empty());
+        EXPECT_EQ(digitsShown(), "10011001");
+        EXPECT_EQ(view().command5()->colour(), kChangedRed);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, DecimalEntryTest,
+    ::testing::Values(
+        EntryCase{"255", 255, "255", "FF"}, EntryCase{"16", 16, "16", "10"},
+        EntryCase{"00", 0, "00", "0"}, EntryCase{"007", 7, "007", "7"},
+        EntryCase{"256", std::nullopt, "00", "00"}, EntryCase{"999", std::nullopt, "00", "00"},
+        EntryCase{"0", std::nullopt, "00", "00"}, EntryCase{"abc", std::nullopt, "00", "00", true},
+        EntryCase{"", std::nullopt, "00", "00", true},
+        EntryCase{"1,5", std::nullopt, "00", "00", true},
+        EntryCase{"1.5", std::nullopt, "00", "00"}, EntryCase{"-1", std::nullopt, "00", "00"},
+        EntryCase{"+5", std::nullopt, "00", "00"}, EntryCase{"1e2", std::nullopt, "00", "00"},
+        EntryCase{" 12", std::nullopt, "00", "00"}));
+
+TEST_F(RegisterViewTest, AcceptedZeroInOneBoxMakesTheOtherBoxRefuse)
+{
+    selectLimit();
+    typeInto(view().text7(), "00");
+    click(view().command5());
+    ASSERT_EQ(view().text6()->text(), "0");
+    ASSERT_EQ(limitOnBoard(), 0);
+
+    click(view().command4());
+    EXPECT_EQ(view().text6()->text(), "00");
+    EXPECT_EQ(view().text7()->text(), "00");
+    EXPECT_EQ(view().command4()->colour(), kChangedRed);
+    EXPECT_EQ(board().limitWrites().size(), 1u);
+}
+
+TEST_F(RegisterViewTest, EntriesWithAChannelSelectedWriteNothingButStillResetRefusedText)
+{
+    selectLimit();
+    typeInto(view().text6(), "AB");
+    typeInto(view().text7(), "300");
+    click(view().entry(1));
+    board().clearRecord();
+
+    click(view().command4());
+    EXPECT_TRUE(board().limitWrites().empty());
+    EXPECT_EQ(view().text6()->text(), "AB");
+    EXPECT_EQ(view().command4()->colour(), kChangedRed);
+
+    click(view().command5());
+    EXPECT_TRUE(board().limitWrites().empty());
+    EXPECT_EQ(view().text7()->text(), "00");
+    EXPECT_EQ(view().text6()->text(), "00");
+    EXPECT_EQ(program().limits().Get_Limit_Code(), 153);
+}
+
+TEST_F(RegisterViewTest, TypingInABoxTurnsOnlyItsButtonRed)
+{
+    selectLimit();
+    view().text6()->setFocus();
+    QTest::keyClick(view().text6(), Qt::Key_Backspace);
+    EXPECT_EQ(view().command4()->colour(), kChangedRed);
+    EXPECT_EQ(view().command5()->colour(), kSelectedGreen);
+    QTest::keyClick(view().text7(), Qt::Key_2);
+    EXPECT_EQ(view().command5()->colour(), kChangedRed);
+}
+
+TEST_F(RegisterViewTest, EnterInABoxPressesItsButton)
+{
+    selectLimit();
+    typeInto(view().text6(), "2A");
+    QTest::keyClick(view().text6(), Qt::Key_Return);
+    EXPECT_EQ(limitOnBoard(), 42);
+}
+
+TEST_F(RegisterViewTest, ContinuousReadingRereadsAndFollowsADeviceChange)
+{
+    EXPECT_EQ(view().continuousReadingLabel()->text(), "Continuous Reading is Off");
+    click(view().ribbon());
+    EXPECT_TRUE(view().ribbon()->isChecked());
+    EXPECT_EQ(view().continuousReadingLabel()->text(), "Continuous Reading is On");
+    EXPECT_TRUE(view().Timer3().isActive());
+    EXPECT_EQ(view().Timer3().interval(), 100);
+
+    choose("TQ3302");
+    setTemperatureCode(600);
+    board().clearRecord();
+    wait(450);
+    const auto reads = board().channelReads();
+    ASSERT_GE(reads.size(), 2u) << describe(events());
+    for (const BoardEvent &read : reads) {
+        EXPECT_EQ(read.chip, Chip::TQ3302);
+        EXPECT_EQ(read.value, 0);
+    }
+    EXPECT_EQ(view().lblDecVal()->text(), "600");
+
+    click(view().ribbon());
+    EXPECT_FALSE(view().Timer3().isActive());
+    EXPECT_EQ(view().continuousReadingLabel()->text(), "Continuous Reading is Off");
+    board().clearRecord();
+    wait(250);
+    EXPECT_TRUE(board().channelReads().empty());
+}
+
+TEST_F(RegisterViewTest, ContinuousReadingOfAnInputKeepsItsAddressCaption)
+{
+    choose("TQ3302");
+    click(view().entry(4));
+    click(view().ribbon());
+    board().clearRecord();
+    wait(350);
+    ASSERT_GE(board().channelReads().size(), 2u);
+    for (const BoardEvent &read : board().channelReads()) {
+        EXPECT_EQ(read.value, 4);
+    }
+    EXPECT_EQ(view().currentRegAddress()->text(), "2");
+}
+
+TEST_F(RegisterViewTest, ContinuousReadingOfTheLimitMakesNoTransfer)
+{
+    click(view().ribbon());
+    selectLimit();
+    wait(350);
+    EXPECT_TRUE(board().record().empty()) << describe(events());
+    EXPECT_EQ(view().lblDecVal()->text(), "153");
+    EXPECT_TRUE(view().text6()->isEnabled());
+}
+
+TEST_F(RegisterViewTest, ControlsCarryTheirTextsAndTips)
+{
+    const char *const captions[] = {"Over Temp. Limit",
+                                    "Temperature (10 Bit)",
+                                    "Vin1",
+                                    "Internal  Reference",
+                                    "Vin2",
+                                    "Vin3",
+                                    "Vin4"};
+    for (int i = 0; i < 7; ++i) {
+        EXPECT_EQ(view().entry(i)->text(), captions[i]);
+        EXPECT_EQ(view().entry(i)->toolTip(), "Click to set as default");
+    }
+    EXPECT_EQ(view().bitName(8)->text(), "Bit 9");
+    EXPECT_EQ(view().bitName(9)->text(), "Bit 0");
+    EXPECT_EQ(view().bitName(20)->text(), "Hex");
+    EXPECT_EQ(view().bitName(21)->text(), "Dec");
+    EXPECT_EQ(view().digitRow()->toolTip(), "Press any of these Digits to write to the RZX5540");
+    EXPECT_EQ(view().bitDigit(0)->toolTip(), "Click to change");
+    EXPECT_EQ(view().command4()->toolTip(), "Press to update");
+    EXPECT_EQ(view().text6()->maxLength(), 2);
+    EXPECT_EQ(view().text7()->maxLength(), 3);
+    EXPECT_EQ(view().bitDigit(0)->palette().color(QPalette::WindowText), QColor(0, 0, 255));
+    EXPECT_EQ(view().lblHexVal()->palette().color(QPalette::WindowText), QColor(0, 128, 0));
+}
+
+} // namespace
+} // namespace tq::ui::test

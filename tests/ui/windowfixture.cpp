@@ -1,0 +1,162 @@
+#include "windowfixture.h"
+
+#include "ui/clickablelabel.h"
+#include "ui/tabstrip.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QTest>
+
+#include <sstream>
+
+namespace tq::ui::test {
+
+void WindowTest::TearDown()
+{
+    m_form.reset();
+    flushDeletes();
+}
+
+void WindowTest::start(const StartOptions &options)
+{
+    m_form.reset();
+    flushDeletes();
+    m_program.reset();
+    m_recording.reset();
+    m_messages.clear();
+    m_port = std::make_unique<port::SimulatedPort>(sim::Environment(fixedSettings()));
+    port::PortLibrary *library = m_port.get();
+    if (options.recordPort) {
+        m_recording = std::make_unique<port::RecordingPort>(*m_port);
+        library = m_recording.get();
+    }
+    m_program = std::make_unique<device::Program>(*library, m_os, m_messages);
+    WindowServices services;
+    services.messages = &m_messages;
+    MainFormOptions formOptions;
+    formOptions.commandLine = options.commandLine;
+    formOptions.engineering = options.engineering;
+    m_form = std::make_unique<MainForm>(*m_program, services, formOptions);
+    m_form->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(m_form.get()));
+}
+
+sim::EnvironmentSettings WindowTest::fixedSettings()
+{
+    sim::EnvironmentSettings settings;
+    settings.temperature = 25.0;
+    settings.tq3302In = {1.0, 1.0, 1.0, 1.0};
+    settings.tq3303In = 1.0;
+    return settings;
+}
+
+void WindowTest::setTemperatureCode(int code)
+{
+    sim::EnvironmentSettings settings = board().environment().settings();
+    settings.temperature = code / 4.0 - 103.0;
+    board().environment().setSettings(settings);
+}
+
+void WindowTest::setTq3302InputCode(int number, int code)
+{
+    sim::EnvironmentSettings settings = board().environment().settings();
+    settings.tq3302In.at(number - 1) = code * 2.5 / 1024.0;
+    board().environment().setSettings(settings);
+}
+
+void WindowTest::setTq3303InputCode(int code)
+{
+    sim::EnvironmentSettings settings = board().environment().settings();
+    settings.tq3303In = code * 2.5 / 1024.0;
+    board().environment().setSettings(settings);
+}
+
+void WindowTest::chooseFromList(QComboBox *combo, const QString &text)
+{
+    const int index = combo->findText(text, Qt::MatchExactly | Qt::MatchCaseSensitive);
+    ASSERT_GE(index, 0) << text.toStdString();
+    combo->showPopup();
+    QAbstractItemView *list = combo->view();
+    ASSERT_TRUE(list->isVisible());
+    list->setCurrentIndex(combo->model()->index(index, 0));
+    QTest::keyClick(list, Qt::Key_Return);
+    ASSERT_FALSE(list->isVisible());
+}
+
+void WindowTest::openTab(int index)
+{
+    QTabBar *bar = m_form->tabs()->bar();
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(index).center());
+    ASSERT_EQ(m_form->tabs()->currentIndex(), index);
+}
+
+void WindowTest::click(QWidget *widget)
+{
+    QTest::mouseClick(widget, Qt::LeftButton, {}, widget->rect().center());
+}
+
+void WindowTest::typeInto(QLineEdit *box, const QString &text)
+{
+    box->setFocus();
+    box->selectAll();
+    QTest::keyClick(box, Qt::Key_Delete);
+    QTest::keyClicks(box, text);
+}
+
+void WindowTest::wait(int ms)
+{
+    QTest::qWait(ms);
+}
+
+void WindowTest::flushDeletes()
+{
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+QString WindowTest::digitsShown()
+{
+    // Left to right: bit7 .. bit0, then bit9 and bit8 when they are shown.
+    QString shown;
+    for (int k : {7, 6, 5, 4, 3, 2, 1, 0, 9, 8}) {
+        ClickableLabel *digit = view().bitDigit(k);
+        if (!digit->isHidden()) {
+            shown += digit->text();
+        }
+    }
+    return shown;
+}
+
+std::string describe(const sim::BoardEvent &event)
+{
+    std::ostringstream out;
+    switch (event.kind) {
+    case sim::BoardEvent::Kind::SwitchWord:
+        out << "switch 0x" << std::hex << std::uppercase << event.switchWord;
+        break;
+    case sim::BoardEvent::Kind::LimitWrite:
+        out << "limit " << sim::chipName(event.chip) << " " << event.value;
+        break;
+    case sim::BoardEvent::Kind::ChannelRead:
+        out << "read " << sim::chipName(event.chip) << " @" << event.value << " = " << event.code;
+        break;
+    case sim::BoardEvent::Kind::ProtocolError:
+        out << "error " << event.detail;
+        break;
+    }
+    return out.str();
+}
+
+std::string describe(const std::vector<sim::BoardEvent> &events)
+{
+    std::string text;
+    for (const sim::BoardEvent &event : events) {
+        text += describe(event) + "; ";
+    }
+    return text;
+}
+
+} // namespace tq::ui::test

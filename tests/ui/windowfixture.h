@@ -1,0 +1,89 @@
+#pragma once
+
+#include "device/program.h"
+#include "port/messagesink.h"
+#include "port/osversion.h"
+#include "port/recordingport.h"
+#include "port/simulatedport.h"
+#include "sim/evalboard.h"
+#include "ui/clickablelabel.h"
+#include "ui/mainform.h"
+#include "ui/registerview.h"
+#include "ui/threedpanel.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+class QComboBox;
+class QLineEdit;
+class QWidget;
+
+namespace tq::ui::test {
+
+// How a test starts the window.
+struct StartOptions {
+    std::string commandLine;
+    bool engineering = false;
+    bool recordPort = false; // put a RecordingPort between the program and the board
+};
+
+// A fresh simulated board, program and window for each test, driven as a user would.
+class WindowTest : public ::testing::Test {
+protected:
+    void SetUp() override { start(); }
+    void TearDown() override;
+
+    // (Re)builds board, program and window and shows the window.
+    void start(const StartOptions &options = {});
+    // Surroundings with every value fixed: 25 °C, all inputs 1 V.
+    static sim::EnvironmentSettings fixedSettings();
+
+    sim::EvalBoard &board() { return m_port->board(); }
+    device::Program &program() { return *m_program; }
+    MainForm &form() { return *m_form; }
+    RegisterView &view() { return m_form->registerView(); }
+    port::RecordingMessageSink &messages() { return m_messages; }
+    port::RecordingPort &recording() { return *m_recording; }
+
+    // Fixes the temperature so that it reads code.
+    void setTemperatureCode(int code);
+    // Fixes a TQ3302 input ("Vin1".. "Vin4" by number) so that it reads code.
+    void setTq3302InputCode(int number, int code);
+    // Fixes the TQ3303 input so that it reads code.
+    void setTq3303InputCode(int code);
+
+    // Chooses an item from a combo box's list, as a user does with the drop-down list.
+    void chooseFromList(QComboBox *combo, const QString &text);
+    // Clicks the tab's caption.
+    void openTab(int index);
+    // A left click in the middle of widget.
+    void click(QWidget *widget);
+    // Replaces the text of a box by typing text into it.
+    void typeInto(QLineEdit *box, const QString &text);
+    // Runs the event loop for ms milliseconds.
+    void wait(int ms);
+    // Deletes what was closed with deleteLater.
+    void flushDeletes();
+
+    // The visible digits from left to right, as a user reads them.
+    QString digitsShown();
+    // The board's record since the last clearRecord.
+    std::vector<sim::BoardEvent> events() { return board().record(); }
+
+private:
+    port::FixedVersionSource m_os{"Linux test"};
+    port::RecordingMessageSink m_messages;
+    std::unique_ptr<port::SimulatedPort> m_port;
+    std::unique_ptr<port::RecordingPort> m_recording;
+    std::unique_ptr<device::Program> m_program;
+    std::unique_ptr<MainForm> m_form;
+};
+
+// Readable board events in failure messages.
+std::string describe(const sim::BoardEvent &event);
+std::string describe(const std::vector<sim::BoardEvent> &events);
+
+} // namespace tq::ui::test
