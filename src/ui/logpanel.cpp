@@ -1,12 +1,156 @@
 #include "logpanel.h"
 
+#include "fonts.h"
+#include "messageboxsink.h"
+#include "twips.h"
+
+#include "device/program.h"
+#include "log/clock.h"
+#include "log/datalog.h"
+#include "port/messagesink.h"
+
+#include <QFile>
+#include <QFileDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
 namespace tq::ui {
 
-LogPanel::LogPanel(device::Program &program, QWidget *parent) : QFrame(parent), m_program(program)
+std::optional<QString> QtLogFileDialog::chooseLogFile(QWidget *parent)
 {
-    setFrameShape(QFrame::Panel);
+    QFileDialog dialog(parent);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setOption(QFileDialog::DontConfirmOverwrite, true);
+    dialog.setNameFilter(QStringLiteral("Excel Files (*.csv)"));
+    if (dialog.exec() != QDialog::Accepted) {
+        return std::nullopt;
+    }
+    const QStringList files = dialog.selectedFiles();
+    return files.isEmpty() ? QString() : files.first();
 }
 
-LogPanel::~LogPanel() = default;
+LogPanel::LogPanel(device::Program &program, QWidget *parent)
+    : LogPanel(program, Services{}, parent)
+{}
+
+LogPanel::LogPanel(device::Program &program, const Services &services, QWidget *parent)
+    : ThreedPanel(QStringLiteral("Log to File"), parent), m_program(program)
+{
+    setObjectName(QStringLiteral("SSPanel22"));
+    setCaptionFont(msSansSerifFont(8.25, true));
+
+    log::Clock *clock = services.clock;
+    if (clock == nullptr) {
+        m_ownClock = std::make_unique<log::SystemClock>();
+        clock = m_ownClock.get();
+    }
+    m_dialog = services.fileDialog;
+    if (m_dialog == nullptr) {
+        m_ownDialog = std::make_unique<QtLogFileDialog>();
+        m_dialog = m_ownDialog.get();
+    }
+    port::MessageSink *messages = services.messages;
+    if (messages == nullptr) {
+        m_ownMessages = std::make_unique<MessageBoxSink>();
+        messages = m_ownMessages.get();
+    }
+    m_log = std::make_unique<log::DataLog>(m_program.state(), *clock, *messages);
+
+    const QFont font = msSansSerifFont(8.25);
+    auto label = [&](const char *name, const char *text, int left, int top, int width, int height) {
+        auto *l = new QLabel(QString::fromLatin1(text), this);
+        l->setObjectName(QString::fromLatin1(name));
+        l->setFont(font);
+        l->setAttribute(Qt::WA_TranslucentBackground);
+        placeTwips(l, left, top, width, height);
+        return l;
+    };
+    m_label8 = label("Label8", "Logged:", 120, 360, 615, 255);
+    m_label14 = label("Label14", "0", 840, 360, 735, 255);
+    m_label14->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    QPalette green = m_label14->palette();
+    green.setColor(QPalette::WindowText, QColor(0, 128, 0));
+    m_label14->setPalette(green);
+    m_label15 = label("Label15", "Delay(Sec):", 120, 720, 855, 255);
+
+    m_text1 = new QLineEdit(QStringLiteral("1"), this);
+    m_text1->setObjectName(QStringLiteral("Text1"));
+    m_text1->setFont(font);
+    m_text1->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    m_text1->setMaxLength(4);
+    placeTwips(m_text1, 1080, 720, 495, 285);
+
+    m_check3 = new QPushButton(QStringLiteral("Not Logging to File"), this);
+    m_check3->setObjectName(QStringLiteral("Check3"));
+    m_check3->setFont(font);
+    m_check3->setCheckable(true);
+    placeTwips(m_check3, 120, 1200, 1455, 375);
+
+    m_makeLog = new QPushButton(QStringLiteral("Make New Log"), this);
+    m_makeLog->setObjectName(QStringLiteral("MakeLog_CMD"));
+    m_makeLog->setFont(font);
+    placeTwips(m_makeLog, 120, 1680, 1455, 375);
+
+    m_timer1.setObjectName(QStringLiteral("Timer1"));
+    m_timer1.setTimerType(Qt::PreciseTimer);
+    m_timer1.setInterval(log::kTickMilliseconds);
+
+    m_log->setIntervalText(m_text1->text().toStdString());
+    connect(m_text1, &QLineEdit::textChanged, this,
+            [this](const QString &text) { m_log->setIntervalText(text.toStdString()); });
+    connect(m_makeLog, &QPushButton::clicked, this, &LogPanel::makeNewLog);
+    // Only the user's click on the set box reaches here: it ends the log.
+    connect(m_check3, &QPushButton::clicked, this, [this](bool checked) {
+        if (!checked) {
+            m_log->stop();
+        }
+        showState();
+    });
+    connect(&m_timer1, &QTimer::timeout, this, &LogPanel::timerTick);
+    m_log->setChangeHandler([this] { showState(); });
+    showState();
+}
+
+LogPanel::~LogPanel()
+{
+    m_log->setChangeHandler({});
+}
+
+void LogPanel::makeNewLog()
+{
+    const std::optional<QString> chosen = m_dialog->chooseLogFile(this);
+    if (!chosen || chosen->isEmpty()) {
+        return;
+    }
+    // The name is used as the user typed or picked it: only its local file-system bytes.
+    const std::string path = QFile::encodeName(*chosen).toStdString();
+    if (m_log->makeNewLog(path) == log::DataLog::MakeResult::Started) {
+        m_timer1.start();
+    }
+}
+
+void LogPanel::timerTick()
+{
+    m_log->tick();
+}
+
+void LogPanel::showState()
+{
+    using State = log::DataLog::State;
+    const State state = m_log->state();
+    // A failure grays the box and frees "Make New Log" while its message is shown; the rest of
+    // the panel goes idle once the message is dismissed.
+    m_check3->setChecked(state == State::Logging);
+    if (state != State::Failing) {
+        m_check3->setEnabled(state == State::Logging);
+        m_check3->setText(state == State::Logging ? QStringLiteral("Stop Logging")
+                                                  : QStringLiteral("Not Logging to File"));
+        m_label8->setEnabled(state == State::Logging);
+    }
+    m_makeLog->setEnabled(state != State::Logging);
+    m_label14->setText(QString::fromStdString(m_log->countText()));
+}
 
 } // namespace tq::ui

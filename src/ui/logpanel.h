@@ -1,23 +1,97 @@
 #pragma once
 
-#include <QFrame>
+#include "threedpanel.h"
+
+#include <QString>
+#include <QTimer>
+
+#include <memory>
+#include <optional>
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
 
 namespace tq::device {
 class Program;
 }
+namespace tq::log {
+class Clock;
+class DataLog;
+} // namespace tq::log
+namespace tq::port {
+class MessageSink;
+}
 
 namespace tq::ui {
 
-// The "Log to File" panel of the "Visual Display" tab.
-class LogPanel : public QFrame {
+// Asks the user which file to log to.
+class LogFileDialog {
+public:
+    virtual ~LogFileDialog() = default;
+    // Shows the dialog over parent; the name chosen, or nullopt when the user cancelled.
+    virtual std::optional<QString> chooseLogFile(QWidget *parent) = 0;
+};
+
+// The window's log file dialog: filter "Excel Files (*.csv)", a new name may be typed, and no
+// question about an existing file, which is appended to.
+class QtLogFileDialog : public LogFileDialog {
+public:
+    // Runs a modal QFileDialog; nullopt on Cancel.
+    std::optional<QString> chooseLogFile(QWidget *parent) override;
+};
+
+// The "Log to File" panel of the "Visual Display" tab: the interval box, the line count, the
+// logging box that stops a log and "Make New Log". The data log itself (schedule, file format,
+// appends) lives in log::DataLog; the panel holds the controls, Timer1 and the file dialog.
+class LogPanel : public ThreedPanel {
     Q_OBJECT
 public:
-    // Creates the panel and its controls as a child of parent.
+    // What the panel uses from outside; each left null takes the real one (the system clock, a
+    // QFileDialog, message boxes over the window).
+    struct Services {
+        log::Clock *clock = nullptr;
+        LogFileDialog *fileDialog = nullptr;
+        port::MessageSink *messages = nullptr;
+    };
+
+    // Creates the panel and its controls as a child of parent, with the real services.
     LogPanel(device::Program &program, QWidget *parent = nullptr);
+    // Creates the panel with the services given.
+    LogPanel(device::Program &program, const Services &services, QWidget *parent = nullptr);
     ~LogPanel() override;
 
+    // The click of "Make New Log": the file dialog, then a new log in the file chosen.
+    void makeNewLog();
+    // One tick of Timer1: a line when one is due.
+    void timerTick();
+
+    // The log behind the panel.
+    log::DataLog &dataLog() { return *m_log; }
+    // Timer1: 5 ms, started by the first log made and then left running.
+    QTimer &timer1() { return m_timer1; }
+    QLabel *label8() const { return m_label8; }
+    QLabel *label14() const { return m_label14; }
+    QLineEdit *text1() const { return m_text1; }
+    QPushButton *check3() const { return m_check3; }
+    QPushButton *makeLogButton() const { return m_makeLog; }
+
 private:
+    void showState();
+
     device::Program &m_program;
+    std::unique_ptr<log::Clock> m_ownClock;
+    std::unique_ptr<LogFileDialog> m_ownDialog;
+    std::unique_ptr<port::MessageSink> m_ownMessages;
+    LogFileDialog *m_dialog = nullptr;
+    std::unique_ptr<log::DataLog> m_log;
+    QTimer m_timer1;
+    QLabel *m_label8 = nullptr;
+    QLabel *m_label14 = nullptr;
+    QLabel *m_label15 = nullptr;
+    QLineEdit *m_text1 = nullptr;
+    QPushButton *m_check3 = nullptr;
+    QPushButton *m_makeLog = nullptr;
 };
 
 } // namespace tq::ui

@@ -241,7 +241,7 @@ void MainForm::buildVisualTab(TabPage *page)
 
     m_visual = new VisualDisplay(m_program, canvas, this);
 
-    m_logPanel = new LogPanel(m_program, canvas);
+    m_logPanel = new LogPanel(m_program, LogPanel::Services{nullptr, nullptr, m_messages}, canvas);
     m_logPanel->setObjectName(QStringLiteral("SSPanel22"));
     placeTwips(m_logPanel, 1680, 1800, 1695, 2295);
 }

@@ -268,8 +268,12 @@ TEST(LogPanelTimer, LinesComeFromTheRunningTimer)
 
 } // namespace
 
+// The panel's tests run in one QApplication on the offscreen platform.
 int main(int argc, char **argv)
 {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
