@@ -421,7 +421,8 @@ const TraceHistory &StripChart::history(int trace) const
 
 std::size_t StripChart::memoryBytes() const
 {
-    std::size_t bytes = sizeof(*this) - sizeof(m_traces) + m_envelopes.capacity() * sizeof(MinMax);
+    std::size_t bytes = sizeof(*this) - sizeof(m_traces) + m_envelopes.capacity() * sizeof(MinMax) +
+                        static_cast<std::size_t>(m_plotLayer.sizeInBytes());
     for (const Trace &trace : m_traces)
         bytes += sizeof(Trace) - sizeof(TraceHistory) + trace.history.memoryBytes();
     return bytes;
@@ -560,15 +561,13 @@ StripChart::AxisScale StripChart::fitAxis(Axis axis, int plotHeight) const
     double low = 0.0;
     double high = 1.0;
     if (data.valid()) {
-        low = data.min;
-        high = data.max;
+        const double pad = (static_cast<double>(data.max) - data.min) * 0.05;
+        low = data.min - pad;
+        high = data.max + pad;
         if (a.baseHigh > a.baseLow) {
             low = std::min(low, a.baseLow);
             high = std::max(high, a.baseHigh);
         }
-        const double pad = (high - low) * 0.05;
-        low -= pad;
-        high += pad;
     } else if (a.baseHigh > a.baseLow) {
         low = a.baseLow;
         high = a.baseHigh;
@@ -607,109 +606,108 @@ void StripChart::paintChart(QPainter &p, const QRect &rect) const
     const QRect &plot = l.plot;
     const auto [first, last] = visibleTimeRange();
     const double span = last - first;
-    computeEnvelopes(first, last, plot.width());
+
+    // The plot is drawn in an image of its own at the device's pixel density: one envelope
+    // column per device pixel column, filled straight into the image's memory.
+    const qreal dpr = p.device() ? std::max<qreal>(p.device()->devicePixelRatioF(), 1.0) : 1.0;
+    const QSize layerSize(std::max(1, static_cast<int>(std::lround(plot.width() * dpr))),
+                          std::max(1, static_cast<int>(std::lround(plot.height() * dpr))));
+    if (m_plotLayer.size() != layerSize)
+        m_plotLayer = QImage(layerSize, QImage::Format_RGB32);
+    m_plotLayer.setDevicePixelRatio(dpr);
+    const int columns = layerSize.width();
+    const int rows = layerSize.height();
+    computeEnvelopes(first, last, columns);
     const AxisScale leftScale = fitAxis(Axis::Left, plot.height());
     const AxisScale rightScale = fitAxis(Axis::Right, plot.height());
 
     const QFont titleFont = chartFont(9.0, true);
     const QFont labelFont = chartFont(7.5);
     const QFontMetrics labelMetrics(labelFont);
+    const QColor gridColor(225, 228, 235);
+    const QColor tickColor(110, 115, 130);
+    const QColor textColor(40, 45, 60);
 
     p.save();
     p.setRenderHint(QPainter::Antialiasing, false);
 
-    // Panel and plot background.
+    // Panel.
     QLinearGradient panel(rect.topLeft(), rect.bottomLeft());
     panel.setColorAt(0.0, QColor(246, 247, 250));
     panel.setColorAt(1.0, QColor(226, 229, 236));
     p.fillRect(rect, panel);
     p.setPen(QColor(150, 155, 165));
     p.drawRect(rect.adjusted(0, 0, -1, -1));
-    p.fillRect(plot, QColor(255, 255, 255));
 
     auto mapX = [&](double sample) { return plot.left() + (sample - first) / span * plot.width(); };
     auto mapY = [&](const AxisScale &s, double v) {
         return plot.bottom() + 1 - (v - s.low) / (s.high - s.low) * plot.height();
     };
 
-    // Time grid and labels.
+    // Ticks: the time axis's, and those of each value axis in use. The left axis draws the
+    // horizontal grid, or the right one when no trace uses the left.
     const double secondsSpan = span * m_sampleInterval;
     const int timeTargets = std::max(2, plot.width() / 60);
     const double timeStep = niceTimeStep(secondsSpan / timeTargets);
     const TimeFormat format = timeFormatFor(secondsSpan, timeStep);
     const double firstSecond = first * m_sampleInterval;
-    p.setFont(labelFont);
-    const QColor gridColor(225, 228, 235);
-    const QColor textColor(40, 45, 60);
+    std::vector<std::pair<int, double>> timeTicks; // x, seconds
     for (double t = std::ceil(firstSecond / timeStep - 1e-9) * timeStep;
-         t <= firstSecond + secondsSpan + 1e-9; t += timeStep) {
-        const double x = mapX(t / m_sampleInterval);
-        const int xi = static_cast<int>(std::lround(x));
-        if (xi > plot.left() && xi < plot.right()) {
-            p.setPen(gridColor);
-            p.drawLine(xi, plot.top() + 1, xi, plot.bottom() - 1);
-        }
-        p.setPen(QColor(110, 115, 130));
-        p.drawLine(xi, plot.bottom() - kTickLength, xi, plot.bottom());
-        const QString text = timeLabel(std::max(t, 0.0), timeStep, format);
-        const int w = labelMetrics.horizontalAdvance(text);
-        p.setPen(textColor);
-        p.drawText(QRect(xi - w / 2 - 2, l.timeLabels.top(), w + 4, l.timeLabels.height()),
-                   Qt::AlignCenter, text);
-    }
-    p.drawText(l.timeCaption, Qt::AlignCenter, timeCaption(format));
-
-    // Value grids (the left axis draws the grid, or the right one when the left is unused)
-    // and labels.
+         t <= firstSecond + secondsSpan + 1e-9; t += timeStep)
+        timeTicks.emplace_back(static_cast<int>(std::lround(mapX(t / m_sampleInterval))), t);
     const bool leftUsed = axisInUse(Axis::Left) || !l.rightAxis;
-    auto drawValueAxis = [&](const AxisScale &s, const QRect &labels, bool leftSide, bool grid) {
-        for (double v = s.low; v <= s.high + s.step * 1e-6; v += s.step) {
-            const int y = static_cast<int>(std::lround(mapY(s, v)));
-            if (grid && y > plot.top() && y < plot.bottom()) {
-                p.setPen(gridColor);
-                p.drawLine(plot.left() + 1, y, plot.right() - 1, y);
-            }
-            p.setPen(QColor(110, 115, 130));
-            if (leftSide)
-                p.drawLine(plot.left(), y, plot.left() + kTickLength, y);
-            else
-                p.drawLine(plot.right() - kTickLength, y, plot.right(), y);
-            p.setPen(textColor);
-            const QRect box(labels.left(), y - labelMetrics.height() / 2, labels.width(),
-                            labelMetrics.height());
-            p.drawText(box, (leftSide ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter,
-                       valueLabel(v, s.step));
-        }
+    auto valueTicks = [&](const AxisScale &s) {
+        std::vector<std::pair<int, double>> ticks; // y, value
+        for (double v = s.low; v <= s.high + s.step * 1e-6; v += s.step)
+            ticks.emplace_back(static_cast<int>(std::lround(mapY(s, v))), v);
+        return ticks;
     };
-    if (leftUsed)
-        drawValueAxis(leftScale, l.leftLabels, true, true);
-    if (l.rightAxis)
-        drawValueAxis(rightScale, l.rightLabels, false, !leftUsed);
+    const auto leftTicks = leftUsed ? valueTicks(leftScale) : decltype(valueTicks(leftScale)){};
+    const auto rightTicks =
+        l.rightAxis ? valueTicks(rightScale) : decltype(valueTicks(rightScale)){};
 
-    // Traces.
-    p.save();
-    p.setClipRect(plot.adjusted(1, 1, -1, -1));
-    p.setRenderHint(QPainter::Antialiasing, true);
-    const double perColumn = span / std::max(plot.width(), 1);
+    // Plot: white, grid, traces.
+    m_plotLayer.fill(QColor(255, 255, 255));
+    {
+        QPainter lp(&m_plotLayer);
+        lp.translate(-plot.topLeft());
+        lp.setPen(gridColor);
+        for (const auto &[x, t] : timeTicks) {
+            if (x > plot.left() && x < plot.right())
+                lp.drawLine(x, plot.top() + 1, x, plot.bottom() - 1);
+        }
+        for (const auto &[y, v] : leftUsed ? leftTicks : rightTicks) {
+            if (y > plot.top() && y < plot.bottom())
+                lp.drawLine(plot.left() + 1, y, plot.right() - 1, y);
+        }
+    }
+    const double perColumn = span / columns;
     QPolygonF line;
-    line.reserve(2 * plot.width() + 2);
+    auto *pixels = reinterpret_cast<QRgb *>(m_plotLayer.bits());
+    const auto stride = static_cast<std::size_t>(m_plotLayer.bytesPerLine() / sizeof(QRgb));
     for (int t = 0; t < kTraceCount; ++t) {
         const Trace &trace = m_traces[t];
         if (!trace.visible || trace.history.count() == 0)
             continue;
         const AxisScale &s = trace.axis == Axis::Left ? leftScale : rightScale;
-        p.setPen(QPen(trace.color, 1.4, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-        auto flush = [&] {
-            if (line.size() == 1)
-                p.drawPoint(line.front());
-            else if (line.size() > 1)
-                p.drawPolyline(line);
-            line.clear();
-        };
         const TraceHistory &h = trace.history;
         const auto rawFirst = static_cast<std::int64_t>(std::floor(first));
         if (perColumn < 2.0 && rawFirst + 1 >= h.firstRawIndex()) {
-            // Zoomed in: every sample as it is.
+            // Zoomed in: every sample as it is, joined by anti-aliased lines.
+            QPainter lp(&m_plotLayer);
+            lp.translate(-plot.topLeft());
+            lp.setClipRect(plot.adjusted(1, 1, -1, -1));
+            lp.setRenderHint(QPainter::Antialiasing, true);
+            QPen pen(trace.color, 1.0);
+            pen.setCosmetic(true); // the raster engine's fast path
+            lp.setPen(pen);
+            auto flush = [&] {
+                if (line.size() == 1)
+                    lp.drawPoint(line.front());
+                else if (line.size() > 1)
+                    lp.drawPolyline(line);
+                line.clear();
+            };
             const std::int64_t from = std::max(rawFirst, h.firstRawIndex());
             const std::int64_t to =
                 std::min(static_cast<std::int64_t>(std::ceil(last)) + 1, h.count());
@@ -724,31 +722,80 @@ void StripChart::paintChart(QPainter &p, const QRect &rect) const
             flush();
             continue;
         }
-        // Each column's min and max, joined to the neighbours at the nearer end.
+        // Each column filled from its min to its max and stretched to meet the previous
+        // column, so that the band reads as one line; a dense band (a day of a noisy input)
+        // costs one store per pixel.
         const MinMax *env = m_envelopes.data() + static_cast<std::size_t>(t) * m_envelopeColumns;
+        const QRgb color = trace.color.rgb();
+        const double rowScale = rows / (s.high - s.low);
+        auto rowOf = [&](double v) {
+            return static_cast<int>(
+                std::floor(std::clamp((s.high - v) * rowScale, -1.0, static_cast<double>(rows))));
+        };
+        const int firstRow = 1;
+        const int lastRow = rows - 2;
+        bool joined = false;
+        int previousTop = 0;
+        int previousBottom = 0;
         for (int c = 0; c < m_envelopeColumns; ++c) {
             const MinMax &e = env[c];
             if (!e.valid()) {
-                flush();
+                joined = false;
                 continue;
             }
-            const double x = plot.left() + c + 0.5;
-            const double yMin = mapY(s, e.min);
-            const double yMax = mapY(s, e.max);
-            if (line.isEmpty() ||
-                std::fabs(line.back().y() - yMin) <= std::fabs(line.back().y() - yMax)) {
-                line << QPointF(x, yMin);
-                if (yMax != yMin)
-                    line << QPointF(x, yMax);
-            } else {
-                line << QPointF(x, yMax);
-                if (yMax != yMin)
-                    line << QPointF(x, yMin);
+            int top = rowOf(e.max);
+            int bottom = rowOf(e.min);
+            const int rowTop = top;
+            const int rowBottom = bottom;
+            if (joined) {
+                if (top > previousBottom)
+                    top = previousBottom;
+                else if (bottom < previousTop)
+                    bottom = previousTop;
             }
+            previousTop = rowTop;
+            previousBottom = rowBottom;
+            joined = true;
+            top = std::max(top, firstRow);
+            bottom = std::min(bottom, lastRow);
+            if (c < 1 || c >= columns - 1)
+                continue;
+            QRgb *pixel = pixels + static_cast<std::size_t>(top) * stride + c;
+            for (int y = top; y <= bottom; ++y, pixel += stride)
+                *pixel = color;
         }
-        flush();
     }
-    p.restore();
+    p.drawImage(plot.topLeft(), m_plotLayer);
+
+    // Tick marks and labels.
+    p.setFont(labelFont);
+    for (const auto &[x, t] : timeTicks) {
+        p.setPen(tickColor);
+        p.drawLine(x, plot.bottom() - kTickLength, x, plot.bottom());
+        const QString text = timeLabel(std::max(t, 0.0), timeStep, format);
+        const int w = labelMetrics.horizontalAdvance(text);
+        p.setPen(textColor);
+        p.drawText(QRect(x - w / 2 - 2, l.timeLabels.top(), w + 4, l.timeLabels.height()),
+                   Qt::AlignCenter, text);
+    }
+    p.drawText(l.timeCaption, Qt::AlignCenter, timeCaption(format));
+    auto drawValueLabels = [&](const auto &ticks, const AxisScale &s, const QRect &labels,
+                               bool leftSide) {
+        for (const auto &[y, v] : ticks) {
+            p.setPen(tickColor);
+            if (leftSide)
+                p.drawLine(plot.left(), y, plot.left() + kTickLength, y);
+            else
+                p.drawLine(plot.right() - kTickLength, y, plot.right(), y);
+            p.setPen(textColor);
+            const QRect box(labels.left(), y - labelMetrics.height() / 2, labels.width(),
+                            labelMetrics.height());
+            p.drawText(box, (leftSide ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter,
+                       valueLabel(v, s.step));
+        }
+    };
+    drawValueLabels(leftTicks, leftScale, l.leftLabels, true);
+    drawValueLabels(rightTicks, rightScale, l.rightLabels, false);
 
     // Plot border.
     p.setPen(QColor(90, 95, 110));

@@ -3,6 +3,7 @@
 #include "tracehistory.h"
 
 #include <QColor>
+#include <QImage>
 #include <QPointF>
 #include <QString>
 #include <QTimer>
@@ -202,6 +203,8 @@ private:
     // Scratch space of a repaint: one column envelope per trace.
     mutable std::vector<MinMax> m_envelopes;
     mutable int m_envelopeColumns = 0;
+    // The plot area of the last repaint, drawn offscreen.
+    mutable QImage m_plotLayer;
 };
 
 } // namespace tq::ui
