@@ -565,6 +565,9 @@ StripChart::AxisScale StripChart::fitAxis(Axis axis, int plotHeight) const
         low = data.min - pad;
         high = data.max + pad;
         if (a.baseHigh > a.baseLow) {
+            // Points inside the base range pad no further than its edges (volts stop at 0).
+            low = data.min >= a.baseLow ? std::max(low, a.baseLow) : low;
+            high = data.max <= a.baseHigh ? std::min(high, a.baseHigh) : high;
             low = std::min(low, a.baseLow);
             high = std::max(high, a.baseHigh);
         }
@@ -692,8 +695,26 @@ void StripChart::paintChart(QPainter &p, const QRect &rect) const
         const AxisScale &s = trace.axis == Axis::Left ? leftScale : rightScale;
         const TraceHistory &h = trace.history;
         const auto rawFirst = static_cast<std::int64_t>(std::floor(first));
-        if (perColumn < 2.0 && rawFirst + 1 >= h.firstRawIndex()) {
-            // Zoomed in: every sample as it is, joined by anti-aliased lines.
+        const MinMax *env = m_envelopes.data() + static_cast<std::size_t>(t) * m_envelopeColumns;
+        const double rowScale = rows / (s.high - s.low);
+        auto rowOf = [&](double v) {
+            return static_cast<int>(
+                std::floor(std::clamp((s.high - v) * rowScale, -1.0, static_cast<double>(rows))));
+        };
+        const bool everySample = perColumn < 2.0 && rawFirst + 1 >= h.firstRawIndex();
+        // A thin envelope (a slow signal) is stroked like the samples themselves; a dense band
+        // is filled column by column below.
+        long bandPixels = 0;
+        long bandColumns = 0;
+        if (!everySample) {
+            for (int c = 0; c < m_envelopeColumns; ++c) {
+                if (env[c].valid()) {
+                    bandPixels += rowOf(env[c].min) - rowOf(env[c].max) + 1;
+                    ++bandColumns;
+                }
+            }
+        }
+        if (everySample || bandPixels <= 3 * bandColumns) {
             QPainter lp(&m_plotLayer);
             lp.translate(-plot.topLeft());
             lp.setClipRect(plot.adjusted(1, 1, -1, -1));
@@ -708,16 +729,36 @@ void StripChart::paintChart(QPainter &p, const QRect &rect) const
                     lp.drawPolyline(line);
                 line.clear();
             };
-            const std::int64_t from = std::max(rawFirst, h.firstRawIndex());
-            const std::int64_t to =
-                std::min(static_cast<std::int64_t>(std::ceil(last)) + 1, h.count());
-            for (std::int64_t i = std::max<std::int64_t>(from, 0); i < to; ++i) {
-                const float v = h.rawAt(i);
-                if (std::isnan(v)) {
-                    flush();
-                    continue;
+            if (everySample) {
+                // Zoomed in: every sample as it is.
+                const std::int64_t from = std::max(rawFirst, h.firstRawIndex());
+                const std::int64_t to =
+                    std::min(static_cast<std::int64_t>(std::ceil(last)) + 1, h.count());
+                for (std::int64_t i = std::max<std::int64_t>(from, 0); i < to; ++i) {
+                    const float v = h.rawAt(i);
+                    if (std::isnan(v)) {
+                        flush();
+                        continue;
+                    }
+                    line << QPointF(mapX(static_cast<double>(i)), mapY(s, v));
                 }
-                line << QPointF(mapX(static_cast<double>(i)), mapY(s, v));
+            } else {
+                // Each column's min and max, joined to the neighbours at the nearer end.
+                for (int c = 0; c < m_envelopeColumns; ++c) {
+                    const MinMax &e = env[c];
+                    if (!e.valid()) {
+                        flush();
+                        continue;
+                    }
+                    const double x = plot.left() + (c + 0.5) / dpr;
+                    const double yMin = mapY(s, e.min);
+                    const double yMax = mapY(s, e.max);
+                    const bool minFirst = line.isEmpty() || std::fabs(line.back().y() - yMin) <=
+                                                                std::fabs(line.back().y() - yMax);
+                    line << QPointF(x, minFirst ? yMin : yMax);
+                    if (yMax != yMin)
+                        line << QPointF(x, minFirst ? yMax : yMin);
+                }
             }
             flush();
             continue;
@@ -725,13 +766,7 @@ void StripChart::paintChart(QPainter &p, const QRect &rect) const
         // Each column filled from its min to its max and stretched to meet the previous
         // column, so that the band reads as one line; a dense band (a day of a noisy input)
         // costs one store per pixel.
-        const MinMax *env = m_envelopes.data() + static_cast<std::size_t>(t) * m_envelopeColumns;
         const QRgb color = trace.color.rgb();
-        const double rowScale = rows / (s.high - s.low);
-        auto rowOf = [&](double v) {
-            return static_cast<int>(
-                std::floor(std::clamp((s.high - v) * rowScale, -1.0, static_cast<double>(rows))));
-        };
         const int firstRow = 1;
         const int lastRow = rows - 2;
         bool joined = false;

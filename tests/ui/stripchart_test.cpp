@@ -7,22 +7,28 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace {
 
 using tq::ui::StripChart;
 
-// Pixels of the chart image close to colour.
+// Pixels of the chart image where the one channel that colour has (red, green or blue) stands
+// out from the other two, anti-aliased edges included; greys and black never count.
 int pixelsOf(const QImage &image, const QRect &area, const QColor &color)
 {
+    auto channels = [](const QColor &c) {
+        return std::array<int, 3>{c.red(), c.green(), c.blue()};
+    };
+    const auto want = channels(color);
+    const int k = static_cast<int>(std::max_element(want.begin(), want.end()) - want.begin());
     int n = 0;
     for (int y = area.top(); y <= area.bottom(); ++y) {
         for (int x = area.left(); x <= area.right(); ++x) {
-            const QColor c = image.pixelColor(x, y);
-            if (std::abs(c.red() - color.red()) + std::abs(c.green() - color.green()) +
-                    std::abs(c.blue() - color.blue()) <
-                60)
+            const auto c = channels(image.pixelColor(x, y));
+            if (c[k] - std::max(c[(k + 1) % 3], c[(k + 2) % 3]) > 80)
                 ++n;
         }
     }
