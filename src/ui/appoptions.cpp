@@ -51,8 +51,7 @@ std::optional<AppOptions> parseAppOptions(const std::vector<std::string> &argume
 
     std::string reason;
     if (!port::parseBoardOption(options.board, &reason)) {
-        return fail("--board " + options.board + ": " + reason +
-                    " (expected auto, sim[:key=value,...] or ppdev[:/dev/parportN])");
+        return fail("--board " + options.board + ": " + reason);
     }
     return options;
 }

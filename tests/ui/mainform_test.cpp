@@ -5,6 +5,7 @@
 #include "ui/frmabout.h"
 #include "ui/signalwatcher.h"
 #include "ui/tabstrip.h"
+#include "ui/twips.h"
 #include "ui/visualdisplay.h"
 
 #include <QComboBox>
@@ -74,6 +75,43 @@ TEST_F(MainFormTest, WindowHasFixedSizeAndNoMaximiseButton)
     EXPECT_EQ(form().minimumSize(), form().maximumSize());
     EXPECT_FALSE(form().windowFlags() & Qt::WindowMaximizeButtonHint);
     EXPECT_TRUE(form().windowFlags() & Qt::WindowMinimizeButtonHint);
+}
+
+struct PlaceCase {
+    int tab;
+    const char *name;
+    int left, top, width, height;
+};
+
+class ControlPlaceTest : public WindowTest, public ::testing::WithParamInterface<PlaceCase> {};
+
+TEST_P(ControlPlaceTest, ControlsStandWhereTheyBelongRelativeToTheTabStrip)
+{
+    const PlaceCase &c = GetParam();
+    openTab(c.tab);
+    QWidget *widget = form().tabCanvas(c.tab)->findChild<QWidget *>(c.name);
+    ASSERT_NE(widget, nullptr) << c.name;
+    const QRect expected = twipsRect(c.left, c.top, c.width, c.height, logicalDpi(widget));
+    EXPECT_EQ(QRect(widget->mapTo(form().tabs(), QPoint(0, 0)), widget->size()), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Controls, ControlPlaceTest,
+                         ::testing::Values(PlaceCase{0, "Image2", 480, 960, 3015, 4035},
+                                           PlaceCase{1, "SSPanel38", 240, 840, 4335, 2535},
+                                           PlaceCase{1, "SSPanel37", 4680, 840, 1815, 2535},
+                                           PlaceCase{1, "SSPanel13", 6600, 840, 2775, 2535},
+                                           PlaceCase{1, "SSPanel9", 240, 3480, 4335, 1815},
+                                           PlaceCase{1, "SSPanel4", 4680, 3480, 4695, 1815},
+                                           PlaceCase{2, "cmbVisAddress", 1920, 1200, 1215, 315},
+                                           PlaceCase{2, "SSPanel22", 1680, 1800, 1695, 2295},
+                                           PlaceCase{2, "cmdControl", 1800, 4440, 1455, 375}),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(MainFormTest, TabStripFillsTheClientArea)
+{
+    const qreal dpi = logicalDpi(&form());
+    EXPECT_EQ(form().size(), QSize(twipsToPixels(9615, dpi), twipsToPixels(5535, dpi)));
+    EXPECT_EQ(form().tabs()->geometry(), QRect(QPoint(0, 0), form().size()));
 }
 
 struct StatusCase {
@@ -405,6 +443,21 @@ TEST_F(MainFormTest, PointerIsHandAtStartArrowOverTheStripAndHandOverTheGauge)
     ASSERT_NE(label12, nullptr);
     QTest::mouseMove(label12, label12->rect().center());
     EXPECT_EQ(form().cursor().shape(), Qt::ArrowCursor);
+
+    // The mouse over the limits gauge itself brings the hand back.
+    QWidget *gauge = form().findChild<QWidget *>("limits_gauge");
+    ASSERT_NE(gauge, nullptr);
+    QTest::mouseMove(gauge, gauge->rect().center());
+    EXPECT_EQ(form().cursor().shape(), Qt::BitmapCursor);
+
+    // And the log panel's labels take it away again.
+    for (const char *name : {"Label8", "Label15"}) {
+        emit form().visualDisplay().pointerOverGauge();
+        QLabel *label = form().findChild<QLabel *>(name);
+        ASSERT_NE(label, nullptr) << name;
+        QTest::mouseMove(label, label->rect().center());
+        EXPECT_EQ(form().cursor().shape(), Qt::ArrowCursor) << name;
+    }
 }
 
 TEST_F(MainFormTest, PointerStaysOverReadWritePanelsAndChangesOverTheirLabels)
