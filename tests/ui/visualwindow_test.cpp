@@ -1,0 +1,114 @@
+// The visual display inside the window: what the tab and device handling do to its charts,
+// readings and gauge, driven through the window's own controls.
+
+#include "windowfixture.h"
+
+#include "device/conversions.h"
+#include "ui/lineargauge.h"
+#include "ui/stripchart.h"
+#include "ui/visualdisplay.h"
+
+#include <QComboBox>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace {
+
+using tq::sim::BoardEvent;
+using tq::sim::Chip;
+
+class VisualTabInWindow : public tq::ui::test::WindowTest {
+protected:
+    tq::ui::VisualDisplay &display() { return form().visualDisplay(); }
+    // Stops the display's timer so the test drives the ticks itself.
+    void ticks(int n)
+    {
+        display().visual_timer().stop();
+        for (int i = 0; i < n; ++i)
+            display().visualTick();
+    }
+};
+
+TEST_F(VisualTabInWindow, OpeningTheTabEmptiesTheMultiTraceChartButKeepsTheTq3301s)
+{
+    openTab(2);
+    ticks(3);
+    EXPECT_EQ(display().strip1()->pointCount(0), 3);
+    chooseFromList(form().cmbVisAddress(), QStringLiteral("TQ3302"));
+    ticks(4);
+    EXPECT_EQ(display().strip2()->pointCount(0), 4);
+
+    openTab(0);
+    openTab(2);
+    EXPECT_EQ(display().strip2()->pointCount(0), 0);
+    EXPECT_FALSE(display().strip2()->isHidden());
+    EXPECT_TRUE(display().strip1()->isHidden());
+    EXPECT_EQ(display().strip1()->pointCount(0), 3);
+}
+
+TEST_F(VisualTabInWindow, DeviceChoiceOnTheReadWriteTabClearsTheMultiTraceChart)
+{
+    openTab(2);
+    chooseFromList(form().cmbVisAddress(), QStringLiteral("TQ3302"));
+    ticks(3);
+    openTab(1);
+    chooseFromList(form().cmbAddress(), QStringLiteral("TQ3303"));
+    EXPECT_EQ(display().strip2()->pointCount(0), 0);
+    EXPECT_TRUE(display().strip2()->isFullView());
+    EXPECT_FALSE(display().visual_timer().isActive());
+}
+
+TEST_F(VisualTabInWindow, ReadWriteTabFreezesTheReadingsUntilTheVisualTabIsOpenedAgain)
+{
+    openTab(2);
+    wait(250);
+    ASSERT_GT(display().strip1()->pointCount(0), 0);
+    openTab(1);
+    const float frozen = program().state().Current_Temperature;
+    const QString caption = display().limitsGauge()->caption();
+    const auto points = display().strip1()->pointCount(0);
+    setTemperatureCode(700);
+    wait(200);
+    openTab(0); // the "Main" tab restarts nothing
+    wait(200);
+    EXPECT_EQ(program().state().Current_Temperature, frozen);
+    EXPECT_EQ(display().limitsGauge()->caption(), caption);
+    EXPECT_EQ(display().strip1()->pointCount(0), points);
+
+    openTab(2);
+    wait(250);
+    EXPECT_GT(display().strip1()->pointCount(0), points);
+    EXPECT_EQ(program().state().Current_Temperature, tq::device::temperatureFromCode(700));
+    EXPECT_EQ(display().limitsGauge()->caption(), QStringLiteral("72.00C"));
+}
+
+TEST_F(VisualTabInWindow, DraggingTheLimitSliderWritesTheLimitAndTheHandGivesWayToTheArrow)
+{
+    openTab(2);
+    chooseFromList(form().cmbVisAddress(), QStringLiteral("TQ3303"));
+    display().visual_timer().stop();
+    board().clearRecord();
+    tq::ui::LinearGauge *gauge = display().limitsGauge();
+    const int x = static_cast<int>(gauge->scaleRect().center().x());
+    auto y = [&](double value) { return static_cast<int>(std::lround(gauge->yForValue(value))); };
+
+    QTest::mouseMove(gauge, QPoint(x, y(0.0)));
+    EXPECT_EQ(form().cursor().shape(), Qt::BitmapCursor); // the hand
+    QTest::mousePress(gauge, Qt::LeftButton, {}, QPoint(x, y(50.0)));
+    QTest::mouseMove(gauge, QPoint(x, y(70.0)));
+    QTest::mouseRelease(gauge, Qt::LeftButton, {}, QPoint(x, y(70.0)));
+
+    const auto code = tq::device::limitCodeFromGauge(gauge->pointerValue());
+    EXPECT_NEAR(code, 173, 1);
+    EXPECT_EQ(program().state().Limit_Codes[2], code);
+    EXPECT_EQ(program().state().Limit_Codes[0], 153);
+    ASSERT_FALSE(board().limitWrites().empty());
+    EXPECT_EQ(board().limitWrites().back().chip, Chip::TQ3303);
+    EXPECT_EQ(board().limitWrites().back().value, code);
+    EXPECT_EQ(form().cursor().shape(), Qt::ArrowCursor);
+}
+
+} // namespace
