@@ -336,8 +336,11 @@ void LinearGauge::paintEvent(QPaintEvent *)
     QLocale locale;
     locale.setNumberOptions(QLocale::OmitGroupSeparator);
     const double tickX = track.left() - 1;
-    for (double v = std::ceil(m_minimum / minor - 1e-9) * minor; v <= m_maximum + 1e-9;
-         v += minor) {
+    const double firstMinor = std::ceil(m_minimum / minor - 1e-9);
+    for (int i = 0; i <= 400; ++i) {
+        const double v = (firstMinor + i) * minor;
+        if (v > m_maximum + 1e-9)
+            break;
         const double y = yForValue(v);
         const bool isMajor = std::fabs(v / major - std::round(v / major)) < 1e-6;
         p.setPen(QPen(QColor(40, 45, 60), isMajor ? 1.2 : 0.8));

@@ -21,6 +21,7 @@ constexpr int kArrowHalf = 5;        // half the width of a zoom arrow
 constexpr int kTickLength = 4;       // tick marks, drawn inside the plot
 constexpr double kOutwardGain = 8.0; // an arrow dragged outside the plot zooms out this fast
 constexpr int kRepaintDelayMs = 40;
+constexpr int kMaxTicks = 200; // a bound on the ticks of an axis, whatever its numbers
 
 const QColor kDefaultColors[StripChart::kTraceCount] = {
     QColor(200, 30, 40),  QColor(25, 90, 200), QColor(20, 145, 60), QColor(230, 125, 0),
@@ -575,10 +576,12 @@ StripChart::AxisScale StripChart::fitAxis(Axis axis, int plotHeight) const
         low = a.baseLow;
         high = a.baseHigh;
     }
-    if (high - low < a.minimumSpan) {
-        const double mid = (high + low) / 2.0;
-        low = mid - a.minimumSpan / 2.0;
-        high = mid + a.minimumSpan / 2.0;
+    // At least the axis's minimum span, and wide enough for its ticks to differ.
+    const double mid = (high + low) / 2.0;
+    const double least = std::max(a.minimumSpan, std::fabs(mid) * 1e-6);
+    if (high - low < least) {
+        low = mid - least / 2.0;
+        high = mid + least / 2.0;
     }
     scale.step = niceStep((high - low) / targetTicks);
     scale.low = std::floor(low / scale.step + 1e-9) * scale.step;
@@ -655,14 +658,23 @@ void StripChart::paintChart(QPainter &p, const QRect &rect) const
     const TimeFormat format = timeFormatFor(secondsSpan, timeStep);
     const double firstSecond = first * m_sampleInterval;
     std::vector<std::pair<int, double>> timeTicks; // x, seconds
-    for (double t = std::ceil(firstSecond / timeStep - 1e-9) * timeStep;
-         t <= firstSecond + secondsSpan + 1e-9; t += timeStep)
-        timeTicks.emplace_back(static_cast<int>(std::lround(mapX(t / m_sampleInterval))), t);
+    const double firstTick = std::ceil(firstSecond / timeStep - 1e-9);
+    for (int i = 0; i <= kMaxTicks; ++i) {
+        const double t = (firstTick + i) * timeStep;
+        if (t > firstSecond + secondsSpan + 1e-9)
+            break;
+        if (t >= 0.0) // no time before the first point
+            timeTicks.emplace_back(static_cast<int>(std::lround(mapX(t / m_sampleInterval))), t);
+    }
     const bool leftUsed = axisInUse(Axis::Left) || !l.rightAxis;
     auto valueTicks = [&](const AxisScale &s) {
         std::vector<std::pair<int, double>> ticks; // y, value
-        for (double v = s.low; v <= s.high + s.step * 1e-6; v += s.step)
+        for (int i = 0; i <= kMaxTicks; ++i) {
+            const double v = s.low + i * s.step;
+            if (v > s.high + s.step * 1e-6)
+                break;
             ticks.emplace_back(static_cast<int>(std::lround(mapY(s, v))), v);
+        }
         return ticks;
     };
     const auto leftTicks = leftUsed ? valueTicks(leftScale) : decltype(valueTicks(leftScale)){};
@@ -701,7 +713,8 @@ void StripChart::paintChart(QPainter &p, const QRect &rect) const
             return static_cast<int>(
                 std::floor(std::clamp((s.high - v) * rowScale, -1.0, static_cast<double>(rows))));
         };
-        const bool everySample = perColumn < 2.0 && rawFirst + 1 >= h.firstRawIndex();
+        const bool everySample =
+            perColumn < 2.0 && std::max<std::int64_t>(rawFirst, 0) + 1 >= h.firstRawIndex();
         // A thin envelope (a slow signal) is stroked like the samples themselves; a dense band
         // is filled column by column below.
         long bandPixels = 0;
@@ -807,7 +820,7 @@ void StripChart::paintChart(QPainter &p, const QRect &rect) const
     for (const auto &[x, t] : timeTicks) {
         p.setPen(tickColor);
         p.drawLine(x, plot.bottom() - kTickLength, x, plot.bottom());
-        const QString text = timeLabel(std::max(t, 0.0), timeStep, format);
+        const QString text = timeLabel(t, timeStep, format);
         const int w = labelMetrics.horizontalAdvance(text);
         p.setPen(textColor);
         p.drawText(QRect(x - w / 2 - 2, l.timeLabels.top(), w + 4, l.timeLabels.height()),

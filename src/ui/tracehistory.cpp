@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace tq::ui {
 
@@ -55,6 +56,8 @@ void TraceHistory::clear()
 
 void TraceHistory::append(float value)
 {
+    // An infinite value is kept as the largest finite one, so that axes stay finite.
+    value = std::isinf(value) ? std::copysign(std::numeric_limits<float>::max(), value) : value;
     pushRing(m_raw, kRawCapacity, m_count, value);
     for (RingLevel &level : m_rings) {
         level.partial.add(value);

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -243,6 +244,28 @@ TEST(StripChartZoom, FittedAxisCoversThePointsAndTheBaseRange)
     EXPECT_GE(vHigh, 2.5);
     chart.addPoint(3.7, 1);
     EXPECT_GE(chart.visibleValueRange(StripChart::Axis::Right, QSize(600, 400)).second, 3.7);
+}
+
+} // namespace
+
+namespace {
+
+TEST(StripChartZoom, ExtremeValuesKeepTheAxesFiniteAndTheRepaintShort)
+{
+    for (const auto &values :
+         {std::vector<double>{1e39, -1e39, 0.0}, std::vector<double>{1e20, 1e20, 1e20},
+          std::vector<double>{std::nan(""), 1.0}}) {
+        StripChart chart;
+        for (double v : values)
+            chart.addPoint(v, 0);
+        const auto [low, high] = chart.visibleValueRange(StripChart::Axis::Left, QSize(600, 400));
+        EXPECT_TRUE(std::isfinite(low) && std::isfinite(high)) << values[0];
+        EXPECT_LT(low, high) << values[0];
+        QElapsedTimer clock;
+        clock.start();
+        render(chart);
+        EXPECT_LT(clock.elapsed(), 1000) << values[0];
+    }
 }
 
 } // namespace
