@@ -29,6 +29,8 @@ public:
     // Scale of the limits gauge, °C: every position is a limit code inside 0..255.
     static constexpr double kGaugeMinimum = -55.0;
     static constexpr double kGaugeMaximum = 125.0;
+    static_assert(kGaugeMinimum + 103.0 >= 0.0 && kGaugeMaximum + 103.0 <= 255.0,
+                  "every position of the limit slider must be a limit code of 0 to 255");
     // The gauge pointer that sets the over-temperature limit.
     static constexpr int kLimitPointer = 2;
 
