@@ -89,7 +89,7 @@ MainForm::MainForm(device::Program &program, const WindowServices &services,
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                           Qt::WindowCloseButtonHint),
-      m_program(program), m_options(options)
+      m_program(program), m_services(services), m_options(options)
 {
     initUiResources();
     if (services.messages) {
@@ -241,7 +241,9 @@ void MainForm::buildVisualTab(TabPage *page)
 
     m_visual = new VisualDisplay(m_program, canvas, this);
 
-    m_logPanel = new LogPanel(m_program, LogPanel::Services{nullptr, nullptr, m_messages}, canvas);
+    m_logPanel = new LogPanel(
+        m_program, LogPanel::Services{m_services.logClock, m_services.logFileDialog, m_messages},
+        canvas);
     m_logPanel->setObjectName(QStringLiteral("SSPanel22"));
     placeTwips(m_logPanel, 1680, 1800, 1695, 2295);
 }
@@ -386,6 +388,7 @@ void MainForm::shutDown()
     // Nothing may reach the port after the shut-down writes.
     m_registerView->Timer3().stop();
     m_visual->visual_timer().stop();
+    m_logPanel->timer1().stop();
     for (QTimer *timer : findChildren<QTimer *>()) {
         timer->stop();
     }

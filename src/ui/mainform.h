@@ -97,6 +97,7 @@ private:
     device::Program &m_program;
     std::unique_ptr<port::MessageSink> m_ownMessages;
     port::MessageSink *m_messages = nullptr;
+    WindowServices m_services;
     MainFormOptions m_options;
 
     TabStrip *m_tabs = nullptr;

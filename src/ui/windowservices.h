@@ -2,17 +2,26 @@
 
 #include <string>
 
+namespace tq::log {
+class Clock;
+}
 namespace tq::port {
 class MessageSink;
 }
 
 namespace tq::ui {
 
+class LogFileDialog;
+
 // What the window needs from outside besides the device model; tests pass their own.
 struct WindowServices {
     // Where the window's own message boxes go (the program's sink in the running program, a
     // recording in tests). The window shows message boxes itself when this is null.
     port::MessageSink *messages = nullptr;
+    // The log panel's clock; the system clock when null.
+    log::Clock *logClock = nullptr;
+    // The log panel's file dialog; a QFileDialog when null.
+    LogFileDialog *logFileDialog = nullptr;
 };
 
 // How the window was started.

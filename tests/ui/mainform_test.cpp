@@ -3,6 +3,7 @@
 #include "windowfixture.h"
 
 #include "ui/frmabout.h"
+#include "ui/logpanel.h"
 #include "ui/signalwatcher.h"
 #include "ui/tabstrip.h"
 #include "ui/twips.h"
@@ -65,6 +66,7 @@ TEST_F(MainFormTest, StartUpOpensOnMainTabWithBoardConfiguredAndNothingRead)
 
     EXPECT_FALSE(view().Timer3().isActive());
     EXPECT_FALSE(form().visualDisplay().visual_timer().isActive());
+    EXPECT_FALSE(form().logPanel()->timer1().isActive());
     EXPECT_TRUE(messages().messages().empty());
     EXPECT_EQ(form().boardLabel()->text(), "Simulated board");
     EXPECT_TRUE(form().boardLabel()->isVisible());
