@@ -93,7 +93,8 @@ BENCHMARK(BM_AppendLine)->Unit(benchmark::kMicrosecond);
 // The log's own 5 ms timer on an idle event loop, writing a line at every tick for a stretch of
 // real time (TQ_BENCH_LOG_SECONDS, 20 s unless set). Reports the ticks that were due and those
 // missed, the longest gap between ticks, the slowest tick and the misses expected over 10 minutes
-// at the rate seen.
+// at the rate seen. With the argument 0 the log is idle: the same timer without any file work,
+// to tell the machine's own timer jitter from the cost of the lines.
 void BM_TimerTicksOverRealTime(benchmark::State &bench)
 {
     double seconds = 20.0;
@@ -111,8 +112,11 @@ void BM_TimerTicksOverRealTime(benchmark::State &bench)
         tq::log::SystemClock clock;
         tq::port::RecordingMessageSink messages;
         tq::log::DataLog log(state, clock, messages);
+        const bool writing = bench.range(0) != 0;
         log.setIntervalText("0");
-        log.makeNewLog(file.path());
+        if (writing) {
+            log.makeNewLog(file.path());
+        }
 
         QTimer timer;
         timer.setTimerType(Qt::PreciseTimer);
@@ -149,11 +153,17 @@ void BM_TimerTicksOverRealTime(benchmark::State &bench)
         bench.counters["missed_per_10min"] = missed * 600.0 / run;
         bench.counters["longest_gap_ms"] = longestGap / 1e6;
         bench.counters["slowest_tick_us"] = slowestTick / 1e3;
-        if (!messages.messages().empty() || lines != ticks) {
+        if (!messages.messages().empty() || lines != (writing ? ticks : 0)) {
             bench.SkipWithError("a line was not written");
         }
     }
 }
-BENCHMARK(BM_TimerTicksOverRealTime)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+BENCHMARK(BM_TimerTicksOverRealTime)
+    ->ArgName("writing")
+    ->Arg(1)
+    ->Arg(0)
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond)
+    ->UseRealTime();
 
 } // namespace
