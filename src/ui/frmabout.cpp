@@ -4,12 +4,11 @@
 #include "fonts.h"
 #include "labels.h"
 #include "twips.h"
+#include "windowplacement.h"
 
-#include <QGuiApplication>
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
-#include <QScreen>
 
 namespace tq::ui {
 
@@ -66,14 +65,7 @@ void frmAbout::paintEvent(QPaintEvent *event)
 void frmAbout::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
-    if (!m_centred) {
-        m_centred = true;
-        if (const QScreen *s = screen() ? screen() : QGuiApplication::primaryScreen()) {
-            QRect frame = frameGeometry();
-            frame.moveCenter(s->availableGeometry().center());
-            move(frame.topLeft());
-        }
-    }
+    centreOnScreenOnce(*this, m_centred);
 }
 
 } // namespace tq::ui

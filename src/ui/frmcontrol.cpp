@@ -3,15 +3,14 @@
 #include "fonts.h"
 #include "labels.h"
 #include "twips.h"
+#include "windowplacement.h"
 
 #include "device/program.h"
 #include "text/text.h"
 
 #include <QGroupBox>
-#include <QGuiApplication>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScreen>
 #include <QStyleOptionButton>
 #include <QStylePainter>
 
@@ -182,14 +181,7 @@ void frmControl::delayChanged()
 void frmControl::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
-    if (!m_centred) {
-        m_centred = true;
-        if (const QScreen *s = screen() ? screen() : QGuiApplication::primaryScreen()) {
-            QRect frame = frameGeometry();
-            frame.moveCenter(s->availableGeometry().center());
-            move(frame.topLeft());
-        }
-    }
+    centreOnScreenOnce(*this, m_centred);
 }
 
 } // namespace tq::ui

@@ -13,18 +13,17 @@
 #include "threedpanel.h"
 #include "twips.h"
 #include "visualdisplay.h"
+#include "windowplacement.h"
 
 #include "device/devices.h"
 #include "device/program.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
-#include <QScreen>
 #include <QTimer>
 
 #include <array>
@@ -410,14 +409,7 @@ void MainForm::closeEvent(QCloseEvent *event)
 void MainForm::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
-    if (!m_centred) {
-        m_centred = true;
-        if (const QScreen *s = screen() ? screen() : QGuiApplication::primaryScreen()) {
-            QRect frame = frameGeometry();
-            frame.moveCenter(s->availableGeometry().center());
-            move(frame.topLeft());
-        }
-    }
+    centreOnScreenOnce(*this, m_centred);
 }
 
 } // namespace tq::ui
