@@ -33,4 +33,13 @@ QFont msSansSerifFont(qreal pointSize, bool bold)
     return makeFont(families, pointSize, bold);
 }
 
+QFont plotFont(qreal pointSize, bool bold)
+{
+    QFont font(QStringLiteral("Liberation Sans"));
+    font.setPointSizeF(pointSize);
+    font.setBold(bold);
+    font.setStyleHint(QFont::SansSerif);
+    return font;
+}
+
 } // namespace tq::ui

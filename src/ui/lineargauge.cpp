@@ -1,5 +1,8 @@
 #include "lineargauge.h"
 
+#include "axisscale.h"
+#include "fonts.h"
+
 #include <QFontMetrics>
 #include <QKeyEvent>
 #include <QLocale>
@@ -21,15 +24,6 @@ constexpr int kTrackWidth = 11;
 constexpr int kPointerLength = 11;
 constexpr int kPointerHalf = 6;
 
-QFont gaugeFont(qreal points, bool bold = false)
-{
-    QFont font(QStringLiteral("Liberation Sans"));
-    font.setPointSizeF(points);
-    font.setBold(bold);
-    font.setStyleHint(QFont::SansSerif);
-    return font;
-}
-
 struct GaugeGeometry {
     QRect unitRow;
     QRectF track;
@@ -40,9 +34,9 @@ struct GaugeGeometry {
 GaugeGeometry geometryOf(const QRect &r)
 {
     GaugeGeometry g;
-    const QFontMetrics unit(gaugeFont(7.5, true));
-    const QFontMetrics label(gaugeFont(7.0));
-    const QFontMetrics caption(gaugeFont(8.0, true));
+    const QFontMetrics unit(plotFont(7.5, true));
+    const QFontMetrics label(plotFont(7.0));
+    const QFontMetrics caption(plotFont(8.0, true));
     g.unitRow =
         QRect(r.left() + kBezel, r.top() + kBezel + 1, r.width() - 2 * kBezel, unit.height());
     const int captionHeight = caption.height() + 6;
@@ -57,18 +51,6 @@ GaugeGeometry geometryOf(const QRect &r)
     g.track =
         QRectF(left + labelWidth + 2 + kTickMajor, top, kTrackWidth, std::max(bottom - top, 1));
     return g;
-}
-
-double niceStep(double raw)
-{
-    if (!(raw > 0.0) || !std::isfinite(raw))
-        return 1.0;
-    const double power = std::pow(10.0, std::floor(std::log10(raw)));
-    for (double f : {1.0, 2.0, 2.5, 5.0, 10.0}) {
-        if (f * power >= raw * (1.0 - 1e-9))
-            return f * power;
-    }
-    return 10.0 * power;
 }
 
 } // namespace
@@ -292,7 +274,7 @@ void LinearGauge::paintEvent(QPaintEvent *)
 
     // Unit.
     p.setPen(QColor(30, 40, 70));
-    p.setFont(gaugeFont(7.5, true));
+    p.setFont(plotFont(7.5, true));
     p.drawText(g.unitRow, Qt::AlignCenter, m_unit);
 
     // Glass tube.
@@ -324,7 +306,7 @@ void LinearGauge::paintEvent(QPaintEvent *)
     }
 
     // Scale: labelled major ticks, minor ticks between.
-    const QFont labelFont = gaugeFont(7.0);
+    const QFont labelFont = plotFont(7.0);
     const QFontMetrics labelMetrics(labelFont);
     const double span = m_maximum - m_minimum;
     const int targets = std::max(2, static_cast<int>(track.height() / (labelMetrics.height() + 6)));
@@ -377,7 +359,7 @@ void LinearGauge::paintEvent(QPaintEvent *)
     p.drawRoundedRect(box, 2, 2);
     p.setPen(QPen(QColor(0, 0, 0, 40), 1.0));
     p.drawLine(box.topLeft() + QPointF(2, 1), box.topRight() + QPointF(-2, 1));
-    const QFont captionFont = gaugeFont(8.0, true);
+    const QFont captionFont = plotFont(8.0, true);
     p.setFont(captionFont);
     p.setPen(QColor(20, 25, 40));
     p.drawText(

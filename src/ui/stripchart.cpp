@@ -1,5 +1,8 @@
 #include "stripchart.h"
 
+#include "axisscale.h"
+#include "fonts.h"
+
 #include <QFontMetrics>
 #include <QLocale>
 #include <QMouseEvent>
@@ -27,28 +30,6 @@ const QColor kDefaultColors[StripChart::kTraceCount] = {
     QColor(200, 30, 40),  QColor(25, 90, 200), QColor(20, 145, 60), QColor(230, 125, 0),
     QColor(140, 60, 170), QColor(0, 150, 160), QColor(120, 90, 40), QColor(90, 90, 90),
 };
-
-QFont chartFont(qreal points, bool bold = false)
-{
-    QFont font(QStringLiteral("Liberation Sans"));
-    font.setPointSizeF(points);
-    font.setBold(bold);
-    font.setStyleHint(QFont::SansSerif);
-    return font;
-}
-
-// 1, 2, 2.5 or 5 times a power of ten, at least raw.
-double niceStep(double raw)
-{
-    if (!(raw > 0.0) || !std::isfinite(raw))
-        return 1.0;
-    const double power = std::pow(10.0, std::floor(std::log10(raw)));
-    for (double f : {1.0, 2.0, 2.5, 5.0, 10.0}) {
-        if (f * power >= raw * (1.0 - 1e-9))
-            return f * power;
-    }
-    return 10.0 * power;
-}
 
 // Decimals needed to write multiples of step.
 int decimalsFor(double step)
@@ -445,9 +426,9 @@ StripChart::Layout StripChart::layout(const QRect &rect) const
 {
     Layout l;
     l.frame = rect;
-    const QFontMetrics title(chartFont(9.0, true));
-    const QFontMetrics label(chartFont(7.5));
-    const QFontMetrics legend(chartFont(7.5));
+    const QFontMetrics title(plotFont(9.0, true));
+    const QFontMetrics label(plotFont(7.5));
+    const QFontMetrics legend(plotFont(7.5));
 
     l.rightAxis = axisInUse(Axis::Right);
     l.valueCaptionRight = l.rightAxis;
@@ -627,8 +608,8 @@ void StripChart::paintChart(QPainter &p, const QRect &rect) const
     const AxisScale leftScale = fitAxis(Axis::Left, plot.height());
     const AxisScale rightScale = fitAxis(Axis::Right, plot.height());
 
-    const QFont titleFont = chartFont(9.0, true);
-    const QFont labelFont = chartFont(7.5);
+    const QFont titleFont = plotFont(9.0, true);
+    const QFont labelFont = plotFont(7.5);
     const QFontMetrics labelMetrics(labelFont);
     const QColor gridColor(225, 228, 235);
     const QColor tickColor(110, 115, 130);
