@@ -18,27 +18,15 @@ namespace {
 
 using SteadyClock = std::chrono::steady_clock;
 
+// The longest --interval and --duration, in seconds.
+constexpr long long kMaxSeconds = 10'000'000;
+
 // The shortest text that reads back as the number, for the log's interval.
 std::string numberText(double value)
 {
     char buffer[32];
     const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
     return std::string(buffer, result.ptr);
-}
-
-std::optional<double> parseSeconds(const CommandArgs &split, const char *name, bool zeroAllowed)
-{
-    const std::optional<std::string> text = split.value(name);
-    if (!text) {
-        return std::nullopt;
-    }
-    const std::optional<double> seconds = parseDecimal(*text);
-    if (!seconds || *seconds < 0 || (!zeroAllowed && *seconds == 0) || *seconds > 1e7) {
-        throw UsageError(std::string("--") + name + " needs a number of seconds " +
-                         (zeroAllowed ? "from 0" : "above 0") + " to 10000000 (not '" + *text +
-                         "')");
-    }
-    return seconds;
 }
 
 } // namespace
@@ -57,17 +45,9 @@ CommandWork prepareLog(const std::vector<std::string> &args)
                          "\".csv\" (not '" +
                          path + "').");
     }
-    const double interval = parseSeconds(split, "interval", true).value_or(1.0);
-    const std::optional<double> duration = parseSeconds(split, "duration", false);
-    long long count = 0; // no end but the log's own
-    if (const std::optional<std::string> text = split.value("count")) {
-        const std::optional<long long> number = parseInteger(*text);
-        if (!number || *number < 1) {
-            throw UsageError("--count needs a whole number of lines, 1 or more (not '" + *text +
-                             "')");
-        }
-        count = *number;
-    }
+    const double interval = parseSeconds(split, "interval", true, kMaxSeconds).value_or(1.0);
+    const std::optional<double> duration = parseSeconds(split, "duration", false, kMaxSeconds);
+    const long long count = parseLineCount(split).value_or(0); // 0: no end but the log's own
 
     return [&device, path, interval, duration, count](Session &session) {
         session.selectDevice(device);

@@ -295,4 +295,34 @@ CommandArgs splitCommandArgs(const std::vector<std::string> &args,
     return split;
 }
 
+std::optional<long long> parseLineCount(const CommandArgs &args)
+{
+    const std::optional<std::string> text = args.value("count");
+    if (!text) {
+        return std::nullopt;
+    }
+    const std::optional<long long> number = parseInteger(*text);
+    if (!number || *number < 1) {
+        throw UsageError("--count needs a whole number of lines, 1 or more (not '" + *text + "')");
+    }
+    return number;
+}
+
+std::optional<double> parseSeconds(const CommandArgs &args, std::string_view name, bool zeroAllowed,
+                                   long long maximum)
+{
+    const std::optional<std::string> text = args.value(name);
+    if (!text) {
+        return std::nullopt;
+    }
+    const std::optional<double> seconds = parseDecimal(*text);
+    if (!seconds || *seconds < 0 || (!zeroAllowed && *seconds == 0) ||
+        *seconds > static_cast<double>(maximum)) {
+        throw UsageError("--" + std::string(name) + " needs a number of seconds " +
+                         (zeroAllowed ? "from 0" : "above 0") + " to " + std::to_string(maximum) +
+                         " (not '" + *text + "')");
+    }
+    return seconds;
+}
+
 } // namespace tq::cli

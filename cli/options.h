@@ -83,4 +83,12 @@ struct CommandArgs {
 CommandArgs splitCommandArgs(const std::vector<std::string> &args,
                              const std::vector<std::string_view> &valueOptions);
 
+// The --count of a command: a whole number of lines, 1 or more; nullopt when not given. Throws
+// UsageError.
+std::optional<long long> parseLineCount(const CommandArgs &args);
+// The option name of a command as seconds: a number from 0 (above 0 unless zeroAllowed) to
+// maximum; nullopt when not given. Throws UsageError.
+std::optional<double> parseSeconds(const CommandArgs &args, std::string_view name, bool zeroAllowed,
+                                   long long maximum);
+
 } // namespace tq::cli

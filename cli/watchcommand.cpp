@@ -73,24 +73,8 @@ CommandWork prepareWatch(const std::vector<std::string> &args)
     }
     const device::DeviceInfo &device = parseDevice(split.positional.front());
 
-    double interval = 1.0;
-    if (const std::optional<std::string> text = split.value("interval")) {
-        const std::optional<double> seconds = parseDecimal(*text);
-        if (!seconds || *seconds < 0 || *seconds > 1e6) {
-            throw UsageError("--interval needs a number of seconds from 0 to 1000000 (not '" +
-                             *text + "')");
-        }
-        interval = *seconds;
-    }
-    long long count = 0; // no end
-    if (const std::optional<std::string> text = split.value("count")) {
-        const std::optional<long long> number = parseInteger(*text);
-        if (!number || *number < 1) {
-            throw UsageError("--count needs a whole number of lines, 1 or more (not '" + *text +
-                             "')");
-        }
-        count = *number;
-    }
+    const double interval = parseSeconds(split, "interval", true, 1'000'000).value_or(1.0);
+    const long long count = parseLineCount(split).value_or(0); // 0: no end
 
     return [&device, interval, count](Session &session) {
         session.selectDevice(device);

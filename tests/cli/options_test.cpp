@@ -143,6 +143,54 @@ TEST(CommandArguments, TakeNegativeNumbersAsWordsAndRefuseUnknownOptions)
     }
 }
 
+// The message of the UsageError that parse throws, or "" when it throws none.
+template <typename Parse> std::string usageMessage(Parse parse)
+{
+    try {
+        parse();
+    } catch (const UsageError &error) {
+        return error.what();
+    }
+    return "";
+}
+
+TEST(CommandOptions, CountIsAWholeNumberOfLinesFromOne)
+{
+    auto count = [](std::vector<std::string> args) {
+        return parseLineCount(splitCommandArgs(args, {"count"}));
+    };
+    EXPECT_EQ(count({}), std::nullopt);
+    EXPECT_EQ(count({"--count", "1"}), 1);
+    EXPECT_EQ(count({"--count=0x10"}), 16);
+    EXPECT_EQ(usageMessage([&] {
+                  count({"--count", "0"});
+              }),
+              "--count needs a whole number of lines, 1 or more (not '0')");
+    EXPECT_THROW(count({"--count", "-2"}), UsageError);
+    EXPECT_THROW(count({"--count", "2.5"}), UsageError);
+}
+
+TEST(CommandOptions, SecondsLieWithinTheirRange)
+{
+    auto seconds = [](std::vector<std::string> args, bool zeroAllowed) {
+        return parseSeconds(splitCommandArgs(args, {"wait"}), "wait", zeroAllowed, 100);
+    };
+    EXPECT_EQ(seconds({}, true), std::nullopt);
+    EXPECT_EQ(seconds({"--wait", "0"}, true), 0.0);
+    EXPECT_EQ(seconds({"--wait", "0.25"}, false), 0.25);
+    EXPECT_EQ(seconds({"--wait", "100"}, false), 100.0);
+    EXPECT_EQ(usageMessage([&] {
+                  seconds({"--wait", "0"}, false);
+              }),
+              "--wait needs a number of seconds above 0 to 100 (not '0')");
+    EXPECT_EQ(usageMessage([&] {
+                  seconds({"--wait", "100.5"}, true);
+              }),
+              "--wait needs a number of seconds from 0 to 100 (not '100.5')");
+    EXPECT_THROW(seconds({"--wait", "-1"}, true), UsageError);
+    EXPECT_THROW(seconds({"--wait", "soon"}, true), UsageError);
+}
+
 TEST(Json, StringsAreEscapedAndKeptValidUtf8)
 {
     EXPECT_EQ(jsonString("TQ3301"), "\"TQ3301\"");
