@@ -1,5 +1,7 @@
 #pragma once
 
+#include "support/files.h"
+
 #include <chrono>
 #include <string>
 #include <sys/types.h>
@@ -7,25 +9,9 @@
 
 namespace tq::cli::testing {
 
-// A directory of its own for one test, removed with everything in it at the end.
-class TempDir {
-public:
-    TempDir();
-    ~TempDir();
-    TempDir(const TempDir &) = delete;
-    TempDir &operator=(const TempDir &) = delete;
-
-    // The directory.
-    const std::string &path() const { return m_path; }
-    // The path of name inside the directory.
-    std::string file(const std::string &name) const { return m_path + "/" + name; }
-
-private:
-    std::string m_path;
-};
-
-// The whole content of a file; empty when it cannot be read.
-std::string readFile(const std::string &path);
+// The shared temporary folder and whole-file read, by their short names here.
+using testsupport::readFile;
+using testsupport::TempDir;
 
 // What a finished process left.
 struct ProcessResult {

@@ -13,6 +13,9 @@ namespace {
 
 using sim::BoardEvent;
 using sim::Chip;
+using testsupport::channelRead;
+using testsupport::startUpRecord;
+using testsupport::switchWord;
 
 struct ReadCase {
     const char *name;
@@ -95,24 +98,6 @@ std::vector<BoardEvent> decodeFile(const std::string &path)
     return decodeBoardEvents(parseVcd(readFile(path)));
 }
 
-std::vector<BoardEvent> startUpRecord()
-{
-    const auto word = [](std::uint16_t w) {
-        BoardEvent e;
-        e.switchWord = w;
-        return e;
-    };
-    const auto limit = [](Chip chip, int code) {
-        BoardEvent e;
-        e.kind = BoardEvent::Kind::LimitWrite;
-        e.chip = chip;
-        e.value = code;
-        return e;
-    };
-    return {word(0xBF60), limit(Chip::TQ3303, 153), word(0xE060), limit(Chip::TQ3302, 153),
-            word(0xA07F), limit(Chip::TQ3301, 153)};
-}
-
 TEST(Process, CapturesTheWholeRunFromStartUpToShutDown)
 {
     TempDir dir;
@@ -122,15 +107,8 @@ TEST(Process, CapturesTheWholeRunFromStartUpToShutDown)
     ASSERT_EQ(result.exitCode, 0) << result.err;
     const VcdFile vcd = parseVcd(readFile(path));
     std::vector<BoardEvent> expected = startUpRecord();
-    BoardEvent route;
-    route.switchWord = 0xA07F;
-    BoardEvent read;
-    read.kind = BoardEvent::Kind::ChannelRead;
-    read.chip = Chip::TQ3301;
-    read.value = 0;
-    read.code = 513;
-    expected.push_back(route);
-    expected.push_back(read);
+    expected.push_back(switchWord(0xA07F));          // routed to the TQ3301
+    expected.push_back(channelRead(Chip::TQ3301, 0, 513)); // its temperature
     EXPECT_EQ(decodeBoardEvents(vcd), expected);
     EXPECT_TRUE(vcd.endsWithStamp);
     EXPECT_EQ(vcd.finalLevel("switch_clock"), '0');

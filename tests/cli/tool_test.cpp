@@ -15,44 +15,13 @@ namespace {
 
 using sim::BoardEvent;
 using sim::Chip;
+using testsupport::channelRead;
+using testsupport::limitWrite;
+using testsupport::startUpRecord;
+using testsupport::switchWord;
 
 constexpr std::int32_t kData = 0x378;
 constexpr std::int32_t kControl = 0x37A;
-
-BoardEvent switchWord(std::uint16_t word)
-{
-    BoardEvent event;
-    event.kind = BoardEvent::Kind::SwitchWord;
-    event.switchWord = word;
-    return event;
-}
-
-BoardEvent limitWrite(Chip chip, int code)
-{
-    BoardEvent event;
-    event.kind = BoardEvent::Kind::LimitWrite;
-    event.chip = chip;
-    event.value = code;
-    return event;
-}
-
-BoardEvent channelRead(Chip chip, int address, int code)
-{
-    BoardEvent event;
-    event.kind = BoardEvent::Kind::ChannelRead;
-    event.chip = chip;
-    event.value = address;
-    event.code = code;
-    return event;
-}
-
-// What the program's start-up leaves in the board's record.
-std::vector<BoardEvent> startUpRecord()
-{
-    return {switchWord(0xBF60), limitWrite(Chip::TQ3303, 153),
-            switchWord(0xE060), limitWrite(Chip::TQ3302, 153),
-            switchWord(0xA07F), limitWrite(Chip::TQ3301, 153)};
-}
 
 std::vector<BoardEvent> afterStartUp(const std::vector<BoardEvent> &record)
 {

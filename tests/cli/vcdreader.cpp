@@ -3,7 +3,6 @@
 #include <array>
 #include <charconv>
 #include <map>
-#include <ostream>
 #include <stdexcept>
 
 namespace tq::cli::testing {
@@ -387,26 +386,3 @@ std::vector<sim::BoardEvent> withoutErrors(const std::vector<sim::BoardEvent> &e
 }
 
 } // namespace tq::cli::testing
-
-namespace tq::sim {
-
-void PrintTo(const BoardEvent &event, std::ostream *out)
-{
-    switch (event.kind) {
-    case BoardEvent::Kind::SwitchWord:
-        *out << "SwitchWord 0x" << std::hex << event.switchWord << std::dec;
-        break;
-    case BoardEvent::Kind::LimitWrite:
-        *out << "LimitWrite " << chipName(event.chip) << " " << event.value;
-        break;
-    case BoardEvent::Kind::ChannelRead:
-        *out << "ChannelRead " << chipName(event.chip) << " address " << event.value << " code "
-             << event.code;
-        break;
-    case BoardEvent::Kind::ProtocolError:
-        *out << "ProtocolError " << event.detail;
-        break;
-    }
-}
-
-} // namespace tq::sim

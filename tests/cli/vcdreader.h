@@ -1,9 +1,10 @@
 #pragma once
 
+#include "support/boardevents.h"
+
 #include "sim/evalboard.h"
 
 #include <cstdint>
-#include <iosfwd>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -50,8 +51,3 @@ std::vector<sim::BoardEvent> decodeBoardEvents(const VcdFile &vcd);
 std::vector<sim::BoardEvent> withoutErrors(const std::vector<sim::BoardEvent> &events);
 
 } // namespace tq::cli::testing
-
-namespace tq::sim {
-// Shows an event in test failures.
-void PrintTo(const BoardEvent &event, std::ostream *out);
-} // namespace tq::sim

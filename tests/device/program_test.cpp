@@ -1,4 +1,5 @@
 #include "port/fakeportlibrary.h"
+#include "support/boardevents.h"
 
 #include "device/devices.h"
 #include "device/program.h"
@@ -19,6 +20,8 @@ using tq::port::PortAccess;
 using tq::sim::BoardEvent;
 using tq::sim::Chip;
 using tq::sim::EvalBoard;
+using tq::testsupport::limitWrite;
+using tq::testsupport::switchWord;
 
 tq::sim::EnvironmentSettings fixedSurroundings()
 {
@@ -57,23 +60,6 @@ protected:
     tq::port::RecordingMessageSink messages;
     Program program{recorder, os, messages};
 };
-
-BoardEvent switchWord(std::uint16_t word)
-{
-    BoardEvent event;
-    event.kind = BoardEvent::Kind::SwitchWord;
-    event.switchWord = word;
-    return event;
-}
-
-BoardEvent limitWrite(Chip chip, int code)
-{
-    BoardEvent event;
-    event.kind = BoardEvent::Kind::LimitWrite;
-    event.chip = chip;
-    event.value = code;
-    return event;
-}
 
 TEST_F(ProgramOnBoard, StartUpConfiguresTq3303ThenTq3302ThenTq3301)
 {

@@ -20,17 +20,14 @@ namespace {
 
 using tq::log::DataLog;
 using tq::logtest::FakeClock;
-using tq::logtest::readFile;
-using tq::logtest::TempDir;
-using tq::logtest::writeFile;
+using tq::logtest::kHeader3301;
+using tq::logtest::kHeader3302;
+using tq::logtest::kHeader3303;
+using tq::logtest::ReentrantSink;
+using tq::testsupport::readFile;
+using tq::testsupport::TempDir;
+using tq::testsupport::writeFile;
 namespace device = tq::device;
-
-const std::string kHeader3301 = "\r\nTQ3301 Log File\r\n\r\nTime,,Temp(\xB0"
-                                "C)\r\n";
-const std::string kHeader3302 = "\r\nTQ3302 Log File\r\n\r\nTime,,Temp(\xB0"
-                                "C),Vin1(V),Vin2(V),Vin3(V),Vin4(V)\r\n";
-const std::string kHeader3303 = "\r\nTQ3303 Log File\r\n\r\nTime,,Temp(\xB0"
-                                "C),Vin(V)\r\n";
 
 const tq::port::Message kWriteFailure{
     "There has been a problem writing to the log file.\rThis file may be locked by another "
@@ -39,20 +36,6 @@ const tq::port::Message kWriteFailure{
 const tq::port::Message kRefused{
     "Either an invalid filename or no file was selected, no settings were loaded.",
     "There was a Problem!", tq::port::MessageIcon::Warning, tq::port::MessageButtons::Ok};
-
-// A message sink that can run code while the message is "shown", as the window's timers do
-// while a message box is open.
-class ReentrantSink : public tq::port::RecordingMessageSink {
-public:
-    std::function<void()> whileShown;
-    void show(const tq::port::Message &message) override
-    {
-        if (whileShown) {
-            whileShown();
-        }
-        RecordingMessageSink::show(message);
-    }
-};
 
 class DataLogTest : public ::testing::Test {
 protected:

@@ -20,16 +20,12 @@ extern char **environ;
 
 namespace {
 
-using tq::logtest::readFile;
-using tq::logtest::TempDir;
+using tq::logtest::kHeader3301;
+using tq::logtest::kHeader3302;
+using tq::logtest::kHeader3303;
+using tq::testsupport::readFile;
+using tq::testsupport::TempDir;
 using Steady = std::chrono::steady_clock;
-
-const std::string kHeader3301 = "\r\nTQ3301 Log File\r\n\r\nTime,,Temp(\xB0"
-                                "C)\r\n";
-const std::string kHeader3302 = "\r\nTQ3302 Log File\r\n\r\nTime,,Temp(\xB0"
-                                "C),Vin1(V),Vin2(V),Vin3(V),Vin4(V)\r\n";
-const std::string kHeader3303 = "\r\nTQ3303 Log File\r\n\r\nTime,,Temp(\xB0"
-                                "C),Vin(V)\r\n";
 
 // The tool as a child process, its output in files of the test's folder.
 class Tool {

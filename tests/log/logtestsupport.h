@@ -1,12 +1,14 @@
 #pragma once
 
+#include "support/files.h"
+
 #include "log/clock.h"
+#include "port/messagesink.h"
 
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
+#include <functional>
 #include <string>
 
 namespace tq::logtest {
@@ -37,58 +39,40 @@ private:
     double m_dayOffset = 14 * 3600.0 - 5000.0;
 };
 
-// A fresh folder for one test, removed with everything in it at the end.
-class TempDir {
+// The header lines a log file of each device begins with.
+inline const std::string kHeader3301 = "\r\nTQ3301 Log File\r\n\r\nTime,,Temp(\xB0"
+                                       "C)\r\n";
+inline const std::string kHeader3302 = "\r\nTQ3302 Log File\r\n\r\nTime,,Temp(\xB0"
+                                       "C),Vin1(V),Vin2(V),Vin3(V),Vin4(V)\r\n";
+inline const std::string kHeader3303 = "\r\nTQ3303 Log File\r\n\r\nTime,,Temp(\xB0"
+                                       "C),Vin(V)\r\n";
+
+// A message sink that records the messages and can run code while one is "shown", as the
+// window's timers do while a message box is open.
+class ReentrantSink : public port::RecordingMessageSink {
 public:
-    TempDir()
+    std::function<void()> whileShown;
+    void show(const port::Message &message) override
     {
-        std::string pattern = (std::filesystem::temp_directory_path() / "tq-log-XXXXXX").string();
-        if (mkdtemp(pattern.data()) != nullptr) {
-            m_path = pattern;
+        if (whileShown) {
+            whileShown();
         }
+        RecordingMessageSink::show(message);
     }
-    ~TempDir()
-    {
-        std::error_code ignored;
-        std::filesystem::remove_all(m_path, ignored);
-    }
-    TempDir(const TempDir &) = delete;
-    TempDir &operator=(const TempDir &) = delete;
-
-    const std::filesystem::path &path() const { return m_path; }
-    // A path inside the folder.
-    std::string file(const std::string &name) const { return (m_path / name).string(); }
-
-private:
-    std::filesystem::path m_path;
 };
 
 // A folder holding a locale with a decimal comma ("de_DE.UTF-8", made with localedef) for
 // LOCPATH, or "" when none can be made. Made once per test program and removed at its end.
 inline std::string commaLocaleFolder()
 {
-    static const TempDir folder;
+    static const testsupport::TempDir folder;
     static const bool made = [] {
-        const std::string command = "localedef -i de_DE -f UTF-8 '" +
-                                    (folder.path() / "de_DE.UTF-8").string() + "' > /dev/null 2>&1";
-        return !folder.path().empty() && std::system(command.c_str()) == 0 &&
-               std::filesystem::exists(folder.path() / "de_DE.UTF-8");
+        const std::string command =
+            "localedef -i de_DE -f UTF-8 '" + folder.file("de_DE.UTF-8") + "' > /dev/null 2>&1";
+        return std::system(command.c_str()) == 0 &&
+               std::filesystem::exists(folder.file("de_DE.UTF-8"));
     }();
-    return made ? folder.path().string() : std::string();
-}
-
-// The whole content of a file ("" when it cannot be read).
-inline std::string readFile(const std::string &path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-// Writes content to a file, replacing it.
-inline void writeFile(const std::string &path, const std::string &content)
-{
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << content;
+    return made ? folder.path() : std::string();
 }
 
 } // namespace tq::logtest

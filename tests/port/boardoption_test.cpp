@@ -1,4 +1,4 @@
-#include "tempdir.h"
+#include "support/files.h"
 
 #include "port/boardoption.h"
 
@@ -116,7 +116,7 @@ TEST(OpenBoard, PpdevIsThePortNamed)
 
 TEST(OpenBoard, AutoTakesThePortWhenParport0Exists)
 {
-    tq::port::testing::TempDir tree;
+    tq::testsupport::TempDir tree;
     tq::port::PpdevRoots roots;
     roots.dev = tree.mkdir("dev");
     BoardOption option;

@@ -1,4 +1,4 @@
-#include "tempdir.h"
+#include "support/files.h"
 
 #include "port/messagesink.h"
 #include "port/osversion.h"
@@ -21,7 +21,7 @@ namespace {
 
 using tq::port::PpdevPort;
 using tq::port::PpdevRoots;
-using tq::port::testing::TempDir;
+using tq::testsupport::TempDir;
 
 // A /dev, /proc and /sys of the test's own.
 class PpdevTree : public ::testing::Test {

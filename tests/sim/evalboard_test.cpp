@@ -1,4 +1,5 @@
 #include "pcdriver.h"
+#include "support/boardevents.h"
 #include "sim/evalboard.h"
 
 #include <gmock/gmock.h>
@@ -11,63 +12,15 @@
 
 namespace tq::sim {
 
-void PrintTo(const BoardEvent &event, std::ostream *os)
-{
-    switch (event.kind) {
-    case BoardEvent::Kind::SwitchWord:
-        *os << "SwitchWord(" << std::hex << event.switchWord << std::dec << ")";
-        break;
-    case BoardEvent::Kind::LimitWrite:
-        *os << "LimitWrite(" << chipName(event.chip) << ", " << event.value << ")";
-        break;
-    case BoardEvent::Kind::ChannelRead:
-        *os << "ChannelRead(" << chipName(event.chip) << ", " << event.value << ", " << event.code
-            << ")";
-        break;
-    case BoardEvent::Kind::ProtocolError:
-        *os << "ProtocolError(" << event.detail << ")";
-        break;
-    }
-}
-
-void PrintTo(Chip chip, std::ostream *os)
-{
-    *os << chipName(chip);
-}
-
 namespace {
 
 using test::PcDriver;
+using testsupport::channelRead;
+using testsupport::limitWrite;
+using testsupport::switchWord;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 using ::testing::IsEmpty;
-
-BoardEvent switchWord(std::uint16_t word)
-{
-    BoardEvent e;
-    e.kind = BoardEvent::Kind::SwitchWord;
-    e.switchWord = word;
-    return e;
-}
-
-BoardEvent limitWrite(Chip chip, int code)
-{
-    BoardEvent e;
-    e.kind = BoardEvent::Kind::LimitWrite;
-    e.chip = chip;
-    e.value = code;
-    return e;
-}
-
-BoardEvent channelRead(Chip chip, int address, int code)
-{
-    BoardEvent e;
-    e.kind = BoardEvent::Kind::ChannelRead;
-    e.chip = chip;
-    e.value = address;
-    e.code = code;
-    return e;
-}
 
 MATCHER_P(IsProtocolError, text, "a protocol error mentioning \"" + std::string(text) + "\"")
 {

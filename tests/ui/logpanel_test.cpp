@@ -9,7 +9,6 @@
 #include "port/osversion.h"
 #include "port/simulatedport.h"
 
-#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -19,21 +18,17 @@
 
 #include <deque>
 #include <filesystem>
-#include <functional>
 #include <optional>
 
 namespace {
 
 using tq::logtest::FakeClock;
-using tq::logtest::readFile;
-using tq::logtest::TempDir;
+using tq::logtest::kHeader3301;
+using tq::logtest::ReentrantSink;
+using tq::testsupport::readFile;
+using tq::testsupport::TempDir;
 using tq::ui::LogPanel;
 namespace device = tq::device;
-
-const std::string kHeader3301 = "\r\nTQ3301 Log File\r\n\r\nTime,,Temp(\xB0"
-                                "C)\r\n";
-const std::string kHeader3302 = "\r\nTQ3302 Log File\r\n\r\nTime,,Temp(\xB0"
-                                "C),Vin1(V),Vin2(V),Vin3(V),Vin4(V)\r\n";
 
 // Answers the panel's file dialog with the names queued, then with Cancel.
 class QueuedDialog : public tq::ui::LogFileDialog {
@@ -46,22 +41,11 @@ public:
         if (answers.empty()) {
             return std::nullopt;
         }
-        std::optional<QString> answer = answers.front();
+        // Taken by swap: a copy here makes GCC 12 warn, wrongly, of an uninitialised QString.
+        std::optional<QString> answer;
+        answer.swap(answers.front());
         answers.pop_front();
         return answer;
-    }
-};
-
-// Records messages and runs code while one is "shown".
-class Messages : public tq::port::RecordingMessageSink {
-public:
-    std::function<void()> whileShown;
-    void show(const tq::port::Message &message) override
-    {
-        if (whileShown) {
-            whileShown();
-        }
-        RecordingMessageSink::show(message);
     }
 };
 
@@ -112,7 +96,7 @@ protected:
 
     tq::port::SimulatedPort port;
     tq::port::LinuxVersionSource os;
-    Messages messages;
+    ReentrantSink messages;
     device::Program program{port, os, messages};
     FakeClock clock;
     QueuedDialog dialog;
@@ -267,14 +251,3 @@ TEST(LogPanelTimer, LinesComeFromTheRunningTimer)
 }
 
 } // namespace
-
-// The panel's tests run in one QApplication on the offscreen platform.
-int main(int argc, char **argv)
-{
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    }
-    QApplication app(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}

@@ -1,4 +1,5 @@
-// Runs the window tests inside a QApplication on the offscreen platform.
+// The main of the widget test programs: one QApplication for the whole run, on the offscreen
+// platform unless another one is asked for.
 
 #include <QApplication>
 

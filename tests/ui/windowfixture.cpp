@@ -133,20 +133,7 @@ QString WindowTest::digitsShown()
 std::string describe(const sim::BoardEvent &event)
 {
     std::ostringstream out;
-    switch (event.kind) {
-    case sim::BoardEvent::Kind::SwitchWord:
-        out << "switch 0x" << std::hex << std::uppercase << event.switchWord;
-        break;
-    case sim::BoardEvent::Kind::LimitWrite:
-        out << "limit " << sim::chipName(event.chip) << " " << event.value;
-        break;
-    case sim::BoardEvent::Kind::ChannelRead:
-        out << "read " << sim::chipName(event.chip) << " @" << event.value << " = " << event.code;
-        break;
-    case sim::BoardEvent::Kind::ProtocolError:
-        out << "error " << event.detail;
-        break;
-    }
+    sim::PrintTo(event, &out);
     return out.str();
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "support/boardevents.h"
+
 #include "device/program.h"
 #include "port/messagesink.h"
 #include "port/osversion.h"
