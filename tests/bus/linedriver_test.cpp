@@ -1,7 +1,9 @@
 #include "busfixture.h"
+#include "support/printing.h"
 
 #include <cmath>
 #include <limits>
+#include <ostream>
 #include <vector>
 
 namespace {
@@ -9,6 +11,7 @@ namespace {
 using tq::bus::kMaxSettleCount;
 using tq::bus::LineDriver;
 using tq::port::PortAccess;
+using tq::testsupport::shortest;
 
 class LineDriverTest : public tq::bus::testing::BusOnBoard {};
 
@@ -20,6 +23,11 @@ struct LineCase {
     bool state;
     std::int16_t written;
 };
+
+void PrintTo(const LineCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
 
 class SetPortLine : public LineDriverTest, public ::testing::WithParamInterface<LineCase> {};
 
@@ -72,6 +80,11 @@ struct CountCase {
     double given;
     float kept;
 };
+
+void PrintTo(const CountCase &c, std::ostream *os)
+{
+    *os << shortest(c.given) << " -> " << shortest(c.kept);
+}
 
 class SettleCount : public LineDriverTest, public ::testing::WithParamInterface<CountCase> {};
 

@@ -1,8 +1,10 @@
 #include "busfixture.h"
 
 #include "sim/evalboard.h"
+#include "support/printing.h"
 
 #include <deque>
+#include <ostream>
 #include <vector>
 
 namespace {
@@ -11,6 +13,7 @@ using tq::port::PortAccess;
 using tq::sim::BoardEvent;
 using tq::sim::Chip;
 using tq::sim::EvalBoard;
+using tq::testsupport::hex;
 
 class Transfers : public tq::bus::testing::BusOnBoard {};
 
@@ -23,6 +26,11 @@ struct WriteCase {
     Transfer transfer;
     Chip chip;
 };
+
+void PrintTo(const WriteCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
 
 class LimitWrite : public Transfers, public ::testing::WithParamInterface<WriteCase> {};
 
@@ -65,6 +73,11 @@ struct BitsCase {
     std::int16_t value;
     int sent;
 };
+
+void PrintTo(const BitsCase &c, std::ostream *os)
+{
+    *os << hex(static_cast<std::uint16_t>(c.value)) << " -> " << hex(static_cast<unsigned>(c.sent));
+}
 
 class EightBits : public Transfers, public ::testing::WithParamInterface<BitsCase> {};
 
@@ -142,6 +155,11 @@ struct WordCase {
     std::uint16_t latched;
 };
 
+void PrintTo(const WordCase &c, std::ostream *os)
+{
+    *os << hex(static_cast<std::uint32_t>(c.word)) << " -> " << hex(c.latched);
+}
+
 class SixteenBits : public Transfers, public ::testing::WithParamInterface<WordCase> {};
 
 TEST_P(SixteenBits, OnlyBitsFifteenToZeroAreSent)
@@ -165,6 +183,11 @@ struct StateCase {
     std::int16_t data;    // data register after the transfer
     std::int16_t control; // control register after the transfer
 };
+
+void PrintTo(const StateCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
 
 class LinesAfter : public Transfers, public ::testing::WithParamInterface<StateCase> {};
 
@@ -208,6 +231,11 @@ struct CostCase {
     std::uint64_t lineChanges;
     std::size_t statusReads;
 };
+
+void PrintTo(const CostCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
 
 class Cost : public Transfers, public ::testing::WithParamInterface<CostCase> {};
 
@@ -284,6 +312,11 @@ struct ReadBitsCase {
     double sensorCode; // Sensor_Read's result from the first ten bytes
     double switchBits; // Switch_Exchange's result from the first sixteen bytes
 };
+
+void PrintTo(const ReadBitsCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
 
 class AssembledBits : public ::testing::TestWithParam<ReadBitsCase> {
 protected:

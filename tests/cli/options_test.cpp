@@ -1,9 +1,12 @@
 #include "json.h"
 #include "options.h"
 
+#include "support/printing.h"
+
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <ostream>
 
 namespace tq::cli {
 namespace {
@@ -12,6 +15,16 @@ struct SettleCase {
     const char *text;
     std::optional<double> count; // nullopt: refused
 };
+
+void PrintTo(const SettleCase &c, std::ostream *os)
+{
+    *os << testsupport::quoted(c.text) << " -> ";
+    if (c.count) {
+        *os << testsupport::shortest(*c.count);
+    } else {
+        *os << "refused";
+    }
+}
 
 class SettleCount : public ::testing::TestWithParam<SettleCase> {};
 
@@ -39,6 +52,12 @@ struct OptionsCase {
     const char *text;
     std::optional<std::uint16_t> options;
 };
+
+void PrintTo(const OptionsCase &c, std::ostream *os)
+{
+    *os << testsupport::quoted(c.text) << " -> "
+        << (c.options ? testsupport::hex(*c.options) : "refused");
+}
 
 class SwitchOptions : public ::testing::TestWithParam<OptionsCase> {};
 

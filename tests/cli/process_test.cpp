@@ -2,11 +2,14 @@
 #include "clitestsupport.h"
 #include "vcdreader.h"
 
+#include "support/printing.h"
+
 #include <gtest/gtest.h>
 
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <ostream>
 
 namespace tq::cli::testing {
 namespace {
@@ -22,6 +25,11 @@ struct ReadCase {
     std::vector<std::string> args; // global options and the read command
     std::string json;              // the line printed
 };
+
+void PrintTo(const ReadCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
 
 class ProcessRead : public ::testing::TestWithParam<ReadCase> {};
 
@@ -107,7 +115,7 @@ TEST(Process, CapturesTheWholeRunFromStartUpToShutDown)
     ASSERT_EQ(result.exitCode, 0) << result.err;
     const VcdFile vcd = parseVcd(readFile(path));
     std::vector<BoardEvent> expected = startUpRecord();
-    expected.push_back(switchWord(0xA07F));          // routed to the TQ3301
+    expected.push_back(switchWord(0xA07F));                // routed to the TQ3301
     expected.push_back(channelRead(Chip::TQ3301, 0, 513)); // its temperature
     EXPECT_EQ(decodeBoardEvents(vcd), expected);
     EXPECT_TRUE(vcd.endsWithStamp);
@@ -121,6 +129,11 @@ struct LimitCase {
     int code;
     std::string printed;
 };
+
+void PrintTo(const LimitCase &c, std::ostream *os)
+{
+    *os << testsupport::quoted(c.args) << " -> " << sim::chipName(c.chip) << " " << c.code;
+}
 
 class ProcessSetLimit : public ::testing::TestWithParam<LimitCase> {};
 

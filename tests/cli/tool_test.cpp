@@ -5,9 +5,11 @@
 #include "port/osversion.h"
 #include "port/recordingport.h"
 #include "port/simulatedport.h"
+#include "support/printing.h"
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <sstream>
 
 namespace tq::cli::testing {
@@ -83,6 +85,11 @@ struct DeviceReads {
     std::vector<BoardEvent> reads; // every channel in the register list's order
 };
 
+void PrintTo(const DeviceReads &c, std::ostream *os)
+{
+    *os << c.device;
+}
+
 class ReadAll : public ToolTest, public ::testing::WithParamInterface<DeviceReads> {};
 
 TEST_P(ReadAll, RoutesToTheDeviceAndReadsEachChannelAtItsAddress)
@@ -128,6 +135,11 @@ struct LimitCase {
     int code;
 };
 
+void PrintTo(const LimitCase &c, std::ostream *os)
+{
+    *os << testsupport::quoted(c.args) << " -> " << sim::chipName(c.chip) << " " << c.code;
+}
+
 class SetLimit : public ToolTest, public ::testing::WithParamInterface<LimitCase> {};
 
 TEST_P(SetLimit, WritesTheStoredCodeToTheChosenChipOnly)
@@ -161,6 +173,11 @@ struct UsageCase {
     std::vector<std::string> args;
     const char *message;
 };
+
+void PrintTo(const UsageCase &c, std::ostream *os)
+{
+    *os << testsupport::quoted(c.args);
+}
 
 class UsageErrors : public ToolTest, public ::testing::WithParamInterface<UsageCase> {};
 
@@ -209,6 +226,11 @@ struct CaptureCase {
     const char *name;
     std::vector<std::string> args;
 };
+
+void PrintTo(const CaptureCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
 
 class CaptureRoundTrip : public ToolTest, public ::testing::WithParamInterface<CaptureCase> {};
 

@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <ostream>
 
 namespace tq::cli::testing {
 namespace {
@@ -89,6 +90,11 @@ struct LevelCase {
     int value;  // written, or what the status register returns
     std::map<std::string, char> levels;
 };
+
+void PrintTo(const LevelCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
 
 class CaptureLevels : public CaptureTest, public ::testing::WithParamInterface<LevelCase> {};
 

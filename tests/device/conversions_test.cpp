@@ -1,9 +1,12 @@
 #include "device/conversions.h"
 
+#include "support/printing.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
+#include <ostream>
 
 namespace {
 
@@ -48,6 +51,11 @@ struct GaugeCase {
     double celsius;
     std::int16_t code;
 };
+
+void PrintTo(const GaugeCase &c, std::ostream *os)
+{
+    *os << tq::testsupport::shortest(c.celsius) << " C -> " << c.code;
+}
 
 class GaugeToLimit : public ::testing::TestWithParam<GaugeCase> {};
 

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <vector>
 
 namespace {
@@ -104,6 +105,11 @@ struct ChannelCase {
     std::int16_t device;
     int address;
 };
+
+void PrintTo(const ChannelCase &c, std::ostream *os)
+{
+    *os << findDevice(c.device)->name << " address " << c.address;
+}
 
 class EveryChannel : public ProgramOnBoard, public ::testing::WithParamInterface<ChannelCase> {};
 

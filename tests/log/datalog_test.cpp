@@ -1,6 +1,7 @@
 #include "log/datalog.h"
 
 #include "logtestsupport.h"
+#include "support/printing.h"
 
 #include "device/devices.h"
 #include "device/devicestate.h"
@@ -11,6 +12,7 @@
 #include <csignal>
 #include <filesystem>
 #include <functional>
+#include <ostream>
 #include <string>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -19,11 +21,13 @@
 namespace {
 
 using tq::log::DataLog;
+using tq::logtest::deviceName;
 using tq::logtest::FakeClock;
 using tq::logtest::kHeader3301;
 using tq::logtest::kHeader3302;
 using tq::logtest::kHeader3303;
 using tq::logtest::ReentrantSink;
+using tq::testsupport::quoted;
 using tq::testsupport::readFile;
 using tq::testsupport::TempDir;
 using tq::testsupport::writeFile;
@@ -68,6 +72,11 @@ struct DeviceCase {
     std::int16_t device;
     std::string expected;
 };
+
+void PrintTo(const DeviceCase &c, std::ostream *os)
+{
+    *os << deviceName(c.device);
+}
 
 class DataLogDevice : public DataLogTest, public ::testing::WithParamInterface<DeviceCase> {};
 
@@ -181,6 +190,12 @@ struct IntervalCase {
     int linesInOneSecond; // 200 ticks of 5 ms after the first line
 };
 
+void PrintTo(const IntervalCase &c, std::ostream *os)
+{
+    *os << quoted(c.text) << " -> " << c.linesInOneSecond
+        << (c.linesInOneSecond == 1 ? " line" : " lines");
+}
+
 class IntervalText : public DataLogTest, public ::testing::WithParamInterface<IntervalCase> {};
 
 TEST_P(IntervalText, ReadAsANumber)
@@ -265,6 +280,11 @@ struct FailureCase {
     const char *name;
     std::function<std::string(const TempDir &)> prepare;
 };
+
+void PrintTo(const FailureCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
 
 class WriteFailure : public DataLogTest, public ::testing::WithParamInterface<FailureCase> {};
 
@@ -393,6 +413,11 @@ struct MidnightCase {
     double seconds;                 // simulated run time after the first line
     std::vector<std::string> times; // time of each line written
 };
+
+void PrintTo(const MidnightCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
 
 class AcrossMidnight : public DataLogTest, public ::testing::WithParamInterface<MidnightCase> {};
 

@@ -8,6 +8,7 @@
 #include <csignal>
 #include <fcntl.h>
 #include <filesystem>
+#include <ostream>
 #include <regex>
 #include <spawn.h>
 #include <string>
@@ -143,6 +144,11 @@ struct DeviceCase {
     std::string afterTime; // a line without its time
 };
 
+void PrintTo(const DeviceCase &c, std::ostream *os)
+{
+    *os << c.device << " on " << c.board;
+}
+
 class LogCommandDevice : public ::testing::TestWithParam<DeviceCase> {};
 
 TEST_P(LogCommandDevice, FileBytesAndCleanEndOnTheCount)
@@ -213,6 +219,11 @@ struct TimingCase {
     std::size_t lines;
     double atLeastSeconds;
 };
+
+void PrintTo(const TimingCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
 
 class LogCommandTiming : public ::testing::TestWithParam<TimingCase> {};
 
@@ -318,6 +329,11 @@ struct UsageCase {
     std::vector<std::string> args;
 };
 
+void PrintTo(const UsageCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
 class LogCommandUsage : public ::testing::TestWithParam<UsageCase> {};
 
 TEST_P(LogCommandUsage, ExitTwoAndNoFile)
@@ -349,6 +365,11 @@ struct FailureCase {
     const char *name;
     std::function<std::string(const TempDir &)> prepare;
 };
+
+void PrintTo(const FailureCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
 
 class LogCommandFailure : public ::testing::TestWithParam<FailureCase> {};
 

@@ -1,6 +1,7 @@
 #include "log/logformat.h"
 
 #include "logtestsupport.h"
+#include "support/printing.h"
 
 #include "device/devices.h"
 
@@ -10,16 +11,25 @@
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
+#include <ostream>
 #include <string>
 
 namespace {
 
 using tq::log::TimeOfDay;
+using tq::logtest::deviceName;
+using tq::testsupport::quoted;
+using tq::testsupport::shortest;
 
 struct VoltsCase {
     float volts;
     const char *expected;
 };
+
+void PrintTo(const VoltsCase &c, std::ostream *os)
+{
+    *os << shortest(c.volts) << " -> " << quoted(c.expected);
+}
 
 class VoltsText : public ::testing::TestWithParam<VoltsCase> {};
 
@@ -52,6 +62,11 @@ struct HeaderCase {
     std::string expected;
 };
 
+void PrintTo(const HeaderCase &c, std::ostream *os)
+{
+    *os << deviceName(c.device);
+}
+
 class HeaderText : public ::testing::TestWithParam<HeaderCase> {};
 
 TEST_P(HeaderText, BytesOfEachDevice)
@@ -76,6 +91,17 @@ struct LineCase {
     std::array<float, 4> volts;
     std::string expected;
 };
+
+void PrintTo(const LineCase &c, std::ostream *os)
+{
+    char time[16];
+    std::snprintf(time, sizeof time, "%02d:%02d:%02d", c.time.hour, c.time.minute, c.time.second);
+    *os << deviceName(c.device) << " " << time << " " << shortest(c.temperature) << " C {";
+    for (std::size_t i = 0; i < c.volts.size(); ++i) {
+        *os << (i ? ", " : "") << shortest(c.volts[i]);
+    }
+    *os << "} V";
+}
 
 class LineText : public ::testing::TestWithParam<LineCase> {};
 

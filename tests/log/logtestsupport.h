@@ -2,10 +2,12 @@
 
 #include "support/files.h"
 
+#include "device/devices.h"
 #include "log/clock.h"
 #include "port/messagesink.h"
 
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -60,6 +62,14 @@ public:
         RecordingMessageSink::show(message);
     }
 };
+
+// The name of the device with code ("TQ3301"), or "device N" for a code that names none; for
+// the names of test parameters.
+inline std::string deviceName(std::int16_t code)
+{
+    const device::DeviceInfo *info = device::findDevice(code);
+    return info ? std::string(info->name) : "device " + std::to_string(code);
+}
 
 // A folder holding a locale with a decimal comma ("de_DE.UTF-8", made with localedef) for
 // LOCPATH, or "" when none can be made. Made once per test program and removed at its end.

@@ -1,10 +1,12 @@
 #include "support/files.h"
+#include "support/printing.h"
 
 #include "port/boardoption.h"
 
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <ostream>
 #include <string>
 
 namespace {
@@ -67,6 +69,11 @@ struct BadCase {
     const char *text;
     const char *errorPart; // the message must contain this
 };
+
+void PrintTo(const BadCase &c, std::ostream *os)
+{
+    *os << tq::testsupport::quoted(c.text);
+}
 
 class BadBoardOption : public ::testing::TestWithParam<BadCase> {};
 

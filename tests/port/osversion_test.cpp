@@ -1,13 +1,17 @@
 #include "port/osversion.h"
 
+#include "support/printing.h"
+
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <sys/utsname.h>
 
 namespace {
 
 using tq::port::isFixedAddressVersion;
 using tq::port::nameWindowsVersion;
+using tq::testsupport::quoted;
 
 struct VersionCase {
     std::uint32_t platform;
@@ -15,6 +19,12 @@ struct VersionCase {
     std::uint32_t minor;
     const char *name;
 };
+
+void PrintTo(const VersionCase &c, std::ostream *os)
+{
+    *os << "platform " << c.platform << " version " << c.major << "." << c.minor << " -> "
+        << quoted(c.name);
+}
 
 class WindowsVersionName : public ::testing::TestWithParam<VersionCase> {};
 
@@ -44,6 +54,11 @@ struct FixedCase {
     const char *text;
     bool fixed;
 };
+
+void PrintTo(const FixedCase &c, std::ostream *os)
+{
+    *os << quoted(c.text) << (c.fixed ? " -> fixed" : " -> not fixed");
+}
 
 class FixedAddress : public ::testing::TestWithParam<FixedCase> {};
 

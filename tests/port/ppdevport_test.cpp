@@ -12,6 +12,7 @@
 #include <grp.h>
 #include <linux/ppdev.h>
 #include <map>
+#include <ostream>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -187,6 +188,11 @@ struct BaseCase {
     std::int32_t result;
     std::uint32_t base;
 };
+
+void PrintTo(const BaseCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
 
 class KernelBase : public PpdevTree, public ::testing::WithParamInterface<BaseCase> {};
 

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -38,6 +39,11 @@ struct PathCase {
     std::vector<Message> messages;
     std::optional<FakePortLibrary::Write> firstWrite; // nullopt: nothing written at all
 };
+
+void PrintTo(const PathCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
 
 class InitialisePort : public ::testing::TestWithParam<PathCase> {};
 

@@ -1,4 +1,5 @@
 #include "sim/environment.h"
+#include "support/printing.h"
 
 #include <gtest/gtest.h>
 
@@ -6,6 +7,7 @@
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <ostream>
 
 namespace tq::sim {
 namespace {
@@ -14,6 +16,11 @@ struct CodeCase {
     double value;
     int code;
 };
+
+void PrintTo(const CodeCase &c, std::ostream *os)
+{
+    *os << testsupport::shortest(c.value) << " -> " << c.code;
+}
 
 class TemperatureCodeTest : public ::testing::TestWithParam<CodeCase> {};
 
@@ -133,6 +140,11 @@ struct DriftCase {
     double maxStep;
     double minSwing;
 };
+
+void PrintTo(const DriftCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
 
 class DriftTest : public ::testing::TestWithParam<DriftCase> {};
 

@@ -1,6 +1,6 @@
 #include "pcdriver.h"
-#include "support/boardevents.h"
 #include "sim/evalboard.h"
+#include "support/boardevents.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -15,12 +15,12 @@ namespace tq::sim {
 namespace {
 
 using test::PcDriver;
-using testsupport::channelRead;
-using testsupport::limitWrite;
-using testsupport::switchWord;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 using ::testing::IsEmpty;
+using testsupport::channelRead;
+using testsupport::limitWrite;
+using testsupport::switchWord;
 
 MATCHER_P(IsProtocolError, text, "a protocol error mentioning \"" + std::string(text) + "\"")
 {
@@ -390,6 +390,11 @@ struct FaultCase {
     int readClocks;
     const char *error;
 };
+
+void PrintTo(const FaultCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
 
 class FaultTest : public BoardTest, public ::testing::WithParamInterface<FaultCase> {};
 

@@ -1,20 +1,30 @@
 #include "text/text.h"
 
+#include "support/printing.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
 #include <optional>
+#include <ostream>
 #include <string>
 
 namespace {
 
+using tq::testsupport::quoted;
+using tq::testsupport::shortest;
 using tq::text::plainNumber;
 
 struct FloatCase {
     float value;
     const char *expected;
 };
+
+void PrintTo(const FloatCase &c, std::ostream *os)
+{
+    *os << shortest(c.value) << " -> " << quoted(c.expected);
+}
 
 class PlainSingle : public ::testing::TestWithParam<FloatCase> {};
 
@@ -46,6 +56,11 @@ struct DoubleCase {
     double value;
     const char *expected;
 };
+
+void PrintTo(const DoubleCase &c, std::ostream *os)
+{
+    *os << shortest(c.value) << " -> " << quoted(c.expected);
+}
 
 class PlainDouble : public ::testing::TestWithParam<DoubleCase> {};
 
@@ -82,6 +97,11 @@ struct ReadCase {
     const char *text;
     double expected;
 };
+
+void PrintTo(const ReadCase &c, std::ostream *os)
+{
+    *os << quoted(c.text) << " -> " << shortest(c.expected);
+}
 
 class ReadNumber : public ::testing::TestWithParam<ReadCase> {};
 
@@ -123,6 +143,16 @@ struct RoundCase {
     double value;
     std::optional<std::int16_t> expected;
 };
+
+void PrintTo(const RoundCase &c, std::ostream *os)
+{
+    *os << shortest(c.value) << " -> ";
+    if (c.expected) {
+        *os << *c.expected;
+    } else {
+        *os << "none";
+    }
+}
 
 class RoundHalfEven : public ::testing::TestWithParam<RoundCase> {};
 

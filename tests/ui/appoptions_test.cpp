@@ -2,7 +2,11 @@
 
 #include "ui/appoptions.h"
 
+#include "support/printing.h"
+
 #include <gtest/gtest.h>
+
+#include <ostream>
 
 namespace tq::ui {
 namespace {
@@ -14,6 +18,11 @@ struct OptionsCase {
     bool engineering;
     std::string commandLine;
 };
+
+void PrintTo(const OptionsCase &c, std::ostream *os)
+{
+    *os << testsupport::quoted(c.args);
+}
 
 class AppOptionsTest : public ::testing::TestWithParam<OptionsCase> {};
 

@@ -5,11 +5,15 @@
 #include "ui/frmcontrol.h"
 #include "ui/twips.h"
 
+#include "support/printing.h"
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+
+#include <ostream>
 
 namespace tq::ui::test {
 namespace {
@@ -65,6 +69,11 @@ struct OptionCase {
     std::uint16_t word;
 };
 
+void PrintTo(const OptionCase &c, std::ostream *os)
+{
+    *os << c.device << " " << c.box;
+}
+
 class OptionBoxTest : public ControlDialogTest, public ::testing::WithParamInterface<OptionCase> {};
 
 TEST_P(OptionBoxTest, ClearingABoxClearsItsBitAndSendsTheWordAtOnce)
@@ -101,6 +110,11 @@ struct DelayCase {
     const char *shown;
     float count;
 };
+
+void PrintTo(const DelayCase &c, std::ostream *os)
+{
+    *os << testsupport::quoted(c.typed) << " -> " << testsupport::shortest(c.count);
+}
 
 class DelayBoxTest : public ControlDialogTest, public ::testing::WithParamInterface<DelayCase> {};
 

@@ -9,6 +9,8 @@
 #include "ui/twips.h"
 #include "ui/visualdisplay.h"
 
+#include "support/printing.h"
+
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -16,6 +18,7 @@
 #include <QTest>
 
 #include <csignal>
+#include <ostream>
 
 namespace tq::ui::test {
 namespace {
@@ -85,6 +88,11 @@ struct PlaceCase {
     int left, top, width, height;
 };
 
+void PrintTo(const PlaceCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
 class ControlPlaceTest : public WindowTest, public ::testing::WithParamInterface<PlaceCase> {};
 
 TEST_P(ControlPlaceTest, ControlsStandWhereTheyBelongRelativeToTheTabStrip)
@@ -120,6 +128,11 @@ struct StatusCase {
     const char *commandLine;
     bool shows;
 };
+
+void PrintTo(const StatusCase &c, std::ostream *os)
+{
+    *os << testsupport::quoted(c.commandLine) << (c.shows ? " -> status" : " -> no status");
+}
 
 class StatusSwitchTest : public WindowTest, public ::testing::WithParamInterface<StatusCase> {
 protected:
@@ -159,6 +172,11 @@ struct ChoiceCase {
     DeviceCase device;
     bool onVisualTab; // chosen in cmbVisAddress instead of cmbAddress
 };
+
+void PrintTo(const ChoiceCase &c, std::ostream *os)
+{
+    *os << c.device.name << " on tab " << (c.onVisualTab ? 2 : 1);
+}
 
 class DeviceChoiceTest : public WindowTest, public ::testing::WithParamInterface<ChoiceCase> {};
 

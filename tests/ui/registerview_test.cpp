@@ -12,6 +12,7 @@
 #include <QTest>
 
 #include <optional>
+#include <ostream>
 
 namespace tq::ui::test {
 namespace {
@@ -48,6 +49,11 @@ struct ChannelCase {
     const char *address;
     int channel; // address the board must be asked for
 };
+
+void PrintTo(const ChannelCase &c, std::ostream *os)
+{
+    *os << c.device << " entry " << c.entry << " code " << c.code;
+}
 
 class ChannelEntryTest : public RegisterViewTest,
                          public ::testing::WithParamInterface<ChannelCase> {};
@@ -153,6 +159,11 @@ struct DigitCase {
     const char *hex;
     const char *digits;
 };
+
+void PrintTo(const DigitCase &c, std::ostream *os)
+{
+    *os << "bit " << c.bit << " -> " << c.limit;
+}
 
 class DigitClickTest : public RegisterViewTest, public ::testing::WithParamInterface<DigitCase> {};
 
