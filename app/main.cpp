@@ -1,7 +1,7 @@
 // tq330x-eval: the window program of the TQ3301/02/03 evaluation software.
 
 #include "ui/appoptions.h"
-#include "ui/artwork.h"
+#include "ui/appsetup.h"
 #include "ui/mainform.h"
 #include "ui/messageboxsink.h"
 #include "ui/screenshots.h"
@@ -38,11 +38,7 @@ int main(int argc, char **argv)
         port::parseBoardOption(options->board, &error);
 
     QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("tq330x-eval"));
-    QApplication::setApplicationDisplayName(QStringLiteral("TQ3301/02/03 Evaluation Software"));
-    QApplication::setDesktopFileName(QStringLiteral("tq330x-eval"));
-    QApplication::setStyle(QStringLiteral("Fusion"));
-    QApplication::setWindowIcon(ui::applicationIcon());
+    ui::setUpApplication();
 
     std::unique_ptr<port::PortLibrary> board;
     try {

@@ -68,9 +68,7 @@ CommandWork prepareLog(const std::vector<std::string> &args)
             }
         });
 
-        bool headerWritten = false;
-        dataLog.makeNewLog(path, &headerWritten);
-        if (!headerWritten) {
+        if (dataLog.makeNewLog(path) != log::DataLog::MakeResult::Started) {
             session.err() << "tq330x: cannot write to the log file '" << path << "'\n";
             return 1;
         }

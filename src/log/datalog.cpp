@@ -30,11 +30,8 @@ DataLog::DataLog(const device::DeviceState &state, Clock &clock, port::MessageSi
     : m_device(state), m_clock(clock), m_messages(messages)
 {}
 
-DataLog::MakeResult DataLog::makeNewLog(const std::string &path, bool *headerWritten)
+DataLog::MakeResult DataLog::makeNewLog(const std::string &path)
 {
-    if (headerWritten != nullptr) {
-        *headerWritten = false;
-    }
     if (path.empty()) {
         return MakeResult::NoName;
     }
@@ -48,9 +45,9 @@ DataLog::MakeResult DataLog::makeNewLog(const std::string &path, bool *headerWri
     }
     m_state = State::Logging;
     changed();
-    const bool written = appendToFile(m_path, headerText(m_device.Selected_Device));
-    if (headerWritten != nullptr) {
-        *headerWritten = written;
+    if (!appendToFile(m_path, headerText(m_device.Selected_Device))) {
+        fail();
+        return MakeResult::Failed;
     }
     return MakeResult::Started;
 }

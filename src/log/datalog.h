@@ -47,7 +47,7 @@ public:
     // shown: no line is due, "Make New Log" is available again, the box still reads as before.
     enum class State { Idle, Logging, Failing };
     // What making a new log did.
-    enum class MakeResult { NoName, Refused, Started };
+    enum class MakeResult { NoName, Refused, Started, Failed };
 
     DataLog(const device::DeviceState &state, Clock &clock, port::MessageSink &messages);
     DataLog(const DataLog &) = delete;
@@ -55,9 +55,9 @@ public:
 
     // Makes a new log in the file chosen: an empty name does nothing; a name not ending in
     // exactly ".csv" is refused with a message and leaves the log idle; otherwise the log goes on
-    // and the header of the selected device is appended. *headerWritten (when given) tells
-    // whether the header reached the file; a failure there shows when the first line is due.
-    MakeResult makeNewLog(const std::string &path, bool *headerWritten = nullptr);
+    // and the header of the selected device is appended. A header that cannot be written is a
+    // write failure at once: its message, and the log idle (Failed).
+    MakeResult makeNewLog(const std::string &path);
     // Ends the log as the user's click on the set box does; nothing when no log is on.
     void stop();
     // One tick: writes a line when one is due. True when a line was written.

@@ -17,7 +17,7 @@ frmAbout::frmAbout(QWidget *parent) : QDialog(parent)
     setObjectName(QStringLiteral("frmAbout"));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
-    setWindowTitle(QStringLiteral("About the TQ2260 Evaluation Software"));
+    setWindowTitle(QStringLiteral("About the TQ3301/02/03 Evaluation Software"));
     setAttribute(Qt::WA_DeleteOnClose);
     setModal(false);
     setFont(msSansSerifFont(8.25));

@@ -23,6 +23,8 @@ constexpr int kTickMinor = 3;
 constexpr int kTrackWidth = 11;
 constexpr int kPointerLength = 11;
 constexpr int kPointerHalf = 6;
+// How far beside a pointer's wedge a press still takes the pointer, pixels.
+constexpr int kGrabMargin = 3;
 
 struct GaugeGeometry {
     QRect unitRow;
@@ -163,23 +165,30 @@ double LinearGauge::dragValue(double y) const
     return v;
 }
 
-void LinearGauge::movePointer(int number, double value)
+bool LinearGauge::movePointer(int number, double value)
 {
     auto it = m_pointers.find(number);
     if (it == m_pointers.end() || it->second.value == value)
-        return;
+        return false;
     it->second.value = value;
     update();
     emit pointerMoved();
+    return true;
 }
 
-int LinearGauge::pointerNear(double y) const
+int LinearGauge::pointerAt(const QPointF &pos) const
 {
+    const QRectF track = scaleRect();
+    if (pos.x() < track.left() - kGrabMargin ||
+        pos.x() > track.right() + 1 + kPointerLength + kGrabMargin) {
+        return 0;
+    }
     int best = 0;
-    double distance = 1e300;
+    double distance = kPointerHalf + kGrabMargin;
     for (const auto &[number, pointer] : m_pointers) {
-        const double d = std::fabs(yForValue(std::clamp(pointer.value, m_minimum, m_maximum)) - y);
-        if (d < distance) {
+        const double d =
+            std::fabs(yForValue(std::clamp(pointer.value, m_minimum, m_maximum)) - pos.y());
+        if (d <= distance) {
             distance = d;
             best = number;
         }
@@ -187,29 +196,38 @@ int LinearGauge::pointerNear(double y) const
     return best;
 }
 
+void LinearGauge::dragTo(double y)
+{
+    // Until the mouse leaves the height it was pressed at, the pointer keeps its exact value.
+    if (!m_dragMoved && y == m_pressY)
+        return;
+    m_dragMoved |= movePointer(m_dragPointer, dragValue(y + m_grabOffset));
+}
+
 void LinearGauge::mousePressEvent(QMouseEvent *event)
 {
-    if (event->button() != Qt::LeftButton || m_pointers.empty()) {
+    const int grabbed = event->button() == Qt::LeftButton ? pointerAt(event->position()) : 0;
+    if (grabbed == 0) {
+        // Only the pointer itself is taken: a press anywhere else on the scale moves nothing.
         QWidget::mousePressEvent(event);
         return;
     }
-    const QPointF pos = event->position();
-    const QRectF track = scaleRect();
-    const QRectF reach(track.left() - 4, track.top() - kPointerHalf,
-                       track.width() + kPointerLength + 8, track.height() + 2 * kPointerHalf);
-    if (!reach.contains(pos))
-        return;
     m_dragging = true;
-    m_dragPointer = pointerNear(pos.y());
-    m_currentPointer = m_dragPointer;
-    movePointer(m_dragPointer, dragValue(pos.y()));
+    m_dragPointer = grabbed;
+    m_currentPointer = grabbed;
+    // The pointer keeps its place under the mouse: it moves by as much as the mouse does.
+    const double shown = std::clamp(m_pointers.at(grabbed).value, m_minimum, m_maximum);
+    m_pressY = event->position().y();
+    m_grabOffset = yForValue(shown) - m_pressY;
+    m_dragMoved = false;
+    update();
 }
 
 void LinearGauge::mouseMoveEvent(QMouseEvent *event)
 {
     emit mouseMoved();
     if (m_dragging)
-        movePointer(m_dragPointer, dragValue(event->position().y()));
+        dragTo(event->position().y());
 }
 
 void LinearGauge::mouseReleaseEvent(QMouseEvent *event)
@@ -218,9 +236,12 @@ void LinearGauge::mouseReleaseEvent(QMouseEvent *event)
         QWidget::mouseReleaseEvent(event);
         return;
     }
-    movePointer(m_dragPointer, dragValue(event->position().y()));
+    dragTo(event->position().y());
     m_dragging = false;
-    emit pointerReleased();
+    update();
+    // A pointer pressed and let go without moving is no change of its value.
+    if (m_dragMoved)
+        emit pointerReleased();
 }
 
 void LinearGauge::keyPressEvent(QKeyEvent *event)

@@ -10,9 +10,10 @@ namespace tq::ui {
 
 // A vertical linear gauge: a scale with its unit on top, the shown value as a filled bar (or a
 // needle) beside it, a caption box underneath, and numbered pointers on the scale that the user
-// drags with the mouse (or moves with the arrow keys). A drag makes the dragged pointer the
-// current one and raises pointerMoved at every change of its value and pointerReleased when the
-// button is let go.
+// drags with the mouse (or moves with the arrow keys). Only a press on a pointer itself takes it;
+// a press elsewhere on the scale moves nothing. A drag makes the dragged pointer the current one
+// and raises pointerMoved at every change of its value and pointerReleased when the button is
+// let go after it has moved.
 class LinearGauge : public QWidget {
     Q_OBJECT
 public:
@@ -65,7 +66,7 @@ public:
     double yForValue(double value) const;
 
 signals:
-    // First kind: the user has let go of a pointer after moving it (or after an arrow key).
+    // First kind: the user has let go of a pointer after moving it (or has pressed an arrow key).
     void pointerReleased();
     // Second kind: the user is moving a pointer and its value has changed.
     void pointerMoved();
@@ -88,8 +89,12 @@ private:
 
     // The value a pointer dragged to widget height y takes: within the scale, snapped.
     double dragValue(double y) const;
-    void movePointer(int number, double value);
-    int pointerNear(double y) const;
+    // Sets a pointer's value and raises pointerMoved; false when the value stays as it was.
+    bool movePointer(int number, double value);
+    // Moves the dragged pointer with the mouse, now at widget height y.
+    void dragTo(double y);
+    // The pointer whose wedge or line lies under pos (the nearest when several do); 0 for none.
+    int pointerAt(const QPointF &pos) const;
 
     double m_minimum = -55.0;
     double m_maximum = 125.0;
@@ -102,6 +107,9 @@ private:
     double m_pointerStep = 0.0;
     bool m_dragging = false;
     int m_dragPointer = 0;
+    double m_pressY = 0.0;       // mouse height at the press
+    double m_grabOffset = 0.0;   // pointer height minus mouse height at the press
+    bool m_dragMoved = false;    // the dragged pointer's value has changed since the press
 };
 
 } // namespace tq::ui

@@ -50,11 +50,25 @@ const char *const kArrowLabels[] = {"Label1",  "Label7",  "Label8",  "Label9", "
 const QColor kTitleGreen(0, 64, 0);
 const QColor kDeviceRed(192, 0, 0);
 
+// Swallows the wheel events of a closed device box: Qt would step through its items and raise
+// activated, as if a device had been chosen from the list.
+class NoWheelFilter : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        return event->type() == QEvent::Wheel || QObject::eventFilter(watched, event);
+    }
+};
+
 // A drop-down combo box whose text can also be typed. Only a choice from its list (the
-// activated signal) starts anything; typing, Enter and leaving the box do not.
+// activated signal) starts anything; typing, Enter, leaving the box and the wheel do not.
 QComboBox *makeDeviceCombo(QWidget *parent, const QString &name)
 {
     auto *combo = new QComboBox(parent);
+    combo->installEventFilter(new NoWheelFilter(combo));
     combo->setObjectName(name);
     combo->setEditable(true);
     combo->setInsertPolicy(QComboBox::NoInsert);

@@ -223,7 +223,7 @@ void RegisterView::buildBitPanel(QWidget *canvas)
     m_digitRow->setObjectName(QStringLiteral("SSPanel3"));
     m_digitRow->setBevel(ThreedPanel::Bevel::Inset);
     m_digitRow->setFaceColour(QColor(250, 250, 246));
-    m_digitRow->setToolTip(QStringLiteral("Press any of these Digits to write to the RZX5540"));
+    m_digitRow->setToolTip(QStringLiteral("Press any of these Digits to write to the device"));
 
     const QCursor hand = handCursor();
     for (int k = 0; k < 10; ++k) {

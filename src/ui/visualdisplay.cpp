@@ -22,6 +22,15 @@ const QString kChartTip =
 const QString kGaugeTip = QStringLiteral("Drag the sliders to change the limits");
 const QString kDegrees = QStringLiteral("\u00B0C");
 
+// The gauge's caption: "##0.00" followed by "C". The decimal separator is the regional one; the
+// digits and the minus are always ASCII, whatever digits and minus sign the locale writes.
+QString gaugeCaption(float temperature)
+{
+    QString text = QString::number(static_cast<double>(temperature), 'f', 2);
+    text.replace(QLatin1Char('.'), QLocale().decimalPoint());
+    return text + QLatin1Char('C');
+}
+
 // The look both charts share: temperature on the left axis in °C.
 void setUpChart(StripChart *chart)
 {
@@ -195,11 +204,7 @@ void VisualDisplay::Update_Gauge(std::int16_t reset_slider)
     m_gauge->setValueStyle(LinearGauge::ValueStyle::Bar);
     m_gauge->setValue(temperature);
     m_gauge->setPointerStep(0.0);
-    // "##0.00" followed by "C", with the regional decimal separator.
-    QLocale locale;
-    locale.setNumberOptions(QLocale::OmitGroupSeparator);
-    m_gauge->setCaption(locale.toString(static_cast<double>(temperature), 'f', 2) +
-                        QLatin1Char('C'));
+    m_gauge->setCaption(gaugeCaption(temperature));
 }
 
 void VisualDisplay::bargraph_move()

@@ -288,15 +288,9 @@ void PrintTo(const FailureCase &c, std::ostream *os)
 
 class WriteFailure : public DataLogTest, public ::testing::WithParamInterface<FailureCase> {};
 
-TEST_P(WriteFailure, MessageAndIdle)
+TEST_P(WriteFailure, TheHeaderFailsAtOnceWithTheMessageAndGoesIdle)
 {
     const std::string path = GetParam().prepare(dir);
-    bool headerWritten = true;
-    EXPECT_EQ(log.makeNewLog(path, &headerWritten), DataLog::MakeResult::Started);
-    EXPECT_FALSE(headerWritten);
-    EXPECT_TRUE(messages.messages().empty()) << "the header's failure is silent";
-    EXPECT_EQ(log.state(), DataLog::State::Logging);
-
     std::vector<DataLog::State> statesWhileShown;
     std::vector<bool> ticksWhileShown;
     messages.whileShown = [&] {
@@ -304,7 +298,7 @@ TEST_P(WriteFailure, MessageAndIdle)
         clock.advance(5.0);
         ticksWhileShown.push_back(log.tick());
     };
-    EXPECT_FALSE(log.tick());
+    EXPECT_EQ(log.makeNewLog(path), DataLog::MakeResult::Failed);
     ASSERT_EQ(messages.messages().size(), 1u);
     EXPECT_EQ(messages.messages()[0], kWriteFailure);
     EXPECT_EQ(statesWhileShown, std::vector{DataLog::State::Failing});
@@ -312,7 +306,9 @@ TEST_P(WriteFailure, MessageAndIdle)
     EXPECT_EQ(log.state(), DataLog::State::Idle);
     EXPECT_EQ(log.path(), "0");
     EXPECT_EQ(log.countText(), "");
+    clock.advance(5.0);
     EXPECT_FALSE(log.tick());
+    EXPECT_EQ(messages.messages().size(), 1u) << "one failure, one message";
     EXPECT_FALSE(std::filesystem::exists(dir.file("0"))) << "the failed name is not a file";
 }
 

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <ostream>
 
 namespace {
 
@@ -64,15 +65,65 @@ TEST_F(GaugeDrag, PointerStaysOnTheScaleAndSnapsToTheStep)
     QTest::mouseRelease(&gauge, Qt::LeftButton, {}, QPoint(at(0).x(), -50));
 
     gauge.setPointerStep(5.0);
-    QTest::mousePress(&gauge, Qt::LeftButton, {}, at(33.0));
+    QTest::mousePress(&gauge, Qt::LeftButton, {}, at(125.0));
+    QTest::mouseMove(&gauge, at(33.0));
     QTest::mouseRelease(&gauge, Qt::LeftButton, {}, at(33.0));
     EXPECT_DOUBLE_EQ(gauge.pointerValue(), 35.0);
 }
 
-TEST_F(GaugeDrag, PressAwayFromTheScaleMovesNothing)
+TEST_F(GaugeDrag, PointerTakenBesideItsLineMovesAsFarAsTheMouse)
 {
-    QTest::mousePress(&gauge, Qt::LeftButton, {}, QPoint(2, at(0.0).y()));
-    QTest::mouseRelease(&gauge, Qt::LeftButton, {}, QPoint(2, at(0.0).y()));
+    const QPoint above = at(50.0) - QPoint(0, 4); // on the wedge, 2 degrees above its tip
+    QTest::mousePress(&gauge, Qt::LeftButton, {}, above);
+    QTest::mouseMove(&gauge, above + QPoint(0, 20));
+    QTest::mouseRelease(&gauge, Qt::LeftButton, {}, above + QPoint(0, 20));
+    EXPECT_DOUBLE_EQ(gauge.pointerValue(), 40.0);
+    EXPECT_EQ(released.count(), 1);
+}
+
+// A press somewhere on the gauge, given relative to the pointer's tip (at 50 °C).
+struct PressCase {
+    const char *name;
+    Qt::MouseButton button;
+    double value;   // the height pressed, °C
+    int xFromTrack; // pixels right of the scale's centre line
+};
+
+void PrintTo(const PressCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class GaugePressAway : public GaugeDrag, public ::testing::WithParamInterface<PressCase> {};
+
+TEST_P(GaugePressAway, MovesNothingAndRaisesNothing)
+{
+    const PressCase &c = GetParam();
+    const QPoint where = at(c.value) + QPoint(c.xFromTrack, 0);
+    gauge.setCurrentPointer(1);
+    QTest::mousePress(&gauge, c.button, {}, where);
+    QTest::mouseMove(&gauge, where + QPoint(0, 30));
+    QTest::mouseRelease(&gauge, c.button, {}, where + QPoint(0, 30));
+    gauge.setCurrentPointer(2);
+    EXPECT_DOUBLE_EQ(gauge.pointerValue(), 50.0);
+    EXPECT_EQ(moved.count(), 0);
+    EXPECT_EQ(released.count(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Scale, GaugePressAway,
+    ::testing::Values(PressCase{"ScaleAbovePointer", Qt::LeftButton, 80.0, 0},
+                      PressCase{"ScaleBelowPointer", Qt::LeftButton, 0.0, 0},
+                      PressCase{"JustOutsideTheWedge", Qt::LeftButton, 55.0, 0},
+                      PressCase{"ScaleTop", Qt::LeftButton, 125.0, 0},
+                      PressCase{"LabelsAtPointerHeight", Qt::LeftButton, 50.0, -30},
+                      PressCase{"RightButtonOnPointer", Qt::RightButton, 50.0, 0}),
+    [](const ::testing::TestParamInfo<PressCase> &info) { return info.param.name; });
+
+TEST_F(GaugeDrag, PressAndReleaseOnThePointerChangesNothing)
+{
+    QTest::mousePress(&gauge, Qt::LeftButton, {}, at(50.0) + QPoint(0, 3));
+    QTest::mouseRelease(&gauge, Qt::LeftButton, {}, at(50.0) + QPoint(0, 3));
     EXPECT_DOUBLE_EQ(gauge.pointerValue(), 50.0);
     EXPECT_EQ(moved.count(), 0);
     EXPECT_EQ(released.count(), 0);

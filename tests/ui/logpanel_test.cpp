@@ -206,12 +206,38 @@ TEST_F(LogPanelTest, ClickOnTheSetBoxEndsTheLog)
               kHeader3301 + "14:03:27,, 25.25\r\n" + kHeader3301 + "14:03:29,, 25.25\r\n");
 }
 
-TEST_F(LogPanelTest, WriteFailureShowsTheMessageAndGoesIdle)
+const tq::port::Message kWriteFailure{
+    "There has been a problem writing to the log file.\rThis file may be locked by another "
+    "application.",
+    "Error", tq::port::MessageIcon::None, tq::port::MessageButtons::Ok};
+// While a write failure's message is shown: the box grayed, Make New Log free again.
+const Look kFailing{"0", true, "Stop Logging", false, true, true};
+
+TEST_F(LogPanelTest, HeaderWriteFailureShowsTheMessageAndGoesIdleAtOnce)
 {
     std::filesystem::create_symlink("/dev/full", dir.file("full.csv"));
     dialog.answers.push_back(file("full.csv"));
+    std::optional<Look> whileShown;
+    messages.whileShown = [&] { whileShown = look(panel); };
     panel.makeNewLog();
-    EXPECT_EQ(look(panel), logging("0")) << "the header's failure is silent";
+
+    ASSERT_EQ(messages.messages().size(), 1u);
+    EXPECT_EQ(messages.messages()[0], kWriteFailure);
+    EXPECT_EQ(whileShown, kFailing);
+    EXPECT_EQ(look(panel), kIdle) << "no \"Stop Logging\" for a log that cannot be written";
+    EXPECT_EQ(panel.dataLog().path(), "0");
+    clock.advance(1.0);
+    panel.timerTick();
+    EXPECT_EQ(messages.messages().size(), 1u);
+}
+
+TEST_F(LogPanelTest, LineWriteFailureShowsTheMessageAndGoesIdle)
+{
+    dialog.answers.push_back(file("gone.csv"));
+    panel.makeNewLog();
+    EXPECT_EQ(look(panel), logging("0"));
+    std::filesystem::remove(dir.file("gone.csv"));
+    std::filesystem::create_symlink("/dev/full", dir.file("gone.csv"));
 
     std::optional<Look> whileShown;
     messages.whileShown = [&] {
@@ -221,13 +247,8 @@ TEST_F(LogPanelTest, WriteFailureShowsTheMessageAndGoesIdle)
     };
     panel.timerTick();
     ASSERT_EQ(messages.messages().size(), 1u);
-    EXPECT_EQ(
-        messages.messages()[0],
-        (tq::port::Message{"There has been a problem writing to the log file.\rThis file "
-                           "may be locked by another application.",
-                           "Error", tq::port::MessageIcon::None, tq::port::MessageButtons::Ok}));
-    // While the message is shown: the box grayed, Make New Log free again.
-    EXPECT_EQ(whileShown, (Look{"0", true, "Stop Logging", false, true, true}));
+    EXPECT_EQ(messages.messages()[0], kWriteFailure);
+    EXPECT_EQ(whileShown, kFailing);
     EXPECT_EQ(look(panel), kIdle);
     EXPECT_EQ(panel.dataLog().path(), "0");
 }

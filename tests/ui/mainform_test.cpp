@@ -5,6 +5,7 @@
 #include "ui/frmabout.h"
 #include "ui/logpanel.h"
 #include "ui/signalwatcher.h"
+#include "ui/stripchart.h"
 #include "ui/tabstrip.h"
 #include "ui/twips.h"
 #include "ui/visualdisplay.h"
@@ -16,6 +17,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QWheelEvent>
 
 #include <csignal>
 #include <ostream>
@@ -287,6 +289,55 @@ TEST_F(MainFormTest, TypingADeviceNameStartsNothing)
     EXPECT_TRUE(board().record().empty()) << describe(events());
 }
 
+struct WheelCase {
+    const char *name;
+    bool onVisualTab; // cmbVisAddress instead of cmbAddress
+    bool onTextPart;  // over the box's text, which passes the wheel on to the box
+};
+
+void PrintTo(const WheelCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class DeviceWheelTest : public WindowTest, public ::testing::WithParamInterface<WheelCase> {};
+
+TEST_P(DeviceWheelTest, WheelOverTheClosedBoxLeavesTheDevice)
+{
+    const WheelCase &c = GetParam();
+    QComboBox *combo = c.onVisualTab ? form().cmbVisAddress() : form().cmbAddress();
+    QComboBox *other = c.onVisualTab ? form().cmbAddress() : form().cmbVisAddress();
+    openTab(c.onVisualTab ? 2 : 1);
+    form().visualDisplay().visual_timer().stop();
+    const auto tq3301Points = form().visualDisplay().strip1()->pointCount(0);
+    board().clearRecord();
+
+    QWidget *target = c.onTextPart ? static_cast<QWidget *>(combo->lineEdit()) : combo;
+    const QPointF centre = QRectF(target->rect()).center();
+    // Notches down, which would step to the next devices, then as many up.
+    for (int delta : {-120, -120, 120, 120, 120}) {
+        QWheelEvent wheel(centre, target->mapToGlobal(centre), QPoint(), QPoint(0, delta),
+                          Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(target, &wheel);
+    }
+    QCoreApplication::processEvents();
+
+    EXPECT_TRUE(board().record().empty()) << describe(events());
+    EXPECT_EQ(program().state().Selected_Device, 16);
+    EXPECT_EQ(combo->currentIndex(), 0);
+    EXPECT_EQ(combo->currentText(), "TQ3301");
+    EXPECT_EQ(other->currentText(), "TQ3301");
+    EXPECT_EQ(form().lblDevice()->text(), "TQ3301");
+    EXPECT_EQ(form().visualDisplay().strip1()->pointCount(0), tq3301Points);
+}
+
+INSTANTIATE_TEST_SUITE_P(Boxes, DeviceWheelTest,
+                         ::testing::Values(WheelCase{"cmbAddress", false, false},
+                                           WheelCase{"cmbAddressText", false, true},
+                                           WheelCase{"cmbVisAddress", true, false},
+                                           WheelCase{"cmbVisAddressText", true, true}),
+                         [](const auto &info) { return std::string(info.param.name); });
+
 TEST_F(MainFormTest, TypedDeviceNameTakesEffectAtTabOpeningAndRoutesBeforeReading)
 {
     typeInto(form().cmbAddress()->lineEdit(), "TQ3302");
@@ -405,7 +456,7 @@ TEST_F(MainFormTest, AboutOpensModelessAndComesForwardWhenAskedAgain)
     ASSERT_NE(about, nullptr);
     EXPECT_TRUE(about->isVisible());
     EXPECT_FALSE(about->isModal());
-    EXPECT_EQ(about->windowTitle(), "About the TQ2260 Evaluation Software");
+    EXPECT_EQ(about->windowTitle(), "About the TQ3301/02/03 Evaluation Software");
     EXPECT_EQ(about->lblDescription()->text(),
               "This software allows the user to read and write to the TQ3301/02/03 Evaluation "
               "Board connected to the parallel port.");

@@ -437,7 +437,7 @@ TEST_F(RegisterViewTest, ControlsCarryTheirTextsAndTips)
     EXPECT_EQ(view().bitName(9)->text(), "Bit 0");
     EXPECT_EQ(view().bitName(20)->text(), "Hex");
     EXPECT_EQ(view().bitName(21)->text(), "Dec");
-    EXPECT_EQ(view().digitRow()->toolTip(), "Press any of these Digits to write to the RZX5540");
+    EXPECT_EQ(view().digitRow()->toolTip(), "Press any of these Digits to write to the device");
     EXPECT_EQ(view().bitDigit(0)->toolTip(), "Click to change");
     EXPECT_EQ(view().command4()->toolTip(), "Press to update");
     EXPECT_EQ(view().text6()->maxLength(), 2);

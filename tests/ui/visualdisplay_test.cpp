@@ -22,6 +22,7 @@
 
 #include <cmath>
 #include <ostream>
+#include <string>
 #include <vector>
 
 namespace {
@@ -291,6 +292,7 @@ TEST_F(VisualDisplayOnBoard, GaugeShowsTheTemperatureAndTheResetPutsTheSliderOnT
 struct CaptionCase {
     const char *name;
     QLocale::Language language;
+    QLocale::Territory territory;
     float temperature;
     const char *caption;
 };
@@ -308,7 +310,7 @@ protected:
 
 TEST_P(GaugeCaption, TwoDecimalsWithTheRegionalSeparatorAndC)
 {
-    QLocale::setDefault(QLocale(GetParam().language, QLocale::AnyTerritory));
+    QLocale::setDefault(QLocale(GetParam().language, GetParam().territory));
     program.state().Current_Temperature = GetParam().temperature;
     display.Update_Gauge(0);
     EXPECT_EQ(display.limitsGauge()->caption(), QString::fromUtf8(GetParam().caption));
@@ -316,11 +318,21 @@ TEST_P(GaugeCaption, TwoDecimalsWithTheRegionalSeparatorAndC)
 
 INSTANTIATE_TEST_SUITE_P(
     UpdateGauge, GaugeCaption,
-    ::testing::Values(CaptionCase{"Quarter", QLocale::English, 25.25f, "25.25C"},
-                      CaptionCase{"Negative", QLocale::English, -5.5f, "-5.50C"},
-                      CaptionCase{"Zero", QLocale::English, 0.0f, "0.00C"},
-                      CaptionCase{"Hot", QLocale::English, 152.75f, "152.75C"},
-                      CaptionCase{"GermanComma", QLocale::German, 25.25f, "25,25C"}),
+    // Swedish, Finnish and Persian write the minus as U+2212, Arabic and Persian their own
+    // digits: the caption keeps only their decimal separator.
+    ::testing::Values(
+        CaptionCase{"Quarter", QLocale::English, QLocale::UnitedStates, 25.25f, "25.25C"},
+        CaptionCase{"Negative", QLocale::English, QLocale::UnitedStates, -5.5f, "-5.50C"},
+        CaptionCase{"Zero", QLocale::English, QLocale::UnitedStates, 0.0f, "0.00C"},
+        CaptionCase{"Hot", QLocale::English, QLocale::UnitedStates, 152.75f, "152.75C"},
+        CaptionCase{"Cold", QLocale::English, QLocale::UnitedStates, -55.0f, "-55.00C"},
+        CaptionCase{"GermanComma", QLocale::German, QLocale::Germany, 25.25f, "25,25C"},
+        CaptionCase{"GermanNegative", QLocale::German, QLocale::Germany, -0.25f, "-0,25C"},
+        CaptionCase{"SwedishMinus", QLocale::Swedish, QLocale::Sweden, -5.5f, "-5,50C"},
+        CaptionCase{"FinnishMinus", QLocale::Finnish, QLocale::Finland, -12.75f, "-12,75C"},
+        CaptionCase{"ArabicDigits", QLocale::Arabic, QLocale::Egypt, -5.5f, "-5\u066B50C"},
+        CaptionCase{"PersianDigits", QLocale::Persian, QLocale::Iran, 125.0f, "125\u066B00C"},
+        CaptionCase{"PersianMinus", QLocale::Persian, QLocale::Iran, -0.75f, "-0\u066B75C"}),
     [](const ::testing::TestParamInfo<CaptionCase> &info) { return info.param.name; });
 
 struct DragCase {
@@ -337,8 +349,7 @@ void PrintTo(const DragCase &c, std::ostream *os)
 
 // The limits gauge on screen with its scale stretched to two pixels a degree, so that every
 // half degree has its own pixel.
-class GaugeDragWritesLimit : public VisualDisplayOnBoard,
-                             public ::testing::WithParamInterface<DragCase> {
+class GaugeOnScreen : public VisualDisplayOnBoard {
 protected:
     void SetUp() override
     {
@@ -356,6 +367,9 @@ protected:
         EXPECT_EQ(y, std::round(y));
         return QPoint(static_cast<int>(gauge->scaleRect().center().x()), static_cast<int>(y));
     }
+};
+
+class GaugeDragWritesLimit : public GaugeOnScreen, public ::testing::WithParamInterface<DragCase> {
 };
 
 TEST_P(GaugeDragWritesLimit, WhileDraggingAndOnReleaseHalvesToEven)
@@ -394,6 +408,29 @@ INSTANTIATE_TEST_SUITE_P(LimitSlider, GaugeDragWritesLimit,
                                            DragCase{"Tq3303ToTop", device::TQ3303, 125.0, 228}),
                          [](const ::testing::TestParamInfo<DragCase> &info) {
                              return info.param.name;
+                         });
+
+// A click on the scale away from the limit slider (at 50 °C, the stored code 153).
+class GaugeClickOnScale : public GaugeOnScreen, public ::testing::WithParamInterface<double> {};
+
+TEST_P(GaugeClickOnScale, WritesNoLimit)
+{
+    display.Set_Up_Visual_Display();
+    display.visual_timer().stop();
+    board().clearRecord();
+    LinearGauge *gauge = display.limitsGauge();
+    QTest::mouseClick(gauge, Qt::LeftButton, {}, at(GetParam()));
+    QTest::mouseDClick(gauge, Qt::LeftButton, {}, at(GetParam()));
+    EXPECT_TRUE(board().limitWrites().empty());
+    EXPECT_EQ(board().limitCode(Chip::TQ3301), 153);
+    EXPECT_EQ(program.limits().Get_Limit_Code(), 153);
+    EXPECT_DOUBLE_EQ(gauge->pointerValue(), 50.0);
+}
+
+INSTANTIATE_TEST_SUITE_P(LimitSlider, GaugeClickOnScale,
+                         ::testing::Values(-55.0, 0.0, 40.0, 47.5, 60.0, 125.0),
+                         [](const ::testing::TestParamInfo<double> &info) {
+                             return "At" + std::to_string(info.index);
                          });
 
 TEST_F(VisualDisplayOnBoard, NotificationWhileAnotherPointerIsCurrentWritesNothing)

@@ -1,0 +1,17 @@
+#include "appsetup.h"
+
+#include "artwork.h"
+
+#include <QApplication>
+
+namespace tq::ui {
+
+void setUpApplication()
+{
+    QApplication::setApplicationName(QStringLiteral("tq330x-eval"));
+    QApplication::setDesktopFileName(QStringLiteral("tq330x-eval"));
+    QApplication::setStyle(QStringLiteral("Fusion"));
+    QApplication::setWindowIcon(applicationIcon());
+}
+
+} // namespace tq::ui
