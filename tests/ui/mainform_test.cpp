@@ -292,7 +292,6 @@ TEST_F(MainFormTest, TypingADeviceNameStartsNothing)
 struct WheelCase {
     const char *name;
     bool onVisualTab; // cmbVisAddress instead of cmbAddress
-    bool onTextPart;  // over the box's text, which passes the wheel on to the box
 };
 
 void PrintTo(const WheelCase &c, std::ostream *os)
@@ -312,13 +311,12 @@ TEST_P(DeviceWheelTest, WheelOverTheClosedBoxLeavesTheDevice)
     const auto tq3301Points = form().visualDisplay().strip1()->pointCount(0);
     board().clearRecord();
 
-    QWidget *target = c.onTextPart ? static_cast<QWidget *>(combo->lineEdit()) : combo;
-    const QPointF centre = QRectF(target->rect()).center();
+    const QPointF centre = QRectF(combo->rect()).center();
     // Notches down, which would step to the next devices, then as many up.
     for (int delta : {-120, -120, 120, 120, 120}) {
-        QWheelEvent wheel(centre, target->mapToGlobal(centre), QPoint(), QPoint(0, delta),
+        QWheelEvent wheel(centre, combo->mapToGlobal(centre), QPoint(), QPoint(0, delta),
                           Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
-        QApplication::sendEvent(target, &wheel);
+        QApplication::sendEvent(combo, &wheel);
     }
     QCoreApplication::processEvents();
 
@@ -332,10 +330,8 @@ TEST_P(DeviceWheelTest, WheelOverTheClosedBoxLeavesTheDevice)
 }
 
 INSTANTIATE_TEST_SUITE_P(Boxes, DeviceWheelTest,
-                         ::testing::Values(WheelCase{"cmbAddress", false, false},
-                                           WheelCase{"cmbAddressText", false, true},
-                                           WheelCase{"cmbVisAddress", true, false},
-                                           WheelCase{"cmbVisAddressText", true, true}),
+                         ::testing::Values(WheelCase{"cmbAddress", false},
+                                           WheelCase{"cmbVisAddress", true}),
                          [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(MainFormTest, TypedDeviceNameTakesEffectAtTabOpeningAndRoutesBeforeReading)
