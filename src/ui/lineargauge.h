@@ -107,9 +107,9 @@ private:
     double m_pointerStep = 0.0;
     bool m_dragging = false;
     int m_dragPointer = 0;
-    double m_pressY = 0.0;       // mouse height at the press
-    double m_grabOffset = 0.0;   // pointer height minus mouse height at the press
-    bool m_dragMoved = false;    // the dragged pointer's value has changed since the press
+    double m_pressY = 0.0;     // mouse height at the press
+    double m_grabOffset = 0.0; // pointer height minus mouse height at the press
+    bool m_dragMoved = false;  // the dragged pointer's value has changed since the press
 };
 
 } // namespace tq::ui

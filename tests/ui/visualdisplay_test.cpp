@@ -369,8 +369,8 @@ protected:
     }
 };
 
-class GaugeDragWritesLimit : public GaugeOnScreen, public ::testing::WithParamInterface<DragCase> {
-};
+class GaugeDragWritesLimit : public GaugeOnScreen,
+                             public ::testing::WithParamInterface<DragCase> {};
 
 TEST_P(GaugeDragWritesLimit, WhileDraggingAndOnReleaseHalvesToEven)
 {
