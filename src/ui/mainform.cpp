@@ -196,12 +196,10 @@ void MainForm::buildMainTab(TabPage *page)
               LabelStyle{msSansSerifFont(13.5), kTitleGreen, Qt::AlignLeft | Qt::AlignVCenter},
               6600, 3360, 1095, 375);
 
-    // Its last line stands where a one-line label at (3840, 4740) would; a longer text (why no
-    // board answers) wraps upwards into the free space under "Version:".
     m_boardLabel = makeLabel(
         canvas, QStringLiteral("lblBoard"), QString(),
-        LabelStyle{msSansSerifFont(8.25), kBoardGrey, Qt::AlignLeft | Qt::AlignBottom, true}, 3840,
-        3840, 3855, 1125);
+        LabelStyle{msSansSerifFont(8.25), kBoardGrey, Qt::AlignLeft | Qt::AlignVCenter, true}, 3840,
+        4740, 3855, 255);
     m_boardLabel->setToolTip(QStringLiteral("The board this program drives"));
 
     m_command3 = new QPushButton(QStringLiteral("About"), canvas);
@@ -282,9 +280,15 @@ void MainForm::showBoardAnswer()
     }
     if (notice.isEmpty()) {
         m_boardLabel->setText(QString::fromStdString(m_program.boardLocation()));
+        m_boardLabel->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+        placeTwips(m_boardLabel, 3840, 4740, 3855, 255);
         setLabelColour(m_boardLabel, kBoardGrey);
     } else {
+        // The notice keeps its last line where the board's name stands and wraps upwards into
+        // the free space under "Version:".
         m_boardLabel->setText(notice);
+        m_boardLabel->setAlignment(Qt::AlignLeft | Qt::AlignBottom);
+        placeTwips(m_boardLabel, 3840, 3840, 3855, 1155);
         setLabelColour(m_boardLabel, kDeviceRed);
     }
 }
