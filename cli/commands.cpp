@@ -8,11 +8,15 @@ namespace {
 
 const std::array kCommands = {
     Command{"status", "status",
-            "show the system's version, the port's address and the board in use",
+            "show the system's version, the port's address, the board and whether it answers",
             "Prints the two lines of the start-up status message (\"Windows Version:...\" and\n"
-            "\"Port Address:0x...\") and the board in use.\n"
-            "JSON keys: windows_version, port_address, board.\n",
-            prepareStatus},
+            "\"Port Address:0x...\"), the board in use and whether a board answers: the\n"
+            "switch shifts back the word sent before, so \"Board answers:no (switch read back\n"
+            "FFFF, expected E060)\" names the word expected and the word read (FFFF: nothing\n"
+            "connected).\n"
+            "JSON keys: windows_version, port_address, board, board_answers (true/false),\n"
+            "switch_expected and switch_read_back (four hexadecimal digits, \"E060\").\n",
+            prepareStatus, true},
     Command{"read", "read DEVICE QUANTITY...", "read channels of a device once",
             "QUANTITY: temperature, reference, vin1..vin4 (TQ3302), vin (TQ3303), or all (every\n"
             "channel in the register list's order), in any letter case; one line per quantity\n"

@@ -24,6 +24,8 @@ struct Command {
     // Checks the command's arguments before anything reaches the port (throws UsageError) and
     // returns the work to do.
     CommandWork (*prepare)(const std::vector<std::string> &args);
+    // The command reports whether a board answers itself, so the tool does not warn about it.
+    bool showsBoardAnswer = false;
 };
 
 // Every command, in the order the usage lists them.

@@ -116,6 +116,11 @@ JsonObject &JsonObject::addInteger(std::string_view name, long long value)
     return *this;
 }
 
+JsonObject &JsonObject::addBool(std::string_view name, bool value)
+{
+    return addRaw(name, value ? "true" : "false");
+}
+
 JsonObject &JsonObject::addNumber(std::string_view name, double value)
 {
     key(name);

@@ -18,6 +18,8 @@ public:
     JsonObject &addString(std::string_view key, std::string_view value);
     // Adds a whole-number member.
     JsonObject &addInteger(std::string_view key, long long value);
+    // Adds a true/false member.
+    JsonObject &addBool(std::string_view key, bool value);
     // Adds a number member.
     JsonObject &addNumber(std::string_view key, double value);
     // Adds a member whose value is already JSON text (an array or an object).

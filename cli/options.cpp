@@ -13,7 +13,7 @@ namespace tq::cli {
 namespace {
 
 constexpr std::string_view kGlobalValueOptions[] = {"board", "settle", "options", "capture"};
-constexpr std::string_view kGlobalFlags[] = {"json", "help", "version"};
+constexpr std::string_view kGlobalFlags[] = {"json", "require-board", "help", "version"};
 
 std::string lower(std::string_view text)
 {
@@ -168,6 +168,7 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string> &args)
                     throw UsageError("--" + name + " takes no value");
                 }
                 options.json |= name == "json";
+                options.requireBoard |= name == "require-board";
                 options.help |= name == "help";
                 options.version |= name == "version";
                 continue;

@@ -26,6 +26,7 @@ struct GlobalOptions {
     std::optional<std::uint16_t> switchOptions; // --options
     std::optional<std::string> capturePath;     // --capture
     bool json = false;                          // --json
+    bool requireBoard = false;                  // --require-board
     bool help = false;                          // --help
     bool version = false;                       // --version
 };

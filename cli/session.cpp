@@ -6,37 +6,6 @@
 
 namespace tq::cli {
 
-// Passes every call through and notes whether the claim of the port failed.
-class Session::ClaimWatch : public port::PortLibrary {
-public:
-    explicit ClaimWatch(port::PortLibrary &inner) : m_inner(inner) {}
-
-    std::int32_t GetParallelPortCount() override { return m_inner.GetParallelPortCount(); }
-    std::int32_t ClaimParallelPort(std::int32_t port, std::int32_t flags) override
-    {
-        const std::int32_t result = m_inner.ClaimParallelPort(port, flags);
-        m_claimFailed = (result & 0xFFFF) == 0;
-        return result;
-    }
-    std::int32_t GetParallelPortInfo(std::int32_t port, port::ParallelPortInfo *info) override
-    {
-        return m_inner.GetParallelPortInfo(port, info);
-    }
-    std::int32_t OutByte(std::int32_t address, std::int32_t value) override
-    {
-        return m_inner.OutByte(address, value);
-    }
-    std::int32_t InByte(std::int32_t address) override { return m_inner.InByte(address); }
-    std::string description() const override { return m_inner.description(); }
-
-    // True when the last claim failed.
-    bool claimFailed() const { return m_claimFailed; }
-
-private:
-    port::PortLibrary &m_inner;
-    bool m_claimFailed = false;
-};
-
 void StreamMessageSink::show(const port::Message &message)
 {
     std::string text = message.text;
@@ -76,16 +45,15 @@ int Session::start(const std::string &commandLine)
         }
         library = m_capture.get();
     }
-    m_claimWatch = std::make_unique<ClaimWatch>(*library);
     port::OsVersionSource &os = m_hooks.os ? *m_hooks.os : m_linux;
-    m_program = std::make_unique<device::Program>(*m_claimWatch, os, m_sink);
+    m_program = std::make_unique<device::Program>(*library, os, m_sink);
 
     // The program's start-up, with the settle count of the command line in place of the
     // default so that it holds from the first line change on.
     m_program->setStartupDefaults();
     m_program->setSettleCount(m_options.settleCount);
     m_program->port().Initialise_Port(commandLine);
-    if (m_claimWatch->claimFailed() || m_program->port().Port_Base() == 0) {
+    if (m_program->port().claimFailed() || m_program->port().Port_Base() == 0) {
         m_err << "tq330x: the parallel port " << library->description() << " cannot be used\n";
         return 1;
     }
@@ -94,13 +62,26 @@ int Session::start(const std::string &commandLine)
     if (m_options.switchOptions) {
         m_program->state().Switch_Options = *m_options.switchOptions;
     }
+    if (m_options.requireBoard && !m_program->boardAnswer().answers) {
+        m_err << "tq330x: " << m_program->boardNotice() << " (--require-board)\n";
+        return 1;
+    }
     return 0;
+}
+
+void Session::warnIfNoBoard()
+{
+    if (!m_warnedNoBoard && !m_program->boardAnswer().answers) {
+        m_warnedNoBoard = true;
+        m_err << "tq330x: warning: " << m_program->boardNotice() << "\n" << std::flush;
+    }
 }
 
 void Session::selectDevice(const device::DeviceInfo &device)
 {
     m_program->selectDevice(device.code);
     m_program->switches().Apply_Switch_Word();
+    warnIfNoBoard();
 }
 
 void Session::applyOptions()

@@ -47,9 +47,13 @@ public:
 
     // Opens the board and the capture and runs the start-up (defaults with the settle count of
     // --settle, Initialise_Port(commandLine), Initialise_Board, then the options of --options).
-    // Returns 0, or 1 after telling why when the capture or the port cannot be used.
+    // Returns 0, or 1 after telling why when the capture or the port cannot be used, or when no
+    // board answers and --require-board was given.
     int start(const std::string &commandLine);
-    // Makes the device the selected one and sends its switch word; no reads.
+    // Warns on the error stream, once per session, while no board answers.
+    void warnIfNoBoard();
+    // Makes the device the selected one and sends its switch word (warning when no board
+    // answers it); no reads.
     void selectDevice(const device::DeviceInfo &device);
     // Sends the switch word of the device selected now when --options was given.
     void applyOptions();
@@ -70,8 +74,6 @@ public:
     bool healthy();
 
 private:
-    class ClaimWatch;
-
     void shutDown();
 
     GlobalOptions m_options;
@@ -82,11 +84,11 @@ private:
     port::LinuxVersionSource m_linux;
     std::unique_ptr<port::PortLibrary> m_board;
     std::unique_ptr<port::VcdCapture> m_capture;
-    std::unique_ptr<ClaimWatch> m_claimWatch;
     std::unique_ptr<device::Program> m_program;
     bool m_portOpen = false;
     bool m_finished = false;
     bool m_reportedFailure = false;
+    bool m_warnedNoBoard = false;
 };
 
 } // namespace tq::cli

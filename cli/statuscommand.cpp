@@ -7,6 +7,25 @@
 
 namespace tq::cli {
 
+namespace {
+
+// The switch words of the last comparison as JSON strings ("E060"); null before any.
+std::string wordJson(const device::BoardAnswer &answer, std::uint16_t word)
+{
+    return answer.checked ? jsonString(device::switchWordText(word)) : "null";
+}
+
+// "yes", or "no (switch read back FFFF, expected E060)".
+std::string answerText(const device::BoardAnswer &answer)
+{
+    if (answer.answers) {
+        return "yes";
+    }
+    return "no (" + device::switchAnswerDetail(answer) + ")";
+}
+
+} // namespace
+
 CommandWork prepareStatus(const std::vector<std::string> &args)
 {
     const CommandArgs split = splitCommandArgs(args, {});
@@ -17,11 +36,15 @@ CommandWork prepareStatus(const std::vector<std::string> &args)
         session.applyOptions();
         device::Program &program = session.program();
         port::WindowsVersion &port = program.port();
+        const device::BoardAnswer &answer = program.boardAnswer();
         if (session.json()) {
             session.out() << JsonObject()
                                  .addString("windows_version", port.Windows_Version())
                                  .addInteger("port_address", std::uint16_t(port.Port_Base()))
                                  .addString("board", program.boardDescription())
+                                 .addBool("board_answers", answer.answers)
+                                 .addRaw("switch_expected", wordJson(answer, answer.expected))
+                                 .addRaw("switch_read_back", wordJson(answer, answer.readBack))
                                  .str()
                           << '\n';
         } else {
@@ -32,7 +55,8 @@ CommandWork prepareStatus(const std::vector<std::string> &args)
                     c = '\n';
                 }
             }
-            session.out() << text << "\nBoard:" << program.boardDescription() << '\n';
+            session.out() << text << "\nBoard:" << program.boardDescription()
+                          << "\nBoard answers:" << answerText(answer) << '\n';
         }
         return 0;
     };

@@ -73,10 +73,13 @@ std::string usage()
             "                   2.5V reference\n"
             "  --capture FILE   record the board's lines as a Value Change Dump (FILE.vcd)\n"
             "  --json           one JSON object per result line\n"
+            "  --require-board  exit 1 after start-up when no board answers (otherwise a\n"
+            "                   warning on standard error, and the command goes on)\n"
             "  --help           show this help (COMMAND --help: the command's help)\n"
             "  --version        show the version\n"
             "\nExit status: 0 success, 1 the port, the capture file or the output cannot be "
-            "used,\n2 usage error (nothing reached the port).\n";
+            "used\n(or no board answers, with --require-board), 2 usage error (nothing reached "
+            "the port).\n";
     return text;
 }
 
@@ -85,6 +88,7 @@ int run(const std::vector<std::string> &args, std::ostream &out, std::ostream &e
 {
     ParsedCommandLine parsed;
     CommandWork work;
+    bool warnWithoutBoard = true;
     try {
         parsed = parseCommandLine(args);
         if (parsed.options.help) {
@@ -109,6 +113,7 @@ int run(const std::vector<std::string> &args, std::ostream &out, std::ostream &e
             }
         }
         work = command->prepare(parsed.args);
+        warnWithoutBoard = !command->showsBoardAnswer;
     } catch (const UsageError &error) {
         err << "tq330x: " << error.what() << "\n\n" << usage() << std::flush;
         return kExitUsage;
@@ -117,6 +122,9 @@ int run(const std::vector<std::string> &args, std::ostream &out, std::ostream &e
     Session session(parsed.options, hooks, out, err);
     int status = session.start(joined(args));
     if (status == kExitSuccess) {
+        if (warnWithoutBoard) {
+            session.warnIfNoBoard();
+        }
         try {
             status = work(session);
         } catch (const std::exception &error) {

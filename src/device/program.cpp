@@ -58,4 +58,19 @@ std::string Program::boardDescription() const
     return m_library.description();
 }
 
+std::string Program::boardLocation() const
+{
+    return boardDescription() + (m_port.claimFailed() ? " (not claimed)" : "");
+}
+
+std::string Program::boardNotice() const
+{
+    return noAnswerText(boardAnswer(), boardLocation());
+}
+
+void Program::onBoardAnswer(std::function<void()> listener)
+{
+    m_switches.setAnswerListener(std::move(listener));
+}
+
 } // namespace tq::device

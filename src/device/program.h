@@ -1,5 +1,6 @@
 #pragma once
 
+#include "boardanswer.h"
 #include "dataspifunctions.h"
 #include "devicestate.h"
 #include "extraroutines.h"
@@ -10,6 +11,7 @@
 #include "port/windowsversion.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 namespace tq::port {
@@ -54,6 +56,16 @@ public:
     Extra_routines &limits() { return m_limits; }
     // Which board is in use, for the user ("Simulated board" or the device path).
     std::string boardDescription() const;
+    // The board's description, with " (not claimed)" when the port could not be claimed.
+    std::string boardLocation() const;
+    // Whether a board answered the switch words sent so far.
+    const BoardAnswer &boardAnswer() const { return m_switches.boardAnswer(); }
+    // Why no board answers ("No board answers at /dev/parport0: switch read back FFFF, expected
+    // E060"); empty while the board answers.
+    std::string boardNotice() const;
+    // Calls listener after every switch word, once boardAnswer() holds its verdict; an empty
+    // function stops the calls.
+    void onBoardAnswer(std::function<void()> listener);
 
 private:
     port::PortLibrary &m_library;

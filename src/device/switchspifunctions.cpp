@@ -15,7 +15,15 @@ void Switch_SPI_Functions::Apply_Switch_Word()
     }
     m_state.Switch_Word = static_cast<std::uint16_t>(
         m_state.Switch_Base[static_cast<std::size_t>(device->limitIndex)] | m_state.Switch_Options);
-    m_comms.Switch_Exchange(m_state.Switch_Word); // the bits read back are not used
+    const auto readBack = static_cast<std::uint16_t>(m_comms.Switch_Exchange(m_state.Switch_Word));
+    // The switch shifts out the word it held: the one sent before, once there is one.
+    if (m_lastSent) {
+        m_answer = BoardAnswer{true, readBack == *m_lastSent, *m_lastSent, readBack};
+    }
+    m_lastSent = m_state.Switch_Word;
+    if (m_listener) {
+        m_listener();
+    }
 }
 
 } // namespace tq::device

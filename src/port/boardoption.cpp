@@ -54,10 +54,64 @@ bool isParportPath(std::string_view path)
     return true;
 }
 
-// Fills settings from "key=value,key=value".
-bool parseSimSettings(std::string_view list, sim::EnvironmentSettings &settings, std::string *why)
+// Slots of the sim keys, in the order temp, vin1..vin4, vin, board.
+constexpr int kTempSlot = 0;
+constexpr int kVinSlot = 5;
+constexpr int kBoardSlot = 6;
+constexpr int kSimSlots = 7;
+
+// The slot of a sim key; -1 for an unknown key.
+int simSlot(const std::string &key)
 {
-    bool seen[6] = {};
+    if (key == "temp") {
+        return kTempSlot;
+    }
+    if (key == "vin") {
+        return kVinSlot;
+    }
+    if (key == "board") {
+        return kBoardSlot;
+    }
+    if (key.size() == 4 && key.compare(0, 3, "vin") == 0 && key[3] >= '1' && key[3] <= '4') {
+        return key[3] - '0';
+    }
+    return -1;
+}
+
+// Sets the setting in slot from its text: "present" or "absent" for the board, a number for the
+// others.
+bool applySimSetting(int slot, const std::string &key, std::string_view text, BoardOption &option,
+                     std::string *why)
+{
+    if (slot == kBoardSlot) {
+        if (text != "present" && text != "absent") {
+            *why =
+                "the sim setting \"board\" is present or absent, not \"" + std::string(text) + "\"";
+            return false;
+        }
+        option.simBoardAbsent = text == "absent";
+        return true;
+    }
+    const std::optional<double> value = parseValue(text);
+    if (!value) {
+        *why = "the sim setting \"" + key + "\" needs a number, not \"" + std::string(text) + "\"";
+        return false;
+    }
+    sim::EnvironmentSettings &settings = option.simSettings;
+    if (slot == kTempSlot) {
+        settings.temperature = *value;
+    } else if (slot == kVinSlot) {
+        settings.tq3303In = *value;
+    } else {
+        settings.tq3302In[static_cast<std::size_t>(slot - 1)] = *value;
+    }
+    return true;
+}
+
+// Fills the simulated board's settings from "key=value,key=value".
+bool parseSimSettings(std::string_view list, BoardOption &option, std::string *why)
+{
+    bool seen[kSimSlots] = {};
     while (true) {
         const auto comma = list.find(',');
         const std::string_view item = list.substr(0, comma);
@@ -71,18 +125,10 @@ bool parseSimSettings(std::string_view list, sim::EnvironmentSettings &settings,
             return false;
         }
         const std::string key(item.substr(0, equals));
-        const std::string_view text = item.substr(equals + 1);
-        int slot = -1;
-        if (key == "temp") {
-            slot = 0;
-        } else if (key == "vin") {
-            slot = 5;
-        } else if (key.size() == 4 && key.compare(0, 3, "vin") == 0 && key[3] >= '1' &&
-                   key[3] <= '4') {
-            slot = key[3] - '0';
-        } else {
+        const int slot = simSlot(key);
+        if (slot < 0) {
             *why = "unknown sim setting \"" + key +
-                   "\"; the settings are temp, vin1, vin2, vin3, vin4 and vin";
+                   "\"; the settings are temp, vin1, vin2, vin3, vin4, vin and board";
             return false;
         }
         if (seen[slot]) {
@@ -90,18 +136,8 @@ bool parseSimSettings(std::string_view list, sim::EnvironmentSettings &settings,
             return false;
         }
         seen[slot] = true;
-        const std::optional<double> value = parseValue(text);
-        if (!value) {
-            *why =
-                "the sim setting \"" + key + "\" needs a number, not \"" + std::string(text) + "\"";
+        if (!applySimSetting(slot, key, item.substr(equals + 1), option, why)) {
             return false;
-        }
-        if (slot == 0) {
-            settings.temperature = *value;
-        } else if (slot == 5) {
-            settings.tq3303In = *value;
-        } else {
-            settings.tq3302In[static_cast<std::size_t>(slot - 1)] = *value;
         }
         if (comma == std::string_view::npos) {
             return true;
@@ -132,7 +168,7 @@ std::optional<BoardOption> parseBoardOption(const std::string &text, std::string
         option.kind = BoardOption::Kind::Simulated;
         if (hasArgument) {
             std::string why;
-            if (!parseSimSettings(argument, option.simSettings, &why)) {
+            if (!parseSimSettings(argument, option, &why)) {
                 return failure(error, why);
             }
         }
@@ -160,7 +196,10 @@ std::unique_ptr<PortLibrary> openBoard(const BoardOption &option, const PpdevRoo
 {
     switch (option.kind) {
     case BoardOption::Kind::Simulated:
-        return std::make_unique<SimulatedPort>(sim::Environment(option.simSettings));
+        return std::make_unique<SimulatedPort>(sim::Environment(option.simSettings),
+                                               option.simBoardAbsent
+                                                   ? SimulatedPort::Connector::Empty
+                                                   : SimulatedPort::Connector::Board);
     case BoardOption::Kind::Ppdev:
         return std::make_unique<PpdevPort>(option.devicePath, roots);
     case BoardOption::Kind::Auto:

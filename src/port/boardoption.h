@@ -12,12 +12,14 @@
 namespace tq::port {
 
 // The --board option shared by both programs: "auto", "sim[:key=value,...]" or
-// "ppdev[:/dev/parportN]". sim keys: temp (°C), vin1..vin4 (TQ3302 inputs), vin (TQ3303 input).
+// "ppdev[:/dev/parportN]". sim keys: temp (°C), vin1..vin4 (TQ3302 inputs), vin (TQ3303 input),
+// board (present or absent: the port with no board on it).
 struct BoardOption {
     enum class Kind { Auto, Simulated, Ppdev };
     Kind kind = Kind::Auto;
     std::string devicePath;               // Ppdev: the device, "/dev/parport0" unless given
     sim::EnvironmentSettings simSettings; // Simulated: the values fixed after "sim:"
+    bool simBoardAbsent = false;          // Simulated: "board=absent"
 };
 
 // Reads the option text; on a malformed text returns nullopt and puts the reason in *error.
@@ -31,6 +33,6 @@ std::unique_ptr<PortLibrary> openBoard(const BoardOption &option, const PpdevRoo
 
 // The usage text of the option, for help and error messages.
 inline constexpr const char *kBoardOptionUsage =
-    "auto | sim[:temp=C,vin1=V,vin2=V,vin3=V,vin4=V,vin=V] | ppdev[:/dev/parportN]";
+    "auto | sim[:temp=C,vin1=V,vin2=V,vin3=V,vin4=V,vin=V,board=absent] | ppdev[:/dev/parportN]";
 
 } // namespace tq::port

@@ -15,7 +15,9 @@ int registerOffset(std::int32_t address)
 
 } // namespace
 
-SimulatedPort::SimulatedPort(sim::Environment environment) : m_board(std::move(environment)) {}
+SimulatedPort::SimulatedPort(sim::Environment environment, Connector connector)
+    : m_board(std::move(environment)), m_connector(connector)
+{}
 
 std::int32_t SimulatedPort::GetParallelPortCount()
 {
@@ -39,8 +41,14 @@ std::int32_t SimulatedPort::GetParallelPortInfo(std::int32_t port, ParallelPortI
 std::int32_t SimulatedPort::OutByte(std::int32_t address, std::int32_t value)
 {
     const int offset = registerOffset(address);
-    if (offset >= 0) {
-        m_board.write(offset, static_cast<std::uint8_t>(value & 0xFF));
+    if (offset < 0) {
+        return 0;
+    }
+    const auto byte = static_cast<std::uint8_t>(value & 0xFF);
+    if (m_connector == Connector::Board) {
+        m_board.write(offset, byte);
+    } else {
+        m_registers[static_cast<std::size_t>(offset)] = byte;
     }
     return 0;
 }
@@ -48,12 +56,35 @@ std::int32_t SimulatedPort::OutByte(std::int32_t address, std::int32_t value)
 std::int32_t SimulatedPort::InByte(std::int32_t address)
 {
     const int offset = registerOffset(address);
-    return offset >= 0 ? m_board.read(offset) : 0xFF;
+    if (offset < 0) {
+        return 0xFF;
+    }
+    if (m_connector == Connector::Board) {
+        return m_board.read(offset);
+    }
+    // The data and control registers read back what was written, as on any port.
+    return offset == 1 ? kStatusNothingConnected : m_registers[static_cast<std::size_t>(offset)];
+}
+
+void SimulatedPort::setConnector(Connector connector)
+{
+    if (connector == m_connector) {
+        return;
+    }
+    m_connector = connector;
+    for (const int offset : {0, 2}) {
+        auto &kept = m_registers[static_cast<std::size_t>(offset)];
+        if (connector == Connector::Empty) {
+            kept = m_board.read(offset);
+        } else {
+            m_board.write(offset, kept);
+        }
+    }
 }
 
 std::string SimulatedPort::description() const
 {
-    return "Simulated board";
+    return m_connector == Connector::Board ? "Simulated board" : "Simulated port";
 }
 
 } // namespace tq::port

@@ -4,15 +4,24 @@
 
 #include "sim/evalboard.h"
 
+#include <array>
+
 namespace tq::port {
 
 // The simulated evaluation board as a port: one port at base 0x378 that can always be claimed;
-// writes and reads of its three registers reach the board.
+// writes and reads of its three registers reach the board. With an empty connector the port has
+// no board on it: nothing decodes the lines and every input line reads high.
 class SimulatedPort : public PortLibrary {
 public:
     static constexpr std::int32_t kBaseAddress = 0x378;
+    // What is plugged into the port's connector.
+    enum class Connector { Board, Empty };
+    // The status register of a port with nothing connected: every input line high at the
+    // connector, so bits 3 to 6 (and the unused bits 0 to 2) read 1 and BUSY, inverted, reads 0.
+    static constexpr std::uint8_t kStatusNothingConnected = 0x7F;
 
-    explicit SimulatedPort(sim::Environment environment = sim::Environment());
+    explicit SimulatedPort(sim::Environment environment = sim::Environment(),
+                           Connector connector = Connector::Board);
 
     // Always 1.
     std::int32_t GetParallelPortCount() override;
@@ -24,14 +33,19 @@ public:
     std::int32_t OutByte(std::int32_t address, std::int32_t value) override;
     // Reads the data, status or control register from the board; 0xFF elsewhere.
     std::int32_t InByte(std::int32_t address) override;
-    // "Simulated board".
+    // "Simulated board", or "Simulated port" with an empty connector.
     std::string description() const override;
 
-    // The board behind the port.
+    // The board behind the port; with an empty connector it never sees the lines.
     sim::EvalBoard &board() { return m_board; }
+    // Unplugs the board (Empty) or plugs it back in (Board) while the port stays in use; a board
+    // plugged back in sees the data and control lines as the port holds them then.
+    void setConnector(Connector connector);
 
 private:
     sim::EvalBoard m_board;
+    Connector m_connector;
+    std::array<std::uint8_t, 3> m_registers{}; // empty connector: the bytes last written
 };
 
 } // namespace tq::port

@@ -70,7 +70,8 @@ std::string WindowsVersion::Get_Windows_Version()
 void WindowsVersion::Claim_Port()
 {
     m_library.GetParallelPortCount();
-    if (!lowWordSet(m_library.ClaimParallelPort(1, -1))) {
+    m_claimFailed = !lowWordSet(m_library.ClaimParallelPort(1, -1));
+    if (m_claimFailed) {
         m_messages.show({"claim parallel port failed", kApplicationTitle, MessageIcon::None,
                          MessageButtons::Ok});
     }

@@ -46,6 +46,8 @@ public:
     std::int16_t Control_Port() const { return m_controlPort; }
     // The text of the status message, as Show_Status shows it.
     std::string statusText() const;
+    // True when Initialise_Port tried to claim the port and the claim failed.
+    bool claimFailed() const { return m_claimFailed; }
     // The library behind the port.
     PortLibrary &library() { return m_library; }
 
@@ -59,6 +61,7 @@ private:
     std::int16_t m_dataPort = 0;
     std::int16_t m_statusPort = 0;
     std::int16_t m_controlPort = 0;
+    bool m_claimFailed = false;
 };
 
 } // namespace tq::port

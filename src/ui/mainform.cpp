@@ -49,6 +49,7 @@ const char *const kArrowLabels[] = {"Label1",  "Label7",  "Label8",  "Label9", "
 
 const QColor kTitleGreen(0, 64, 0);
 const QColor kDeviceRed(192, 0, 0);
+const QColor kBoardGrey(96, 96, 96);
 
 // Swallows the wheel events of a closed device box: Qt would step through its items and raise
 // activated, as if a device had been chosen from the list.
@@ -131,6 +132,9 @@ MainForm::MainForm(device::Program &program, const WindowServices &services,
     buildMainTab(m_pages[0]);
     buildReadWriteTab(m_pages[1]);
     buildVisualTab(m_pages[2]);
+    for (int i = 0; i < 3; ++i) {
+        buildNoBoardLine(m_pages[i], i);
+    }
     m_tabs->setCurrentIndex(0);
 
     // The window's pointer: the hand at start, the arrow once the mouse moves over the tab
@@ -162,14 +166,18 @@ MainForm::MainForm(device::Program &program, const WindowServices &services,
         }
     }
 
-    // Start-up: defaults, the port, the board. The window then opens on the "Main" tab.
+    // Start-up: defaults, the port, the board. The window then opens on the "Main" tab. Every
+    // switch word from here on tells whether a board answers.
+    m_program.onBoardAnswer([this] { showBoardAnswer(); });
     m_program.startUp(m_options.commandLine);
+    showBoardAnswer();
 
     connect(m_tabs, &QTabWidget::currentChanged, this, &MainForm::tabChanged);
 }
 
 MainForm::~MainForm()
 {
+    m_program.onBoardAnswer({});
     if (m_control) {
         delete m_control.data();
     }
@@ -203,9 +211,9 @@ void MainForm::buildMainTab(TabPage *page)
               6600, 3360, 1095, 375);
 
     m_boardLabel = makeLabel(
-        canvas, QStringLiteral("lblBoard"), QString::fromStdString(m_program.boardDescription()),
-        LabelStyle{msSansSerifFont(8.25), QColor(96, 96, 96), Qt::AlignLeft | Qt::AlignVCenter},
-        3840, 4740, 3855, 255);
+        canvas, QStringLiteral("lblBoard"), QString(),
+        LabelStyle{msSansSerifFont(8.25), kBoardGrey, Qt::AlignLeft | Qt::AlignVCenter, true}, 3840,
+        4740, 3855, 255);
     m_boardLabel->setToolTip(QStringLiteral("The board this program drives"));
 
     m_command3 = new QPushButton(QStringLiteral("About"), canvas);
@@ -259,6 +267,44 @@ void MainForm::buildVisualTab(TabPage *page)
         canvas);
     m_logPanel->setObjectName(QStringLiteral("SSPanel22"));
     placeTwips(m_logPanel, 1680, 1800, 1695, 2295);
+}
+
+void MainForm::buildNoBoardLine(TabPage *page, int index)
+{
+    // Along the bottom of the tab, below every other control of every tab.
+    QLabel *line =
+        makeLabel(page->canvas(), QStringLiteral("lblNoBoard"), QString(),
+                  LabelStyle{msSansSerifFont(8.25, true), kDeviceRed}, 240, 5295, 9135, 210);
+    line->hide();
+    m_noBoardLines[index] = line;
+}
+
+QLabel *MainForm::noBoardLine(int index) const
+{
+    return (index >= 0 && index < 3) ? m_noBoardLines[index] : nullptr;
+}
+
+void MainForm::showBoardAnswer()
+{
+    const QString notice = QString::fromStdString(m_program.boardNotice());
+    for (QLabel *line : m_noBoardLines) {
+        line->setText(notice);
+        line->setToolTip(notice);
+        line->setVisible(!notice.isEmpty());
+    }
+    if (notice.isEmpty()) {
+        m_boardLabel->setText(QString::fromStdString(m_program.boardLocation()));
+        m_boardLabel->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+        placeTwips(m_boardLabel, 3840, 4740, 3855, 255);
+        setLabelColour(m_boardLabel, kBoardGrey);
+    } else {
+        // The notice keeps its last line where the board's name stands and wraps upwards into
+        // the free space under "Version:".
+        m_boardLabel->setText(notice);
+        m_boardLabel->setAlignment(Qt::AlignLeft | Qt::AlignBottom);
+        placeTwips(m_boardLabel, 3840, 3840, 3855, 1155);
+        setLabelColour(m_boardLabel, kDeviceRed);
+    }
 }
 
 frmAbout *MainForm::aboutWindow() const
@@ -330,9 +376,10 @@ void MainForm::UpDate_Device_Selection()
 void MainForm::deviceChosen()
 {
     UpDate_Device_Selection();
-    m_registerView->Select_Register(1);
-    m_registerView->Select_Register(1);
+    // Routed first, so that both temperature reads come from the device just chosen.
     m_program.switches().Apply_Switch_Word();
+    m_registerView->Select_Register(1);
+    m_registerView->Select_Register(1);
     copyComboText(m_cmbVisAddress, m_cmbAddress->currentText());
     m_visual->clearMultiTraceChart();
 }

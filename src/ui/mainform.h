@@ -68,8 +68,12 @@ public:
     QComboBox *cmbVisAddress() const { return m_cmbVisAddress; }
     QLabel *lblDevice() const { return m_lblDevice; }
     QLabel *lblTemp() const { return m_lblTemp; }
-    // The label that names the board in use.
+    // The label that names the board in use, or says why no board answers.
     QLabel *boardLabel() const { return m_boardLabel; }
+    // The red line of a tab (0..2) that says why no board answers; hidden while one answers.
+    QLabel *noBoardLine(int index) const;
+    // Shows whether a board answers, on every tab and in the board label.
+    void showBoardAnswer();
     QPushButton *command3() const { return m_command3; }
     QPushButton *cmdControl() const { return m_cmdControl; }
     RegisterView &registerView() const { return *m_registerView; }
@@ -91,6 +95,7 @@ private:
     void buildMainTab(TabPage *page);
     void buildReadWriteTab(TabPage *page);
     void buildVisualTab(TabPage *page);
+    void buildNoBoardLine(TabPage *page, int index);
     void watchPointer(QWidget *widget);
     void shutDown();
 
@@ -107,6 +112,7 @@ private:
     QLabel *m_lblDevice = nullptr;
     QLabel *m_lblTemp = nullptr;
     QLabel *m_boardLabel = nullptr;
+    QLabel *m_noBoardLines[3] = {};
     QPushButton *m_command3 = nullptr;
     QPushButton *m_cmdControl = nullptr;
     RegisterView *m_registerView = nullptr;

@@ -135,8 +135,11 @@ TEST(CommandLine, SplitsGlobalOptionsFromTheCommand)
     EXPECT_TRUE(parsed.options.json);
     EXPECT_EQ(parsed.command, "read");
     EXPECT_EQ(parsed.args, (std::vector<std::string>{"TQ3301", "--json"}));
+    EXPECT_FALSE(parsed.options.requireBoard);
+    EXPECT_TRUE(parseCommandLine({"--require-board", "status"}).options.requireBoard);
 
     EXPECT_THROW(parseCommandLine({"--settle"}), UsageError);
+    EXPECT_THROW(parseCommandLine({"--require-board=yes", "status"}), UsageError);
     EXPECT_THROW(parseCommandLine({"--verbose", "status"}), UsageError);
     EXPECT_THROW(parseCommandLine({"--board", "usb", "status"}), UsageError);
     EXPECT_THROW(parseCommandLine({"--capture=", "status"}), UsageError);

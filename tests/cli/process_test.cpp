@@ -263,11 +263,28 @@ TEST(Process, StatusShowsTheSystemThePortAndTheBoard)
     const ProcessResult result = runTool({"--board", "sim", "status", "/ss"});
     EXPECT_EQ(result.exitCode, 0) << result.err;
     const std::vector<std::string> printed = lines(result.out);
-    ASSERT_EQ(printed.size(), 3u);
+    ASSERT_EQ(printed.size(), 4u);
     EXPECT_EQ(printed[0].rfind("Windows Version:Linux ", 0), 0u);
     EXPECT_EQ(printed[1], "Port Address:0x378");
     EXPECT_EQ(printed[2], "Board:Simulated board");
+    EXPECT_EQ(printed[3], "Board answers:yes");
     EXPECT_NE(result.err.find("(Show Status)"), std::string::npos);
+}
+
+TEST(Process, AnEmptyConnectorIsReportedAndRequireBoardEndsTheRun)
+{
+    const ProcessResult status = runTool({"--board", "sim:board=absent", "--json", "status"});
+    EXPECT_EQ(status.exitCode, 0) << status.err;
+    EXPECT_NE(status.out.find("\"board_answers\":false,\"switch_expected\":\"E060\","
+                              "\"switch_read_back\":\"FFFF\""),
+              std::string::npos)
+        << status.out;
+
+    const ProcessResult read = runTool(
+        {"--board", "sim:board=absent", "--require-board", "read", "TQ3301", "temperature"});
+    EXPECT_EQ(read.exitCode, 1);
+    EXPECT_EQ(read.out, "");
+    EXPECT_NE(read.err.find("No board answers at Simulated port"), std::string::npos) << read.err;
 }
 
 TEST(Process, HelpAndVersion)
@@ -276,7 +293,7 @@ TEST(Process, HelpAndVersion)
     EXPECT_EQ(help.exitCode, 0);
     for (const char *word :
          {"Usage: tq330x", "status", "read DEVICE QUANTITY...", "set-limit DEVICE --celsius T",
-          "watch DEVICE", "--capture FILE", "Exit status"}) {
+          "watch DEVICE", "--capture FILE", "--require-board", "board=absent", "Exit status"}) {
         EXPECT_NE(help.out.find(word), std::string::npos) << word;
     }
     const ProcessResult readHelp = runTool({"read", "--help"});

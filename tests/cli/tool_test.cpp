@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <ostream>
 #include <sstream>
 
@@ -264,16 +265,105 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(ToolTest, StatusPrintsTheStatusLinesAndTheBoard)
 {
     ASSERT_EQ(runTool({"/SS", "status"}), 0);
-    EXPECT_EQ(out.str(),
-              "Windows Version:Linux 6.1.0-test\nPort Address:0x378\nBoard:Simulated board\n");
+    EXPECT_EQ(out.str(), "Windows Version:Linux 6.1.0-test\nPort Address:0x378\nBoard:Simulated "
+                         "board\nBoard answers:yes\n");
     // "/SS" also shows the start-up's status message, on the error stream.
     EXPECT_EQ(err.str(), "Windows Version:Linux 6.1.0-test\nPort Address:0x378\n(Show Status)\n");
     EXPECT_EQ(afterStartUp(board.board().record()), std::vector<BoardEvent>{});
 
     ASSERT_EQ(runTool({"--json", "status"}), 0);
     EXPECT_EQ(out.str(), "{\"windows_version\":\"Linux 6.1.0-test\",\"port_address\":888,"
-                         "\"board\":\"Simulated board\"}\n");
+                         "\"board\":\"Simulated board\",\"board_answers\":true,"
+                         "\"switch_expected\":\"E060\",\"switch_read_back\":\"E060\"}\n");
     EXPECT_EQ(err.str(), "");
+}
+
+TEST_F(ToolTest, StatusWithoutABoardNamesTheWordExpectedAndTheWordRead)
+{
+    board.setConnector(port::SimulatedPort::Connector::Empty);
+    ASSERT_EQ(runTool({"status"}), 0);
+    EXPECT_EQ(out.str(), "Windows Version:Linux 6.1.0-test\nPort Address:0x378\nBoard:Simulated "
+                         "port\nBoard answers:no (switch read back FFFF, expected E060)\n");
+    EXPECT_EQ(err.str(), "") << "status shows the state; it does not warn";
+
+    ASSERT_EQ(runTool({"--json", "status"}), 0);
+    EXPECT_EQ(out.str(), "{\"windows_version\":\"Linux 6.1.0-test\",\"port_address\":888,"
+                         "\"board\":\"Simulated port\",\"board_answers\":false,"
+                         "\"switch_expected\":\"E060\",\"switch_read_back\":\"FFFF\"}\n");
+    EXPECT_EQ(err.str(), "");
+}
+
+const char *const kNoBoardNotice =
+    "No board answers at Simulated port: switch read back FFFF, expected E060";
+
+struct NoBoardCase {
+    const char *name;
+    std::vector<std::string> command; // after the global options
+};
+
+void PrintTo(const NoBoardCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class WithoutABoard : public ToolTest, public ::testing::WithParamInterface<NoBoardCase> {
+protected:
+    // The global options, then the command with FILE standing for a log file in dir.
+    std::vector<std::string> args(std::vector<std::string> globals)
+    {
+        for (const std::string &word : GetParam().command) {
+            globals.push_back(word == "FILE" ? logFile() : word);
+        }
+        return globals;
+    }
+    std::string logFile() const { return dir.file("run.csv"); }
+    TempDir dir;
+};
+
+TEST_P(WithoutABoard, EveryOtherCommandWarnsOnceAndGoesOn)
+{
+    const std::vector<std::string> command = args({"--settle", "0"});
+    // With the board: no warning.
+    ASSERT_EQ(runTool(command), 0) << err.str();
+    EXPECT_EQ(err.str(), "");
+
+    board.setConnector(port::SimulatedPort::Connector::Empty);
+    ASSERT_EQ(runTool(command), 0) << err.str();
+    EXPECT_EQ(err.str(), std::string("tq330x: warning: ") + kNoBoardNotice + "\n");
+    EXPECT_FALSE(out.str().empty()) << "the command did its work";
+    expectShutDownLast();
+}
+
+TEST_P(WithoutABoard, RequireBoardEndsRightAfterStartUp)
+{
+    const std::vector<std::string> command = args({"--settle", "0", "--require-board"});
+    ASSERT_EQ(runTool(command), 0) << err.str();
+    EXPECT_EQ(err.str(), "");
+
+    std::filesystem::remove(logFile());
+    board.setConnector(port::SimulatedPort::Connector::Empty);
+    EXPECT_EQ(runTool(command), 1);
+    EXPECT_EQ(err.str(), std::string("tq330x: ") + kNoBoardNotice + " (--require-board)\n");
+    EXPECT_EQ(out.str(), "");
+    EXPECT_FALSE(std::filesystem::exists(logFile())) << "the log was begun";
+    expectShutDownLast();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Commands, WithoutABoard,
+    ::testing::Values(NoBoardCase{"read", {"read", "TQ3301", "temperature"}},
+                      NoBoardCase{"setlimit", {"set-limit", "TQ3303", "100"}},
+                      NoBoardCase{"watch", {"watch", "TQ3302", "--interval", "0", "--count", "2"}},
+                      NoBoardCase{"log",
+                                  {"log", "TQ3301", "FILE", "--interval", "0", "--count", "2"}}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(ToolTest, RequireBoardAlsoEndsStatusWithoutABoard)
+{
+    board.setConnector(port::SimulatedPort::Connector::Empty);
+    EXPECT_EQ(runTool({"--require-board", "status"}), 1);
+    EXPECT_EQ(err.str(), std::string("tq330x: ") + kNoBoardNotice + " (--require-board)\n");
+    EXPECT_EQ(out.str(), "");
 }
 
 TEST_F(ToolTest, OptionsAreSentWithTheSelectedDevicesRoute)

@@ -65,6 +65,35 @@ TEST(BoardOption, SimSettingsLeaveOthersDrifting)
     EXPECT_EQ(option->simSettings.tq3302In[2], 1.5);
 }
 
+struct PresenceCase {
+    const char *text;
+    bool absent;
+    const char *description; // of the board that the option opens
+};
+
+void PrintTo(const PresenceCase &c, std::ostream *os)
+{
+    *os << tq::testsupport::quoted(c.text);
+}
+
+class SimBoardPresence : public ::testing::TestWithParam<PresenceCase> {};
+
+TEST_P(SimBoardPresence, BoardKeySaysWhetherTheConnectorHasTheBoard)
+{
+    std::string error;
+    const auto option = parseBoardOption(GetParam().text, &error);
+    ASSERT_TRUE(option) << error;
+    EXPECT_EQ(option->simBoardAbsent, GetParam().absent);
+    EXPECT_EQ(tq::port::openBoard(*option)->description(), GetParam().description);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, SimBoardPresence,
+    ::testing::Values(PresenceCase{"sim", false, "Simulated board"},
+                      PresenceCase{"sim:board=present", false, "Simulated board"},
+                      PresenceCase{"sim:board=absent", true, "Simulated port"},
+                      PresenceCase{"sim:temp=30,board=absent,vin=1", true, "Simulated port"}));
+
 struct BadCase {
     const char *text;
     const char *errorPart; // the message must contain this
@@ -99,8 +128,11 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"sim:temp=warm", "needs a number, not \"warm\""},
         BadCase{"sim:temp=", "needs a number"}, BadCase{"sim:temp=25C", "needs a number"},
         BadCase{"sim:temp=nan", "needs a number"}, BadCase{"sim:vin=inf", "needs a number"},
-        BadCase{"sim:temp=1,temp=2", "given twice"}, BadCase{"ppdev:", "must be /dev/parport"},
-        BadCase{"ppdev:/dev/sda", "not \"/dev/sda\""},
+        BadCase{"sim:temp=1,temp=2", "given twice"},
+        BadCase{"sim:board=gone", "present or absent, not \"gone\""},
+        BadCase{"sim:board=", "present or absent"},
+        BadCase{"sim:board=absent,board=present", "given twice"},
+        BadCase{"ppdev:", "must be /dev/parport"}, BadCase{"ppdev:/dev/sda", "not \"/dev/sda\""},
         BadCase{"ppdev:/dev/parport", "must be /dev/parport"},
         BadCase{"ppdev:/dev/parport0/../sda", "must be /dev/parport"},
         BadCase{"ppdev:/tmp/parport0", "must be /dev/parport"},

@@ -44,4 +44,55 @@ TEST(SimulatedPort, OnlyItsThreeRegistersReachTheBoard)
     EXPECT_EQ(port.InByte(0x400), 0xFF);
 }
 
+// A switch word framed on the port's registers, as the program sends it; returns the 16 bits
+// the switch data-in line gave back.
+unsigned exchangeSwitchWord(SimulatedPort &port, unsigned word)
+{
+    constexpr std::int32_t data = 0x378;
+    constexpr std::int32_t status = 0x379;
+    constexpr std::int32_t control = 0x37A;
+    unsigned readBack = 0;
+    port.OutByte(data, 0x30);
+    port.OutByte(data, 0x10);
+    for (int bit = 15; bit >= 0; --bit) {
+        port.OutByte(data, 0x10);
+        readBack = (readBack << 1) | ((port.InByte(status) & 0x20) ? 1u : 0u);
+        port.OutByte(control, ((word >> bit) & 1) ? 0x00 : 0x02); // the register bit inverted
+        port.OutByte(data, 0x00);
+    }
+    port.OutByte(data, 0x20);
+    port.OutByte(data, 0x30);
+    return readBack;
+}
+
+TEST(SimulatedPort, AnEmptyConnectorReadsEveryInputLineHighAndDecodesNothing)
+{
+    SimulatedPort port(tq::sim::Environment(), SimulatedPort::Connector::Empty);
+    EXPECT_EQ(port.description(), "Simulated port");
+    EXPECT_NE(port.ClaimParallelPort(1, -1) & 0xFFFF, 0);
+    EXPECT_EQ(exchangeSwitchWord(port, 0xA07F), 0xFFFFu);
+    EXPECT_TRUE(port.board().record().empty());
+    EXPECT_EQ(port.InByte(0x379), SimulatedPort::kStatusNothingConnected);
+    // The port's own registers still read back what was written.
+    port.OutByte(0x378, 0xA5);
+    port.OutByte(0x37A, 0x05);
+    EXPECT_EQ(port.InByte(0x378), 0xA5);
+    EXPECT_EQ(port.InByte(0x37A), 0x05);
+}
+
+TEST(SimulatedPort, ABoardPluggedBackInTakesWordsAgain)
+{
+    SimulatedPort port;
+    EXPECT_EQ(exchangeSwitchWord(port, 0xBF60), 0x0000u); // the switch held nothing yet
+    port.setConnector(SimulatedPort::Connector::Empty);
+    EXPECT_EQ(exchangeSwitchWord(port, 0xE060), 0xFFFFu);
+    EXPECT_EQ(port.board().switchWords(), std::vector<std::uint16_t>{0xBF60});
+    port.setConnector(SimulatedPort::Connector::Board);
+    EXPECT_EQ(port.description(), "Simulated board");
+    // The switch still holds the word it took before it was unplugged.
+    EXPECT_EQ(exchangeSwitchWord(port, 0xA07F), 0xBF60u);
+    EXPECT_EQ(port.board().switchWords(), (std::vector<std::uint16_t>{0xBF60, 0xA07F}));
+    EXPECT_TRUE(port.board().protocolErrors().empty());
+}
+
 } // namespace

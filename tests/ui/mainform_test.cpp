@@ -162,12 +162,14 @@ struct DeviceCase {
     bool entry2;
     const char *entry2Caption;
     bool entries456;
+    Chip chip;
+    int temperatureCode; // set on the board before the choice, one per chip
 };
 
 const DeviceCase kDevices[] = {
-    {"TQ3301", 16, kWordTQ3301, false, "Vin1", false},
-    {"TQ3302", 17, kWordTQ3302, true, "Vin1", true},
-    {"TQ3303", 18, kWordTQ3303, true, "Vin", false},
+    {"TQ3301", 16, kWordTQ3301, false, "Vin1", false, Chip::TQ3301, 501},
+    {"TQ3302", 17, kWordTQ3302, true, "Vin1", true, Chip::TQ3302, 502},
+    {"TQ3303", 18, kWordTQ3303, true, "Vin", false, Chip::TQ3303, 503},
 };
 
 struct ChoiceCase {
@@ -182,12 +184,16 @@ void PrintTo(const ChoiceCase &c, std::ostream *os)
 
 class DeviceChoiceTest : public WindowTest, public ::testing::WithParamInterface<ChoiceCase> {};
 
-TEST_P(DeviceChoiceTest, ChoiceReadsTwiceThroughOldRoutingThenRoutesAndCopiesTheText)
+TEST_P(DeviceChoiceTest, ChoiceRoutesFirstThenReadsTheNewDeviceTwiceAndCopiesTheText)
 {
     const DeviceCase &device = GetParam().device;
     QComboBox *chosen = GetParam().onVisualTab ? form().cmbVisAddress() : form().cmbAddress();
     QComboBox *other = GetParam().onVisualTab ? form().cmbAddress() : form().cmbVisAddress();
     openTab(GetParam().onVisualTab ? 2 : 1);
+    if (GetParam().onVisualTab) {
+        form().visualDisplay().visual_timer().stop(); // its reads would mix into the record
+    }
+    setTemperatureCode(device.temperatureCode);
     board().clearRecord();
 
     chooseFromList(chosen, device.name);
@@ -208,17 +214,21 @@ TEST_P(DeviceChoiceTest, ChoiceReadsTwiceThroughOldRoutingThenRoutesAndCopiesThe
         EXPECT_FALSE(view().entry(i)->isHidden()) << "entry " << i;
     }
 
-    // The TQ3301 was routed: it answers both temperature reads, then the new word is latched.
+    // The new word is latched first; then the chosen chip answers both temperature reads with
+    // its own code, which the register view shows.
     const auto events = board().record();
     ASSERT_GE(events.size(), 3u) << describe(events);
-    for (int i = 0; i < 2; ++i) {
+    EXPECT_EQ(events[0].kind, BoardEvent::Kind::SwitchWord) << describe(events);
+    EXPECT_EQ(events[0].switchWord, device.word) << describe(events);
+    for (int i = 1; i < 3; ++i) {
         EXPECT_EQ(events[i].kind, BoardEvent::Kind::ChannelRead) << describe(events);
-        EXPECT_EQ(events[i].chip, Chip::TQ3301) << describe(events);
+        EXPECT_EQ(events[i].chip, device.chip) << describe(events);
         EXPECT_EQ(events[i].value, 0) << describe(events);
+        EXPECT_EQ(events[i].code, device.temperatureCode) << describe(events);
     }
-    EXPECT_EQ(events[2].kind, BoardEvent::Kind::SwitchWord) << describe(events);
-    EXPECT_EQ(events[2].switchWord, device.word) << describe(events);
     EXPECT_TRUE(ofKind(events, BoardEvent::Kind::LimitWrite).empty()) << describe(events);
+    EXPECT_EQ(view().lblDecVal()->text(), QString::number(device.temperatureCode));
+    EXPECT_TRUE(program().boardAnswer().answers);
     EXPECT_EQ(view().Selected_Register(), 1);
     EXPECT_EQ(view().entryColour(1), kSelectedGreen);
 
@@ -258,18 +268,45 @@ TEST_F(MainFormTest, ReadsAfterAChoiceGoToTheNewDevice)
     EXPECT_EQ(view().lblDecVal()->text(), "515");
 }
 
-TEST_F(MainFormTest, ChoosingFromTheOldDeviceRoutingOfAnotherChipReadsNothingAnswered)
+struct SwitchOverCase {
+    const char *from;
+    const char *to;
+    Chip chip; // the chip that must answer the reads
+};
+
+void PrintTo(const SwitchOverCase &c, std::ostream *os)
 {
-    // With the TQ3302 routed, the TQ3301's plain transfer frames no chip: nothing answers and
-    // the data line floats high.
-    openTab(1);
-    chooseFromList(form().cmbAddress(), "TQ3302");
-    board().clearRecord();
-    chooseFromList(form().cmbAddress(), "TQ3301");
-    EXPECT_TRUE(board().channelReads().empty()) << describe(events());
-    EXPECT_EQ(board().switchWords(), std::vector<std::uint16_t>{kWordTQ3301});
-    EXPECT_EQ(view().lblHexVal()->text(), "3FF");
+    *os << c.from << " to " << c.to;
 }
+
+class SwitchOverTest : public WindowTest, public ::testing::WithParamInterface<SwitchOverCase> {};
+
+TEST_P(SwitchOverTest, TheReadingShownComesFromTheChipJustChosen)
+{
+    // Read through the previous routing, the TQ3301 and TQ3303 would give 3FF (nothing framed
+    // drives the line) and the TQ3302 the previous chip's temperature.
+    openTab(1);
+    chooseFromList(form().cmbAddress(), GetParam().from);
+    setTemperatureCode(0x123);
+    board().clearRecord();
+    chooseFromList(form().cmbAddress(), GetParam().to);
+
+    const auto reads = board().channelReads();
+    ASSERT_EQ(reads.size(), 2u) << describe(events());
+    for (const BoardEvent &read : reads) {
+        EXPECT_EQ(read.chip, GetParam().chip) << describe(events());
+    }
+    EXPECT_EQ(view().lblHexVal()->text(), "123");
+}
+
+INSTANTIATE_TEST_SUITE_P(Devices, SwitchOverTest,
+                         ::testing::Values(SwitchOverCase{"TQ3302", "TQ3301", Chip::TQ3301},
+                                           SwitchOverCase{"TQ3302", "TQ3303", Chip::TQ3303},
+                                           SwitchOverCase{"TQ3301", "TQ3302", Chip::TQ3302},
+                                           SwitchOverCase{"TQ3303", "TQ3302", Chip::TQ3302}),
+                         [](const auto &info) {
+                             return std::string(info.param.from) + "_to_" + info.param.to;
+                         });
 
 TEST_F(MainFormTest, TypingADeviceNameStartsNothing)
 {

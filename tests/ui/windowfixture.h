@@ -29,7 +29,8 @@ namespace tq::ui::test {
 struct StartOptions {
     std::string commandLine;
     bool engineering = false;
-    bool recordPort = false; // put a RecordingPort between the program and the board
+    bool recordPort = false;  // put a RecordingPort between the program and the board
+    bool boardAbsent = false; // the port with no board on it
 };
 
 // A fresh simulated board, program and window for each test, driven as a user would.
@@ -44,6 +45,7 @@ protected:
     static sim::EnvironmentSettings fixedSettings();
 
     sim::EvalBoard &board() { return m_port->board(); }
+    port::SimulatedPort &simulatedPort() { return *m_port; }
     device::Program &program() { return *m_program; }
     MainForm &form() { return *m_form; }
     RegisterView &view() { return m_form->registerView(); }

@@ -1,0 +1,151 @@
+// Whether a board answers, as the window shows it: a red line on every tab and the "Main" tab's
+// board label, kept current after every switch word.
+
+#include "windowfixture.h"
+
+#include "ui/frmcontrol.h"
+#include "ui/tabstrip.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include <ostream>
+
+namespace tq::ui::test {
+namespace {
+
+// After start-up on an empty connector: the last start-up word, A07F, should have shifted back
+// the TQ3302's E060.
+const QString kStartUpNotice =
+    QStringLiteral("No board answers at Simulated port: switch read back FFFF, expected E060");
+
+class NoBoardLineTest : public WindowTest, public ::testing::WithParamInterface<int> {
+protected:
+    // Engineering mode, so that the buttons hidden otherwise are shown and counted too.
+    void SetUp() override { start({"", true, false, true}); }
+};
+
+TEST_P(NoBoardLineTest, SaysWhyInFreeSpaceOnTheTab)
+{
+    const int tab = GetParam();
+    openTab(tab);
+    QLabel *line = form().noBoardLine(tab);
+    ASSERT_NE(line, nullptr);
+    EXPECT_TRUE(line->isVisible());
+    EXPECT_EQ(line->text(), kStartUpNotice);
+    EXPECT_EQ(line->palette().color(QPalette::WindowText), QColor(192, 0, 0));
+
+    // No other control of the tab stands where the line is...
+    QWidget *canvas = form().tabCanvas(tab);
+    const QRect lineRect = line->geometry();
+    for (QWidget *widget : canvas->findChildren<QWidget *>()) {
+        if (widget == line || !widget->isVisible()) {
+            continue;
+        }
+        const QRect rect(widget->mapTo(canvas, QPoint(0, 0)), widget->size());
+        EXPECT_FALSE(rect.intersects(lineRect)) << widget->objectName().toStdString();
+    }
+    // ...and the tab shows the whole text.
+    QWidget *page = canvas->parentWidget();
+    const QRect shown(canvas->mapFrom(page, QPoint(0, 0)), page->size());
+    const QRect text(lineRect.topLeft(), QSize(line->fontMetrics().horizontalAdvance(line->text()),
+                                               line->fontMetrics().height()));
+    EXPECT_TRUE(shown.contains(text)) << "text " << text.y() << ".." << text.bottom()
+                                      << ", tab shows " << shown.y() << ".." << shown.bottom();
+    EXPECT_LE(text.width(), lineRect.width());
+}
+
+INSTANTIATE_TEST_SUITE_P(Tabs, NoBoardLineTest, ::testing::Values(0, 1, 2));
+
+using BoardLabelTest = WindowTest;
+
+TEST_F(BoardLabelTest, TheMainTabsBoardLabelSaysTheSameWithoutABoard)
+{
+    EXPECT_EQ(form().boardLabel()->text(), "Simulated board");
+    for (int tab = 0; tab < 3; ++tab) {
+        EXPECT_TRUE(form().noBoardLine(tab)->isHidden()) << tab;
+    }
+
+    start({"", false, false, true});
+    EXPECT_EQ(form().boardLabel()->text(), kStartUpNotice);
+    EXPECT_EQ(form().boardLabel()->palette().color(QPalette::WindowText), QColor(192, 0, 0));
+    EXPECT_FALSE(program().boardAnswer().answers);
+}
+
+// What sends a switch word in the window.
+enum class Action { ChooseOnReadWrite, ChooseOnVisualDisplay, OptionInSetupDialog, TypedName };
+
+void PrintTo(Action action, std::ostream *os)
+{
+    const char *names[] = {"choice on Read/Write", "choice on Visual Display",
+                           "option in the setup dialog", "typed name at tab opening"};
+    *os << names[static_cast<int>(action)];
+}
+
+class AnswerUpdateTest : public WindowTest, public ::testing::WithParamInterface<Action> {
+protected:
+    void SetUp() override { start({"", true}); }
+
+    // Does what the action names, so that one switch word goes out.
+    void act(Action action)
+    {
+        switch (action) {
+        case Action::ChooseOnReadWrite:
+            openTab(1);
+            chooseFromList(form().cmbAddress(), QStringLiteral("TQ3302"));
+            break;
+        case Action::ChooseOnVisualDisplay:
+            openTab(2);
+            chooseFromList(form().cmbVisAddress(), QStringLiteral("TQ3302"));
+            break;
+        case Action::OptionInSetupDialog:
+            click(form().cmdControl());
+            ASSERT_NE(form().controlDialog(), nullptr);
+            click(form().controlDialog()->chkAin34());
+            break;
+        case Action::TypedName:
+            typeInto(form().cmbAddress()->lineEdit(), QStringLiteral("TQ3303"));
+            openTab(1);
+            break;
+        }
+    }
+
+    void expectLines(const QString &notice)
+    {
+        for (int tab = 0; tab < 3; ++tab) {
+            EXPECT_EQ(form().noBoardLine(tab)->text(), notice) << "tab " << tab;
+            EXPECT_EQ(form().noBoardLine(tab)->isHidden(), notice.isEmpty()) << "tab " << tab;
+        }
+    }
+};
+
+TEST_P(AnswerUpdateTest, EverySwitchWordUpdatesTheLineOnEveryTab)
+{
+    simulatedPort().setConnector(port::SimulatedPort::Connector::Empty);
+    act(GetParam());
+    ASSERT_EQ(board().switchWords().size(), 3u) << "the word went nowhere";
+    const QString notice =
+        QStringLiteral("No board answers at Simulated port: switch read back FFFF, expected A07F");
+    expectLines(notice);
+    EXPECT_EQ(form().boardLabel()->text(), notice);
+
+    // Plugged back in, the switch first shifts back the word it held before, then the last sent.
+    simulatedPort().setConnector(port::SimulatedPort::Connector::Board);
+    openTab(1);
+    chooseFromList(form().cmbAddress(), QStringLiteral("TQ3301"));
+    EXPECT_TRUE(form().noBoardLine(1)->isVisible());
+    EXPECT_TRUE(form().noBoardLine(1)->text().contains("read back A07F")) << describe(events());
+    chooseFromList(form().cmbAddress(), QStringLiteral("TQ3301"));
+    expectLines(QString());
+    EXPECT_EQ(form().boardLabel()->text(), "Simulated board");
+}
+
+INSTANTIATE_TEST_SUITE_P(Actions, AnswerUpdateTest,
+                         ::testing::Values(Action::ChooseOnReadWrite, Action::ChooseOnVisualDisplay,
+                                           Action::OptionInSetupDialog, Action::TypedName));
+
+} // namespace
+} // namespace tq::ui::test
