@@ -69,6 +69,8 @@ struct BoardEvent {
 // selected; a clock rise while a read's closing pulse is low; wrong bit or clock counts; a read
 // clock before the pulse closed the word; a word left without its pulse when the next one starts;
 // a read interrupted by a new word. Read clocks with no word before them are an error as well.
+// After a discarded word or read the chip ignores the lines until the next word, so the read
+// clocks that follow a discarded address find data in released (1023).
 //
 // Channels: 0 temperature, 7 internal reference, TQ3302 3 "Vin1", 4 "Vin2", 1 "Vin3", 2 "Vin4",
 // TQ3303 1 "Vin". Any other address reads 0 and is recorded as a protocol error after the read.
