@@ -36,6 +36,12 @@ bool fell(std::uint8_t before, std::uint8_t after, std::uint8_t mask)
     return (before & mask) && !(after & mask);
 }
 
+// Whether the chip is framed for a word: write line low, and for the TQ3302 its select.
+bool framed(Chip chip, std::uint8_t data, std::uint8_t control)
+{
+    return !(data & kSensorWriteLine) && (chip != Chip::TQ3302 || (control & kSensorSelect));
+}
+
 int countUp(int n)
 {
     return n < INT_MAX ? n + 1 : n;
@@ -100,42 +106,65 @@ std::uint8_t EvalBoard::read(int offset)
 
 void EvalBoard::linesChanged(std::uint8_t oldData, std::uint8_t oldControl)
 {
-    (void)oldControl; // a control write moves no clock: select and switch data act as levels
-
     // Sensor lines reach only the routed chips; their edges are judged with the routing that
     // held before this write.
-    if (rose(oldData, m_data, kSensorClock)) {
-        for (Chip chip : kChips) {
-            if (state(chip).routed)
-                chipClockRise(chip, oldData);
-        }
+    for (Chip chip : kChips) {
+        if (state(chip).routed)
+            chipLinesChanged(chip, oldData, oldControl);
     }
-    if (rose(oldData, m_data, kSensorPulseLine)) {
-        for (Chip chip : kChips) {
-            if (state(chip).routed)
-                chipPulseRise(chip);
-        }
-    }
+    switchLinesChanged(oldData, oldControl);
+}
 
-    // The switch shifts on the falling clock while framed (frame level before this write).
-    if (fell(oldData, m_data, kSwitchClock) && !(oldData & kSwitchFrame)) {
-        const unsigned bit = (m_control & kSwitchDataOut) ? 0u : 1u;
-        m_switchShift = ((m_switchShift << 1) | bit) & 0xFFFFu;
-        m_switchBits = countUp(m_switchBits);
+void EvalBoard::switchLinesChanged(std::uint8_t oldData, std::uint8_t oldControl)
+{
+    const bool framed = !(oldData & kSwitchFrame);
+    const bool clockHigh = (oldData & kSwitchClock) != 0;
+    if (framed && !clockHigh && ((oldControl ^ m_control) & kSwitchDataOut) &&
+        m_switchFault.empty())
+        m_switchFault = "the data line changed while the clock was low (the falling clock takes "
+                        "each bit)";
+
+    // The switch shifts on the falling clock while framed.
+    if (fell(oldData, m_data, kSwitchClock)) {
+        if (framed) {
+            const unsigned bit = (m_control & kSwitchDataOut) ? 0u : 1u;
+            m_switchShift = ((m_switchShift << 1) | bit) & 0xFFFFu;
+            m_switchBits = countUp(m_switchBits);
+        } else if ((m_data & kSwitchFrame) && !m_strayReported) {
+            protocolError("switch clock fell outside a frame (the frame line was high)");
+            m_strayReported = true;
+        }
     }
     if (fell(oldData, m_data, kSwitchFrame)) {
         m_switchShift = 0;
         m_switchBits = 0;
+        m_strayReported = false;
+        m_switchFault = clockHigh
+                            ? ""
+                            : "the frame fell while the clock was low (it must be high when a word "
+                              "starts)";
     } else if (rose(oldData, m_data, kSwitchFrame)) {
-        if (m_switchBits == kSwitchBits) {
-            latchSwitchWord(static_cast<std::uint16_t>(m_switchShift));
-        } else if (m_switchBits != 0) {
-            protocolError("switch word of " + std::to_string(m_switchBits) +
-                          " bits discarded (a word has 16)");
-        }
-        m_switchShift = 0;
-        m_switchBits = 0;
+        closeSwitchFrame(oldData);
     }
+}
+
+void EvalBoard::closeSwitchFrame(std::uint8_t oldData)
+{
+    if (m_switchBits != 0) {
+        if (m_switchFault.empty() && (oldData & kSwitchClock))
+            m_switchFault = "the frame rose while the clock was high (it must rise right after "
+                            "the last falling clock)";
+        const std::string word = "switch word of " + std::to_string(m_switchBits) + " bits";
+        if (!m_switchFault.empty())
+            protocolError(word + " discarded: " + m_switchFault);
+        else if (m_switchBits == kSwitchBits)
+            latchSwitchWord(static_cast<std::uint16_t>(m_switchShift));
+        else
+            protocolError(word + " discarded (a word has 16)");
+    }
+    m_switchShift = 0;
+    m_switchBits = 0;
+    m_switchFault.clear();
 }
 
 bool EvalBoard::chipSelected(Chip chip) const
@@ -144,36 +173,83 @@ bool EvalBoard::chipSelected(Chip chip) const
     return chip != Chip::TQ3302 || (m_control & kSensorSelect);
 }
 
-void EvalBoard::chipClockRise(Chip chip, std::uint8_t oldData)
+void EvalBoard::chipLinesChanged(Chip chip, std::uint8_t oldData, std::uint8_t oldControl)
 {
     ChipState &s = state(chip);
+    const bool wasFramed = framed(chip, oldData, oldControl);
+    const bool clockHigh = (oldData & kSensorClock) != 0;
+    if (wasFramed && clockHigh && ((oldData ^ m_data) & kSensorDataOut) && s.frameFault.empty())
+        s.frameFault = "the data line changed while the clock was high (the rising clock takes "
+                       "each bit)";
+    if (rose(oldData, m_data, kSensorClock))
+        chipClockRise(chip, oldData);
+    if ((oldData ^ m_data) & kSensorPulseLine)
+        chipPulseEdge(chip, oldData, oldControl);
+
+    const bool isFramed = framed(chip, m_data, m_control);
+    if (!wasFramed && isFramed) {
+        s.frameFault = clockHigh ? ""
+                                 : "the frame opened while the clock was low (it must be "
+                                   "high when a word starts)";
+    } else if (wasFramed && !isFramed && s.phase == ChipState::Phase::Shifting) {
+        s.frameLeft = true;
+    }
+}
+
+void EvalBoard::chipClockRise(Chip chip, std::uint8_t oldData)
+{
     if (!chipSelected(chip))
         return;
-    const char *name = chipName(chip);
     if (!(oldData & kSensorWriteLine)) {
-        // A word clock: framed by the write line low.
-        switch (s.phase) {
-        case ChipState::Phase::Reading:
-            protocolError(std::string(name) + ": read of address " + std::to_string(s.word) +
-                          " not closed by a pulse (" + std::to_string(s.clocks) + " clocks)");
-            [[fallthrough]];
-        case ChipState::Phase::Idle:
-        case ChipState::Phase::WordDone:
-            s.provisional.reset(); // a limit write that no read clocks followed stands
-            s.phase = ChipState::Phase::Shifting;
-            s.bits = 0;
-            s.word = 0;
-            break;
-        case ChipState::Phase::Shifting:
-            break;
-        }
-        s.word = ((s.word << 1) | ((oldData & kSensorDataOut) ? 1u : 0u)) & 0xFFFFu;
-        s.bits = countUp(s.bits);
+        chipWordBit(chip, oldData); // a word clock: framed by the write line low
         return;
     }
-    if (!(oldData & kSensorPulseLine))
-        return; // no read clock while the pulse line is low
-    if (s.phase == ChipState::Phase::WordDone) {
+    ChipState &s = state(chip);
+    if (oldData & kSensorPulseLine) {
+        chipReadClock(chip);
+    } else if (s.phase == ChipState::Phase::Reading && s.fault.empty()) {
+        s.fault = "the clock rose during the closing pulse";
+    }
+}
+
+void EvalBoard::chipWordBit(Chip chip, std::uint8_t oldData)
+{
+    ChipState &s = state(chip);
+    const std::string name = chipName(chip);
+    bool newWord = true;
+    switch (s.phase) {
+    case ChipState::Phase::Reading:
+        protocolError(name + ": read of address " + std::to_string(s.word) +
+                      " not closed by a pulse (" + std::to_string(s.clocks) + " clocks)");
+        break;
+    case ChipState::Phase::Shifting:
+        newWord = s.frameLeft;
+        if (newWord)
+            protocolError(name + ": word of " + std::to_string(s.bits) +
+                          " bits not closed by a pulse before the next word");
+        break;
+    case ChipState::Phase::Idle:
+    case ChipState::Phase::WordDone:
+    case ChipState::Phase::Discarded:
+        break;
+    }
+    if (newWord) {
+        s.provisional.reset(); // a limit write that no read clocks followed stands
+        s.phase = ChipState::Phase::Shifting;
+        s.bits = 0;
+        s.word = 0;
+        s.fault.clear();
+        s.frameLeft = false;
+    }
+    s.word = ((s.word << 1) | ((oldData & kSensorDataOut) ? 1u : 0u)) & 0xFFFFu;
+    s.bits = countUp(s.bits);
+}
+
+void EvalBoard::chipReadClock(Chip chip)
+{
+    ChipState &s = state(chip);
+    switch (s.phase) {
+    case ChipState::Phase::WordDone:
         // Read clocks follow the word: it was a channel address, not a limit.
         if (s.provisional) {
             const std::size_t index = *s.provisional;
@@ -188,53 +264,109 @@ void EvalBoard::chipClockRise(Chip chip, std::uint8_t oldData)
         s.phase = ChipState::Phase::Reading;
         s.code = channelCode(chip, static_cast<int>(s.word));
         s.clocks = 1;
-    } else if (s.phase == ChipState::Phase::Reading) {
+        s.fault.clear();
+        break;
+    case ChipState::Phase::Reading:
         s.clocks = countUp(s.clocks);
+        break;
+    case ChipState::Phase::Shifting:
+        discard(chip, "read clock before the pulse closed the word of " + std::to_string(s.bits) +
+                          " bits");
+        break;
+    case ChipState::Phase::Idle:
+        discard(chip, "read clock with no word before it");
+        break;
+    case ChipState::Phase::Discarded:
+        break;
     }
+}
+
+void EvalBoard::chipPulseEdge(Chip chip, std::uint8_t oldData, std::uint8_t oldControl)
+{
+    ChipState &s = state(chip);
+    // The TQ3302 takes its pulse deselected; the others take it with the write line high.
+    const bool tq3302 = chip == Chip::TQ3302;
+    const bool misplaced =
+        tq3302 ? (oldControl & kSensorSelect) != 0 : !(oldData & kSensorWriteLine);
+    const bool busy = s.phase == ChipState::Phase::Shifting || s.phase == ChipState::Phase::Reading;
+    if (misplaced && busy && s.fault.empty()) {
+        s.fault = tq3302 ? "pulse while selected (the select must drop before the pulse)"
+                         : "pulse while the write line was low (it must rise before the pulse)";
+    }
+    if (rose(oldData, m_data, kSensorPulseLine))
+        chipPulseRise(chip);
 }
 
 void EvalBoard::chipPulseRise(Chip chip)
 {
-    ChipState &s = state(chip);
-    const char *name = chipName(chip);
-    switch (s.phase) {
+    switch (state(chip).phase) {
     case ChipState::Phase::Shifting:
-        if (s.bits == kWordBits) {
-            s.phase = ChipState::Phase::WordDone;
-            s.limitBefore = s.limit;
-            s.limit = static_cast<int>(s.word);
-            BoardEvent event;
-            event.kind = BoardEvent::Kind::LimitWrite;
-            event.chip = chip;
-            event.value = static_cast<int>(s.word);
-            s.provisional = append(std::move(event));
-        } else {
-            protocolError(std::string(name) + ": word of " + std::to_string(s.bits) +
-                          " bits discarded (a word has 8)");
-            s.phase = ChipState::Phase::Idle;
-        }
+        closeWord(chip);
         break;
     case ChipState::Phase::Reading:
-        if (s.clocks == kReadClocks) {
-            BoardEvent event;
-            event.kind = BoardEvent::Kind::ChannelRead;
-            event.chip = chip;
-            event.value = static_cast<int>(s.word);
-            event.code = s.code;
-            append(std::move(event));
-            if (!hasChannel(chip, static_cast<int>(s.word)))
-                protocolError(std::string(name) + ": no channel at address " +
-                              std::to_string(s.word));
-        } else {
-            protocolError(std::string(name) + ": read of address " + std::to_string(s.word) +
-                          " with " + std::to_string(s.clocks) + " clocks (a read has 10)");
-        }
-        s.phase = ChipState::Phase::Idle;
+        closeRead(chip);
         break;
     case ChipState::Phase::Idle:
     case ChipState::Phase::WordDone:
+    case ChipState::Phase::Discarded:
         break; // a pulse with nothing to close changes nothing
     }
+}
+
+void EvalBoard::closeWord(Chip chip)
+{
+    ChipState &s = state(chip);
+    const std::string word = "word of " + std::to_string(s.bits) + " bits";
+    const std::string &fault = s.frameFault.empty() ? s.fault : s.frameFault;
+    if (!fault.empty()) {
+        discard(chip, word + " discarded: " + fault);
+        return;
+    }
+    if (s.bits != kWordBits) {
+        discard(chip, word + " discarded (a word has 8)");
+        return;
+    }
+    s.phase = ChipState::Phase::WordDone;
+    s.limitBefore = s.limit;
+    s.limit = static_cast<int>(s.word);
+    BoardEvent event;
+    event.kind = BoardEvent::Kind::LimitWrite;
+    event.chip = chip;
+    event.value = static_cast<int>(s.word);
+    s.provisional = append(std::move(event));
+}
+
+void EvalBoard::closeRead(Chip chip)
+{
+    ChipState &s = state(chip);
+    const std::string read = "read of address " + std::to_string(s.word);
+    if (!s.fault.empty()) {
+        discard(chip, read + " discarded: " + s.fault);
+        return;
+    }
+    if (s.clocks != kReadClocks) {
+        discard(chip, read + " with " + std::to_string(s.clocks) + " clocks (a read has 10)");
+        return;
+    }
+    BoardEvent event;
+    event.kind = BoardEvent::Kind::ChannelRead;
+    event.chip = chip;
+    event.value = static_cast<int>(s.word);
+    event.code = s.code;
+    append(std::move(event));
+    s.phase = ChipState::Phase::Idle;
+    if (!hasChannel(chip, static_cast<int>(s.word)))
+        protocolError(std::string(chipName(chip)) + ": no channel at address " +
+                      std::to_string(s.word));
+}
+
+void EvalBoard::discard(Chip chip, const std::string &what)
+{
+    ChipState &s = state(chip);
+    protocolError(std::string(chipName(chip)) + ": " + what);
+    s.phase = ChipState::Phase::Discarded;
+    s.fault.clear();
+    s.provisional.reset();
 }
 
 void EvalBoard::latchSwitchWord(std::uint16_t word)
@@ -276,6 +408,9 @@ void EvalBoard::resetChip(ChipState &s)
     s.word = 0;
     s.clocks = 0;
     s.code = 0;
+    s.frameLeft = false;
+    s.frameFault.clear();
+    s.fault.clear();
     s.provisional.reset();
 }
 

@@ -37,27 +37,40 @@ struct BoardEvent {
 // line, 2 sensor pulse line, 3 sensor clock, 4 switch clock, 5 switch frame; control bit 0 the
 // TQ3302's select (register 1 = connector low = selected), control bit 1 the switch data line
 // (connector level = inverse of the register bit); status bit 4 sensor data in, status bit 5
-// switch data in. When one register write changes several lines, the clock edges act first and
-// sample the other lines as they were before the write; pulse and frame edges follow.
+// switch data in. When one register write changes several lines, every edge is judged against
+// the other lines as they were before the write; clock edges act first, pulse and frame edges
+// follow.
 //
 // Switch: a 16-bit shift register that takes the switch data line on each falling switch clock
 // while the frame is low, most significant bit first, and latches the word when the frame rises
 // after exactly 16 bits (other counts are discarded as a protocol error; a frame with no clock at
 // all is ignored). While framed it shows the previously latched word on switch data in, bit
-// 15 - n after n falling clocks. A chip is routed when all its routing bits are set in the
-// latched word; two or more routed at once is a protocol error, and then all of them hear the
+// 15 - n after n falling clocks. The lines must move in this order, or the word is discarded as a
+// protocol error: the frame falls while the clock is high; inside the frame the data line changes
+// only while the clock is high (the falling clock takes it); the frame rises while the clock is
+// low, right after the last falling clock. A falling clock while the frame is high and stays high
+// is a protocol error too (one per run of such clocks); a write that lowers clock and frame
+// together parks the lines and is no clock. A chip is routed when all its routing bits are set in
+// the latched word; two or more routed at once is a protocol error, and then all of them hear the
 // lines and the data-in line reads low when any of them drives it low (open-drain wiring).
 // Routing changes reset the chips that gain or lose the lines.
 //
-// Chips: a word clocks in on rising sensor clock edges while the chip is framed (write line low;
-// the TQ3302 also needs its select); the rising edge of the pulse line closes it, and it must
-// have 8 bits. A closed word counts at once as a limit write; when read clocks follow (rising
-// clock edges with the write line and the pulse line high, and for the TQ3302 its select) the
-// word becomes a channel address instead: the chip converts at the first read clock and shows bit
-// 9 - n of the code after read clock n (n = 0..9) on sensor data in; the next pulse closes the
-// read, which must have had exactly 10 clocks. A read interrupted by a new word is an error. The
-// TQ3302 drives data in only while selected. Nothing driving data in reads 1, so a chip that is
-// not routed reads 1023.
+// Chips: a chip is framed while the write line is low (the TQ3302 also needs its select). A word
+// clocks in on rising sensor clock edges while framed; the rising edge of the pulse line closes
+// it, and it must have 8 bits. A closed word counts at once as a limit write; when read clocks
+// follow (rising clock edges with the write line and the pulse line high, and for the TQ3302 its
+// select) the word becomes a channel address instead: the chip converts at the first read clock
+// and shows bit 9 - n of the code after read clock n (n = 0..9) on sensor data in; the next pulse
+// closes the read, which must have had exactly 10 clocks. The TQ3302 drives data in only while
+// selected. Nothing driving data in reads 1, so a chip that is not routed reads 1023.
+// Protocol errors of the chips, after which the word or read is discarded: a frame opened while
+// the clock was low; the data line changing while framed with the clock high (the rising clock
+// takes it); a pulse edge while the TQ3301's or TQ3303's write line is low or while the TQ3302 is
+// selected; a clock rise while a read's closing pulse is low; wrong bit or clock counts; a read
+// clock before the pulse closed the word; a word left without its pulse when the next one starts;
+// a read interrupted by a new word. Read clocks with no word before them are an error as well.
+// After a discarded word or read the chip ignores the lines until the next word, so the read
+// clocks that follow a discarded address find data in released (1023).
 //
 // Channels: 0 temperature, 7 internal reference, TQ3302 3 "Vin1", 4 "Vin2", 1 "Vin3", 2 "Vin4",
 // TQ3303 1 "Vin". Any other address reads 0 and is recorded as a protocol error after the read.
@@ -133,23 +146,36 @@ public:
 private:
     // A chip's view of the serial protocol.
     struct ChipState {
-        enum class Phase { Idle, Shifting, WordDone, Reading };
+        // Discarded: a faulty word or read was dropped; the lines are ignored until a new word.
+        enum class Phase { Idle, Shifting, WordDone, Reading, Discarded };
         Phase phase = Phase::Idle;
-        int bits = 0;         // Shifting: bits taken
-        unsigned word = 0;    // Shifting: bits so far; WordDone, Reading: the word
-        int clocks = 0;       // Reading: read clocks seen
-        int code = 0;         // Reading: the code shifted out
-        bool routed = false;  // the switch connects it to the lines
-        int limit = -1;       // last limit code received
-        int limitBefore = -1; // limit before the provisional write
+        int bits = 0;           // Shifting: bits taken
+        unsigned word = 0;      // Shifting: bits so far; WordDone, Reading: the word
+        int clocks = 0;         // Reading: read clocks seen
+        int code = 0;           // Reading: the code shifted out
+        bool routed = false;    // the switch connects it to the lines
+        bool frameLeft = false; // Shifting: the frame closed since the last bit
+        std::string frameFault; // what went wrong in the frame now open or last open
+        std::string fault;      // what went wrong in the word or read in progress
+        int limit = -1;         // last limit code received
+        int limitBefore = -1;   // limit before the provisional write
         std::optional<std::size_t> provisional; // record index of the word's limit write
     };
 
     static constexpr int kChipCount = 3;
 
     void linesChanged(std::uint8_t oldData, std::uint8_t oldControl);
+    void switchLinesChanged(std::uint8_t oldData, std::uint8_t oldControl);
+    void closeSwitchFrame(std::uint8_t oldData);
+    void chipLinesChanged(Chip chip, std::uint8_t oldData, std::uint8_t oldControl);
     void chipClockRise(Chip chip, std::uint8_t oldData);
+    void chipWordBit(Chip chip, std::uint8_t oldData);
+    void chipReadClock(Chip chip);
+    void chipPulseEdge(Chip chip, std::uint8_t oldData, std::uint8_t oldControl);
     void chipPulseRise(Chip chip);
+    void closeWord(Chip chip);
+    void closeRead(Chip chip);
+    void discard(Chip chip, const std::string &what);
     void latchSwitchWord(std::uint16_t word);
     void resetChip(ChipState &state);
     bool chipSelected(Chip chip) const;
@@ -166,6 +192,8 @@ private:
     std::uint16_t m_latched = 0;
     unsigned m_switchShift = 0;
     int m_switchBits = 0;
+    std::string m_switchFault;    // what went wrong in the frame now open or last open
+    bool m_strayReported = false; // a clock outside a frame was reported since the frame fell
     std::array<ChipState, kChipCount> m_chips{};
     std::vector<BoardEvent> m_record;
     std::size_t m_recordLimit = kDefaultRecordLimit;

@@ -5,7 +5,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -171,6 +173,7 @@ TEST_F(BoardTest, ShutDownThenStartUpAgainRecordsTheSameStartUp)
     pc.initialiseBoard();
     pc.out(0, 0); // the window's close
     pc.out(2, 0);
+    EXPECT_THAT(board.protocolErrors(), IsEmpty());
     board.clearRecord();
     pc.initialiseBoard();
     EXPECT_THAT(board.record(), ElementsAre(switchWord(0xBF60), limitWrite(Chip::TQ3303, 153),
@@ -450,6 +453,248 @@ TEST_F(BoardTest, SwitchWordCuttingATransferIsAnError)
     pc.route(Chip::TQ3303);
     EXPECT_THAT(board.record(), ElementsAre(switchWord(0xBF60), IsProtocolError("cut off")));
     EXPECT_EQ(pc.sensorRead(0), 513);
+}
+
+// --- Lines out of order ----------------------------------------------------------------------
+
+using namespace test::lines;
+
+// The value every slipped transfer carries, so that the test can tell it never took effect.
+constexpr int kSlipped = 0x2A;
+
+// A low pulse on the sensor pulse line.
+void pulse(PcDriver &pc)
+{
+    pc.line(kData, kPulse, false);
+    pc.line(kData, kPulse, true);
+}
+
+// Opens a plain word as the transfers do: write line up, clock up, write line down.
+void openPlainWord(PcDriver &pc)
+{
+    pc.line(kData, kWriteLine, true);
+    pc.line(kData, kClock, true);
+    pc.line(kData, kWriteLine, false);
+}
+
+// Opens the TQ3302's word as the transfers do: write line up, select 0 then 1, clock up, write
+// line down.
+void openSelectedWord(PcDriver &pc)
+{
+    pc.line(kData, kWriteLine, true);
+    pc.line(kControl, kSelect, false);
+    pc.line(kControl, kSelect, true);
+    pc.line(kData, kClock, true);
+    pc.line(kData, kWriteLine, false);
+}
+
+// One switch bit in the order given by the three flags; the right order is clock up, data, clock
+// down.
+void switchBit(PcDriver &pc, bool bit, bool dataAfterFall)
+{
+    pc.line(kData, kSwitchClock, true);
+    if (!dataAfterFall)
+        pc.line(kControl, kSwitchData, !bit);
+    pc.line(kData, kSwitchClock, false);
+    if (dataAfterFall)
+        pc.line(kControl, kSwitchData, !bit);
+}
+
+struct SlipCase {
+    const char *name;
+    std::optional<Chip> routed; // the chip routed before the slip; none for a switch slip
+    std::function<void(PcDriver &)> slip;
+    const char *error;
+};
+
+void PrintTo(const SlipCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class SlipTest : public BoardTest, public ::testing::WithParamInterface<SlipCase> {};
+
+TEST_P(SlipTest, IsAProtocolErrorAndTakesNoEffect)
+{
+    const SlipCase &c = GetParam();
+    const Chip routed = c.routed.value_or(Chip::TQ3301);
+    pc.route(routed);
+    board.clearRecord();
+    c.slip(pc);
+    EXPECT_THAT(board.protocolErrors(), ElementsAre(IsProtocolError(c.error)));
+    EXPECT_EQ(board.latchedSwitchWord(), EvalBoard::routingBits(routed) | 0xA060);
+    for (const BoardEvent &event : board.record()) {
+        EXPECT_FALSE(event.kind == BoardEvent::Kind::LimitWrite && event.value == kSlipped);
+        EXPECT_FALSE(event.kind == BoardEvent::Kind::ChannelRead && event.value == kSlipped);
+    }
+    EXPECT_NE(board.limitCode(routed), kSlipped);
+}
+
+const SlipCase kSwitchSlips[] = {
+    {"ClockOutsideAFrame", std::nullopt,
+     [](PcDriver &pc) {
+         // A whole word with the frame left high: reported once, not once per clock.
+         for (int n = 15; n >= 0; --n)
+             switchBit(pc, (0x1F60 >> n) & 1, false);
+         pc.line(kData, kSwitchClock, true);
+     },
+     "switch clock fell outside a frame"},
+    {"FrameFallsWithTheClockLow", std::nullopt,
+     [](PcDriver &pc) {
+         pc.out(kData, 0x00); // clock and frame parked low together, as at shut-down
+         pc.out(kData, 0x20); // the frame rises alone
+         pc.line(kData, kSwitchFrame, false);
+         for (int n = 15; n >= 0; --n)
+             switchBit(pc, (kSlipped >> n) & 1, false);
+         pc.line(kData, kSwitchFrame, true);
+         pc.line(kData, kSwitchClock, true);
+     },
+     "switch word of 16 bits discarded: the frame fell while the clock was low"},
+    {"DataSetAfterTheFallingClock", std::nullopt,
+     [](PcDriver &pc) {
+         pc.line(kData, kSwitchFrame, false);
+         for (int n = 15; n >= 0; --n)
+             switchBit(pc, (kSlipped >> n) & 1, true);
+         pc.line(kData, kSwitchFrame, true);
+         pc.line(kData, kSwitchClock, true);
+     },
+     "switch word of 16 bits discarded: the data line changed while the clock was low"},
+    {"FrameRisesAfterTheClock", std::nullopt,
+     [](PcDriver &pc) {
+         pc.line(kData, kSwitchFrame, false);
+         for (int n = 15; n >= 0; --n)
+             switchBit(pc, (kSlipped >> n) & 1, false);
+         pc.line(kData, kSwitchClock, true);
+         pc.line(kData, kSwitchFrame, true);
+     },
+     "switch word of 16 bits discarded: the frame rose while the clock was high"},
+};
+
+const SlipCase kChipSlips[] = {
+    {"PulseBeforeTheWriteLineRisesTQ3301", Chip::TQ3301,
+     [](PcDriver &pc) {
+         openPlainWord(pc);
+         pc.writeLoop(kSlipped, 8);
+         pulse(pc);
+         pc.line(kData, kWriteLine, true);
+     },
+     "TQ3301: word of 8 bits discarded: pulse while the write line was low"},
+    {"PulseBeforeTheWriteLineRisesTQ3303", Chip::TQ3303,
+     [](PcDriver &pc) {
+         pc.sensorWrite(5); // the pulse line is high from here on
+         openPlainWord(pc);
+         pc.writeLoop(kSlipped, 8);
+         pc.line(kData, kPulse, false);
+         pc.line(kData, kWriteLine, true);
+         pc.line(kData, kPulse, true);
+     },
+     "TQ3303: word of 8 bits discarded: pulse while the write line was low"},
+    {"WordClosedWhileSelected", Chip::TQ3302,
+     [](PcDriver &pc) {
+         openSelectedWord(pc);
+         pc.writeLoop(kSlipped, 8);
+         pulse(pc);
+         pc.line(kControl, kSelect, false);
+     },
+     "TQ3302: word of 8 bits discarded: pulse while selected"},
+    {"ReadClosedWhileSelected", Chip::TQ3302,
+     [](PcDriver &pc) {
+         pc.sensorWriteSelected(0);
+         pc.line(kControl, kSelect, true);
+         pc.line(kData, kWriteLine, true);
+         pc.readLoop(10);
+         pulse(pc);
+         pc.line(kControl, kSelect, false);
+     },
+     "TQ3302: read of address 0 discarded: pulse while selected"},
+    {"WordStartsWithTheClockLow", Chip::TQ3301,
+     [](PcDriver &pc) {
+         pc.line(kData, kWriteLine, true); // the clock is still low from the port's set-up
+         pc.line(kData, kWriteLine, false);
+         pc.writeLoop(kSlipped, 8);
+         pc.line(kData, kWriteLine, true);
+         pulse(pc);
+     },
+     "TQ3301: word of 8 bits discarded: the frame opened while the clock was low"},
+    {"SelectedWordStartsWithTheClockLow", Chip::TQ3302,
+     [](PcDriver &pc) {
+         pc.line(kData, kWriteLine, true);
+         pc.line(kControl, kSelect, true);
+         pc.line(kData, kWriteLine, false);
+         pc.writeLoop(kSlipped, 8);
+         pc.line(kControl, kSelect, false);
+         pulse(pc);
+     },
+     "TQ3302: word of 8 bits discarded: the frame opened while the clock was low"},
+    {"DataSetAfterTheRisingClock", Chip::TQ3303,
+     [](PcDriver &pc) {
+         openPlainWord(pc);
+         for (int n = 7; n >= 0; --n) {
+             pc.line(kData, kClock, false);
+             pc.line(kData, kClock, true);
+             pc.line(kData, kDataOut, (kSlipped >> n) & 1);
+         }
+         pc.line(kData, kWriteLine, true);
+         pulse(pc);
+     },
+     "TQ3303: word of 8 bits discarded: the data line changed while the clock was high"},
+    {"ReadClocksBeforeThePulse", Chip::TQ3301,
+     [](PcDriver &pc) {
+         pc.sensorWrite(5);
+         openPlainWord(pc);
+         pc.writeLoop(kSlipped, 8);
+         pc.line(kData, kWriteLine, true);
+         pc.readLoop(10);
+         pulse(pc);
+     },
+     "TQ3301: read clock before the pulse closed the word of 8 bits"},
+    {"WordLeftWithoutItsPulse", Chip::TQ3302,
+     [](PcDriver &pc) {
+         openSelectedWord(pc);
+         pc.writeLoop(kSlipped, 8);
+         pc.line(kControl, kSelect, false);
+         pc.sensorWriteSelected(5);
+     },
+     "TQ3302: word of 8 bits not closed by a pulse before the next word"},
+    {"ClockDuringTheClosingPulse", Chip::TQ3303,
+     [](PcDriver &pc) {
+         pc.sensorWrite(kSlipped);
+         pc.readLoop(10);
+         pc.line(kData, kPulse, false);
+         pc.line(kData, kClock, false);
+         pc.line(kData, kClock, true);
+         pc.line(kData, kPulse, true);
+     },
+     "TQ3303: read of address 42 discarded: the clock rose during the closing pulse"},
+    {"ReadClocksWithNoWord", Chip::TQ3301,
+     [](PcDriver &pc) {
+         pc.sensorRead(0);
+         pc.readLoop(10);
+         pulse(pc);
+     },
+     "TQ3301: read clock with no word before it"},
+};
+
+auto slipName = [](const ::testing::TestParamInfo<SlipCase> &info) {
+    return std::string(info.param.name);
+};
+
+INSTANTIATE_TEST_SUITE_P(Switch, SlipTest, ::testing::ValuesIn(kSwitchSlips), slipName);
+INSTANTIATE_TEST_SUITE_P(Chips, SlipTest, ::testing::ValuesIn(kChipSlips), slipName);
+
+TEST_F(BoardTest, ParkingEveryLineLowIsNoSlip)
+{
+    // The shut-down's writes lower clocks, frames and the write line at once, then the control
+    // lines; start-up raises them again.
+    for (Chip chip : {Chip::TQ3301, Chip::TQ3302, Chip::TQ3303}) {
+        pc.route(chip);
+        pc.readChannel(chip, 0);
+        pc.writeLimit(chip, 99);
+        pc.out(kData, 0x00);
+        pc.out(kControl, 0x00);
+        pc.initialiseBoard();
+    }
+    EXPECT_THAT(board.protocolErrors(), IsEmpty());
 }
 
 // --- Registers -------------------------------------------------------------------------------

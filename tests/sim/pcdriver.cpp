@@ -2,22 +2,7 @@
 
 namespace tq::sim::test {
 
-namespace {
-
-constexpr int kData = 0;
-constexpr int kStatus = 1;
-constexpr int kControl = 2;
-
-constexpr std::uint8_t kDataOut = 0x01;
-constexpr std::uint8_t kWriteLine = 0x02;
-constexpr std::uint8_t kPulse = 0x04;
-constexpr std::uint8_t kClock = 0x08;
-constexpr std::uint8_t kSwitchClock = 0x10;
-constexpr std::uint8_t kSwitchFrame = 0x20;
-constexpr std::uint8_t kSelect = 0x01;
-constexpr std::uint8_t kSwitchData = 0x02;
-
-} // namespace
+using namespace lines;
 
 void PcDriver::out(int offset, std::uint8_t value)
 {

@@ -7,6 +7,23 @@
 
 namespace tq::sim::test {
 
+// Register offsets and the board's lines as register bits.
+namespace lines {
+constexpr int kData = 0;
+constexpr int kStatus = 1;
+constexpr int kControl = 2;
+// Data register.
+constexpr std::uint8_t kDataOut = 0x01;
+constexpr std::uint8_t kWriteLine = 0x02;
+constexpr std::uint8_t kPulse = 0x04;
+constexpr std::uint8_t kClock = 0x08;
+constexpr std::uint8_t kSwitchClock = 0x10;
+constexpr std::uint8_t kSwitchFrame = 0x20;
+// Control register.
+constexpr std::uint8_t kSelect = 0x01;
+constexpr std::uint8_t kSwitchData = 0x02;
+} // namespace lines
+
 // Drives the board's lines as the PC does: one register write per line change, each transfer in
 // the exact order of the program's transfers, a status read after every clock rise. The counts
 // can be bent to produce faulty transfers.
@@ -45,11 +62,14 @@ public:
     // Writes a limit to the chip with the transfer the program uses for it.
     void writeLimit(Chip chip, int code);
 
-private:
+    // Raises (state true) or lowers one line of the data (offset 0) or control (2) register.
     void line(int offset, std::uint8_t mask, bool state);
+    // The sensor word's bits of value, most significant first: clock down, data, clock up.
     void writeLoop(int value, int bits);
+    // The sensor read's clocks: clock down, clock up, status read; returns the bits read.
     int readLoop(int clocks);
 
+private:
     EvalBoard &m_board;
     std::uint8_t m_data = 0;
     std::uint8_t m_control = 0;
