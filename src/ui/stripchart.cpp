@@ -1,8 +1,11 @@
 #include "stripchart.h"
 
 #include "axisscale.h"
+#include "chartexport.h"
 #include "fonts.h"
+#include "messageboxsink.h"
 
+#include <QAction>
 #include <QFontMetrics>
 #include <QLocale>
 #include <QMouseEvent>
@@ -30,18 +33,6 @@ const QColor kDefaultColors[StripChart::kTraceCount] = {
     QColor(200, 30, 40),  QColor(25, 90, 200), QColor(20, 145, 60), QColor(230, 125, 0),
     QColor(140, 60, 170), QColor(0, 150, 160), QColor(120, 90, 40), QColor(90, 90, 90),
 };
-
-// Decimals needed to write multiples of step.
-int decimalsFor(double step)
-{
-    int decimals = 0;
-    double scaled = step;
-    while (decimals < 6 && std::fabs(scaled - std::round(scaled)) > 1e-6 * std::max(1.0, scaled)) {
-        scaled *= 10.0;
-        ++decimals;
-    }
-    return decimals;
-}
 
 QString valueLabel(double value, double step)
 {
@@ -153,9 +144,55 @@ StripChart::StripChart(QWidget *parent) : QWidget(parent)
     m_repaintTimer.setSingleShot(true);
     m_repaintTimer.setInterval(kRepaintDelayMs);
     connect(&m_repaintTimer, &QTimer::timeout, this, qOverload<>(&QWidget::update));
+
+    setContextMenuPolicy(Qt::ActionsContextMenu);
+    auto *saveImage = new QAction(QStringLiteral("Save Image\u2026"), this);
+    connect(saveImage, &QAction::triggered, this, &StripChart::saveImageAs);
+    addAction(saveImage);
+    auto *exportData = new QAction(QStringLiteral("Export Data\u2026"), this);
+    connect(exportData, &QAction::triggered, this, &StripChart::exportDataAs);
+    addAction(exportData);
 }
 
 StripChart::~StripChart() = default;
+
+void StripChart::setExportServices(const ExportServices &services)
+{
+    m_export = services;
+}
+
+void StripChart::saveImageAs()
+{
+    exportTo(QStringLiteral("Save Image"),
+             QStringLiteral("PNG image (*.png);;SVG image (*.svg)"), &saveChartImage);
+}
+
+void StripChart::exportDataAs()
+{
+    exportTo(QStringLiteral("Export Data"), QStringLiteral("CSV file (*.csv)"), &saveChartData);
+}
+
+void StripChart::exportTo(const QString &caption, const QString &filters,
+                          bool (*write)(const StripChart &, const QString &, QString *))
+{
+    if (m_export.fileDialog == nullptr) {
+        m_ownFileDialog = std::make_unique<QtChartFileDialog>();
+        m_export.fileDialog = m_ownFileDialog.get();
+    }
+    if (m_export.messages == nullptr) {
+        m_ownMessages = std::make_unique<MessageBoxSink>();
+        m_export.messages = m_ownMessages.get();
+    }
+    const std::optional<QString> path = m_export.fileDialog->chooseSaveFile(this, caption, filters);
+    QString error;
+    if (!path || write(*this, *path, &error))
+        return;
+    port::Message message;
+    message.text = QStringLiteral("%1 could not be written: %2").arg(*path, error).toStdString();
+    message.title = caption.toStdString();
+    message.icon = port::MessageIcon::Warning;
+    m_export.messages->show(message);
+}
 
 void StripChart::clear()
 {
@@ -297,6 +334,11 @@ void StripChart::setAxisUnit(Axis axis, const QString &unit)
 {
     m_axes[static_cast<int>(axis)].unit = unit;
     update();
+}
+
+QString StripChart::axisUnit(Axis axis) const
+{
+    return m_axes[static_cast<int>(axis)].unit;
 }
 
 void StripChart::setAxisBaseRange(Axis axis, double low, double high)
