@@ -13,8 +13,8 @@
 
 #include <algorithm>
 #include <charconv>
-#include <functional>
 #include <cmath>
+#include <functional>
 #include <vector>
 
 namespace tq::ui {
@@ -93,8 +93,7 @@ QString traceHeading(const StripChart &chart, int trace, const char *part)
 }
 
 // Writes data to path through a temporary file that replaces path only once it is whole.
-bool writeWhole(const QString &path, const std::function<bool(QIODevice &)> &write,
-                QString *error)
+bool writeWhole(const QString &path, const std::function<bool(QIODevice &)> &write, QString *error)
 {
     QSaveFile file(path);
     const bool written = file.open(QIODevice::WriteOnly) && write(file) && file.commit();

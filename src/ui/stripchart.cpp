@@ -163,8 +163,8 @@ void StripChart::setExportServices(const ExportServices &services)
 
 void StripChart::saveImageAs()
 {
-    exportTo(QStringLiteral("Save Image"),
-             QStringLiteral("PNG image (*.png);;SVG image (*.svg)"), &saveChartImage);
+    exportTo(QStringLiteral("Save Image"), QStringLiteral("PNG image (*.png);;SVG image (*.svg)"),
+             &saveChartImage);
 }
 
 void StripChart::exportDataAs()

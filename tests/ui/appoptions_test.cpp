@@ -75,11 +75,11 @@ TEST_P(AppOptionsInfoTest, HelpAndVersionNeedNoValidBoard)
     EXPECT_EQ(options->version, c.version);
 }
 
-INSTANTIATE_TEST_SUITE_P(Lines, AppOptionsInfoTest,
-                         ::testing::Values(InfoCase{{"--help"}, true, false},
-                                           InfoCase{{"--version"}, false, true},
-                                           InfoCase{{"--board", "floppy", "--help"}, true, false},
-                                           InfoCase{{"--version", "--board=sim:x=1"}, false, true}));
+INSTANTIATE_TEST_SUITE_P(
+    Lines, AppOptionsInfoTest,
+    ::testing::Values(InfoCase{{"--help"}, true, false}, InfoCase{{"--version"}, false, true},
+                      InfoCase{{"--board", "floppy", "--help"}, true, false},
+                      InfoCase{{"--version", "--board=sim:x=1"}, false, true}));
 
 class AppOptionsErrorTest : public ::testing::TestWithParam<std::vector<std::string>> {};
 

@@ -135,8 +135,8 @@ TEST_F(ChartExportTest, DecimatedStretchesGiveMinAndMaxColumns)
     EXPECT_EQ(lines[1], "0.00,0,15\r");
     EXPECT_EQ(lines[2], "0.80,16,31\r");
     EXPECT_EQ(lines[3], "1.60,32,32\r"); // kept one by one: the same value twice
-    EXPECT_EQ(lines[lines.size() - 2], QByteArray::number((total - 1) * 5 / 100.0, 'f', 2) +
-                                           "," + QByteArray::number((total - 1) % 1000) + "," +
+    EXPECT_EQ(lines[lines.size() - 2], QByteArray::number((total - 1) * 5 / 100.0, 'f', 2) + "," +
+                                           QByteArray::number((total - 1) % 1000) + "," +
                                            QByteArray::number((total - 1) % 1000) + "\r");
 }
 
