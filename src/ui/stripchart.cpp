@@ -9,6 +9,7 @@
 #include <QFontMetrics>
 #include <QLocale>
 #include <QMouseEvent>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPolygonF>
@@ -112,6 +113,36 @@ void drawArrow(QPainter &p, QPointF tip, Qt::Orientation along, int direction, b
     p.setBrush(highlight ? QColor(255, 170, 0) : QColor(70, 95, 150));
     p.drawPolygon(shape);
 }
+
+// Paints the plot area: into the chart's offscreen layer, whose pixels a dense band is filled
+// into, or, on a vector device (an SVG file), straight onto the chart's painter.
+class PlotPainter {
+public:
+    PlotPainter(QPainter &chart, QImage &layer, const QRect &plot, bool vector)
+        : m_chart(chart), m_vector(vector)
+    {
+        if (m_vector) {
+            m_chart.save();
+        } else {
+            m_layer.begin(&layer);
+            m_layer.translate(-plot.topLeft());
+        }
+    }
+    ~PlotPainter()
+    {
+        if (m_vector)
+            m_chart.restore();
+    }
+    PlotPainter(const PlotPainter &) = delete;
+    PlotPainter &operator=(const PlotPainter &) = delete;
+
+    QPainter *operator->() { return m_vector ? &m_chart : &m_layer; }
+
+private:
+    QPainter &m_chart;
+    QPainter m_layer;
+    bool m_vector;
+};
 
 } // namespace
 
@@ -704,19 +735,22 @@ void StripChart::paintChart(QPainter &p, const QRect &rect) const
     const auto rightTicks =
         l.rightAxis ? valueTicks(rightScale) : decltype(valueTicks(rightScale)){};
 
-    // Plot: white, grid, traces.
-    m_plotLayer.fill(QColor(255, 255, 255));
+    // Plot: white, grid, traces. A vector device gets lines, never pixels.
+    const bool vector = p.paintEngine() && p.paintEngine()->type() != QPaintEngine::Raster;
+    if (vector)
+        p.fillRect(plot, QColor(255, 255, 255));
+    else
+        m_plotLayer.fill(QColor(255, 255, 255));
     {
-        QPainter lp(&m_plotLayer);
-        lp.translate(-plot.topLeft());
-        lp.setPen(gridColor);
+        PlotPainter lp(p, m_plotLayer, plot, vector);
+        lp->setPen(gridColor);
         for (const auto &[x, t] : timeTicks) {
             if (x > plot.left() && x < plot.right())
-                lp.drawLine(x, plot.top() + 1, x, plot.bottom() - 1);
+                lp->drawLine(x, plot.top() + 1, x, plot.bottom() - 1);
         }
         for (const auto &[y, v] : leftUsed ? leftTicks : rightTicks) {
             if (y > plot.top() && y < plot.bottom())
-                lp.drawLine(plot.left() + 1, y, plot.right() - 1, y);
+                lp->drawLine(plot.left() + 1, y, plot.right() - 1, y);
         }
     }
     const double perColumn = span / columns;
@@ -750,19 +784,18 @@ void StripChart::paintChart(QPainter &p, const QRect &rect) const
                 }
             }
         }
-        if (everySample || bandPixels <= 3 * bandColumns) {
-            QPainter lp(&m_plotLayer);
-            lp.translate(-plot.topLeft());
-            lp.setClipRect(plot.adjusted(1, 1, -1, -1));
-            lp.setRenderHint(QPainter::Antialiasing, true);
+        if (everySample || bandPixels <= 3 * bandColumns || vector) {
+            PlotPainter lp(p, m_plotLayer, plot, vector);
+            lp->setClipRect(plot.adjusted(1, 1, -1, -1));
+            lp->setRenderHint(QPainter::Antialiasing, true);
             QPen pen(trace.color, 1.0);
             pen.setCosmetic(true); // the raster engine's fast path
-            lp.setPen(pen);
+            lp->setPen(pen);
             auto flush = [&] {
                 if (line.size() == 1)
-                    lp.drawPoint(line.front());
+                    lp->drawPoint(line.front());
                 else if (line.size() > 1)
-                    lp.drawPolyline(line);
+                    lp->drawPolyline(line);
                 line.clear();
             };
             if (everySample) {
@@ -836,7 +869,8 @@ void StripChart::paintChart(QPainter &p, const QRect &rect) const
                 *pixel = color;
         }
     }
-    p.drawImage(plot.topLeft(), m_plotLayer);
+    if (!vector)
+        p.drawImage(plot.topLeft(), m_plotLayer);
 
     // Tick marks and labels.
     p.setFont(labelFont);

@@ -161,7 +161,7 @@ TEST_F(ChartExportTest, PngIsTheChartAsShown)
     EXPECT_TRUE(messages.messages().empty());
 }
 
-TEST_F(ChartExportTest, SvgIsAPictureOfTheChartSize)
+TEST_F(ChartExportTest, SvgDrawsTheChartInVectors)
 {
     for (int i = 0; i < 300; ++i)
         chart.addPoint(25.0 + (i % 40) * 0.1, 0);
@@ -173,8 +173,11 @@ TEST_F(ChartExportTest, SvgIsAPictureOfTheChartSize)
     QSvgRenderer svg(QString::fromStdString(folder.file("chart.svg")));
     ASSERT_TRUE(svg.isValid());
     EXPECT_EQ(svg.viewBox(), QRect(QPoint(0, 0), chart.size()));
-    EXPECT_NE(testsupport::readFile(folder.file("chart.svg")).find("TQ3301 Temperature"),
-              std::string::npos);
+    const std::string text = testsupport::readFile(folder.file("chart.svg"));
+    EXPECT_NE(text.find("TQ3301 Temperature"), std::string::npos);
+    // The trace is a line in its colour, not a picture of one.
+    EXPECT_NE(text.find(chart.traceColor(0).name().toStdString()), std::string::npos);
+    EXPECT_EQ(text.find("<image"), std::string::npos);
 }
 
 TEST_F(ChartExportTest, CancelWritesNothing)
