@@ -34,6 +34,11 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "tq330x-eval: %s\n", error.c_str());
         return 1;
     }
+    if (options->help || options->version) {
+        std::fputs(options->help ? ui::appUsage().c_str() : "tq330x-eval " TQ330X_VERSION "\n",
+                   stdout);
+        return 0;
+    }
     const std::optional<port::BoardOption> boardOption =
         port::parseBoardOption(options->board, &error);
 

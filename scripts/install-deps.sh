@@ -11,6 +11,7 @@ packages=(
     xvfb xauth
     clang-format
     locales
+    help2man dpkg-dev file lintian appstream desktop-file-utils
 )
 
 missing=()

@@ -24,8 +24,10 @@ std::optional<AppOptions> parseAppOptions(const std::vector<std::string> &argume
 
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         const std::string &arg = arguments[i];
-        if (arg == "--engineering") {
-            options.engineering = true;
+        if (arg == "--engineering" || arg == "--help" || arg == "--version") {
+            options.engineering |= arg == "--engineering";
+            options.help |= arg == "--help";
+            options.version |= arg == "--version";
             continue;
         }
         for (const auto &[name, target] :
@@ -49,11 +51,38 @@ std::optional<AppOptions> parseAppOptions(const std::vector<std::string> &argume
         }
     }
 
+    if (options.help || options.version) {
+        return options;
+    }
     std::string reason;
     if (!port::parseBoardOption(options.board, &reason)) {
         return fail("--board " + options.board + ": " + reason);
     }
     return options;
+}
+
+std::string appUsage()
+{
+    std::string text =
+        "Usage: tq330x-eval [OPTIONS] [/SS]\n"
+        "The window of the TQ3301/02/03 evaluation software: reads the sensors on the evaluation\n"
+        "board at the parallel port, or on the simulated board, sets their over-temperature\n"
+        "limits, plots them live and logs them to a file.\n"
+        "\nOptions:\n"
+        "  --board BOARD       ";
+    text += port::kBoardOptionUsage;
+    text += "\n"
+            "                      (default auto: ppdev when /dev/parport0 exists, else sim)\n"
+            "  --capture FILE      record the board's lines as a Value Change Dump (FILE.vcd)\n"
+            "  --engineering       show the \"Ain Control\" and \"Easy Setup\" buttons\n"
+            "  --screenshot DIR    save a picture of each tab and dialog into DIR, then quit\n"
+            "  --help              show this help and exit\n"
+            "  --version           show the version and exit\n"
+            "\n/SS anywhere on the command line, in any letter case, shows the operating system's\n"
+            "version and the port's address at start. Any other text is ignored.\n"
+            "\nExit status: 0 when the window was closed, 1 for a malformed option or a board or\n"
+            "capture file that cannot be used.\n";
+    return text;
 }
 
 } // namespace tq::ui

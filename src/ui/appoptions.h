@@ -13,12 +13,18 @@ struct AppOptions {
     bool engineering = false;   // --engineering: show the hidden setup buttons
     std::string screenshotDir;  // --screenshot DIR: save a picture of each tab and quit
     std::string commandLine;    // every argument joined by blanks, searched for "/SS"
+    bool help = false;          // --help: print the usage and quit
+    bool version = false;       // --version: print the version and quit
 };
 
 // Reads the arguments (without the program name). Options may be given as "--name value" or
 // "--name=value"; any other text is ignored. Returns nullopt with the reason in *error when an
-// option lacks its value or --board names no known board.
+// option lacks its value or --board names no known board. With --help or --version the other
+// options are not checked.
 std::optional<AppOptions> parseAppOptions(const std::vector<std::string> &arguments,
                                           std::string *error);
+
+// What --help prints: the options, the status switch and the exit statuses.
+std::string appUsage();
 
 } // namespace tq::ui

@@ -1,5 +1,6 @@
 #include "axisscale.h"
 
+#include <algorithm>
 #include <cmath>
 #include <initializer_list>
 
@@ -15,6 +16,17 @@ double niceStep(double raw)
             return f * power;
     }
     return 10.0 * power;
+}
+
+int decimalsFor(double step)
+{
+    int decimals = 0;
+    double scaled = step;
+    while (decimals < 6 && std::fabs(scaled - std::round(scaled)) > 1e-6 * std::max(1.0, scaled)) {
+        scaled *= 10.0;
+        ++decimals;
+    }
+    return decimals;
 }
 
 } // namespace tq::ui

@@ -8,4 +8,7 @@ namespace tq::ui {
 // least raw; 1 when raw is not a positive finite number.
 double niceStep(double raw);
 
+// Decimals needed to write multiples of step (at most 6).
+int decimalsFor(double step);
+
 } // namespace tq::ui

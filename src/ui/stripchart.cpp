@@ -1,11 +1,15 @@
 #include "stripchart.h"
 
 #include "axisscale.h"
+#include "chartexport.h"
 #include "fonts.h"
+#include "messageboxsink.h"
 
+#include <QAction>
 #include <QFontMetrics>
 #include <QLocale>
 #include <QMouseEvent>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPolygonF>
@@ -30,18 +34,6 @@ const QColor kDefaultColors[StripChart::kTraceCount] = {
     QColor(200, 30, 40),  QColor(25, 90, 200), QColor(20, 145, 60), QColor(230, 125, 0),
     QColor(140, 60, 170), QColor(0, 150, 160), QColor(120, 90, 40), QColor(90, 90, 90),
 };
-
-// Decimals needed to write multiples of step.
-int decimalsFor(double step)
-{
-    int decimals = 0;
-    double scaled = step;
-    while (decimals < 6 && std::fabs(scaled - std::round(scaled)) > 1e-6 * std::max(1.0, scaled)) {
-        scaled *= 10.0;
-        ++decimals;
-    }
-    return decimals;
-}
 
 QString valueLabel(double value, double step)
 {
@@ -122,6 +114,36 @@ void drawArrow(QPainter &p, QPointF tip, Qt::Orientation along, int direction, b
     p.drawPolygon(shape);
 }
 
+// Paints the plot area: into the chart's offscreen layer, whose pixels a dense band is filled
+// into, or, on a vector device (an SVG file), straight onto the chart's painter.
+class PlotPainter {
+public:
+    PlotPainter(QPainter &chart, QImage &layer, const QRect &plot, bool vector)
+        : m_chart(chart), m_vector(vector)
+    {
+        if (m_vector) {
+            m_chart.save();
+        } else {
+            m_layer.begin(&layer);
+            m_layer.translate(-plot.topLeft());
+        }
+    }
+    ~PlotPainter()
+    {
+        if (m_vector)
+            m_chart.restore();
+    }
+    PlotPainter(const PlotPainter &) = delete;
+    PlotPainter &operator=(const PlotPainter &) = delete;
+
+    QPainter *operator->() { return m_vector ? &m_chart : &m_layer; }
+
+private:
+    QPainter &m_chart;
+    QPainter m_layer;
+    bool m_vector;
+};
+
 } // namespace
 
 struct StripChart::Layout {
@@ -153,9 +175,55 @@ StripChart::StripChart(QWidget *parent) : QWidget(parent)
     m_repaintTimer.setSingleShot(true);
     m_repaintTimer.setInterval(kRepaintDelayMs);
     connect(&m_repaintTimer, &QTimer::timeout, this, qOverload<>(&QWidget::update));
+
+    setContextMenuPolicy(Qt::ActionsContextMenu);
+    auto *saveImage = new QAction(QStringLiteral("Save Image\u2026"), this);
+    connect(saveImage, &QAction::triggered, this, &StripChart::saveImageAs);
+    addAction(saveImage);
+    auto *exportData = new QAction(QStringLiteral("Export Data\u2026"), this);
+    connect(exportData, &QAction::triggered, this, &StripChart::exportDataAs);
+    addAction(exportData);
 }
 
 StripChart::~StripChart() = default;
+
+void StripChart::setExportServices(const ExportServices &services)
+{
+    m_export = services;
+}
+
+void StripChart::saveImageAs()
+{
+    exportTo(QStringLiteral("Save Image"), QStringLiteral("PNG image (*.png);;SVG image (*.svg)"),
+             &saveChartImage);
+}
+
+void StripChart::exportDataAs()
+{
+    exportTo(QStringLiteral("Export Data"), QStringLiteral("CSV file (*.csv)"), &saveChartData);
+}
+
+void StripChart::exportTo(const QString &caption, const QString &filters,
+                          bool (*write)(const StripChart &, const QString &, QString *))
+{
+    if (m_export.fileDialog == nullptr) {
+        m_ownFileDialog = std::make_unique<QtChartFileDialog>();
+        m_export.fileDialog = m_ownFileDialog.get();
+    }
+    if (m_export.messages == nullptr) {
+        m_ownMessages = std::make_unique<MessageBoxSink>();
+        m_export.messages = m_ownMessages.get();
+    }
+    const std::optional<QString> path = m_export.fileDialog->chooseSaveFile(this, caption, filters);
+    QString error;
+    if (!path || write(*this, *path, &error))
+        return;
+    port::Message message;
+    message.text = QStringLiteral("%1 could not be written: %2").arg(*path, error).toStdString();
+    message.title = caption.toStdString();
+    message.icon = port::MessageIcon::Warning;
+    m_export.messages->show(message);
+}
 
 void StripChart::clear()
 {
@@ -297,6 +365,11 @@ void StripChart::setAxisUnit(Axis axis, const QString &unit)
 {
     m_axes[static_cast<int>(axis)].unit = unit;
     update();
+}
+
+QString StripChart::axisUnit(Axis axis) const
+{
+    return m_axes[static_cast<int>(axis)].unit;
 }
 
 void StripChart::setAxisBaseRange(Axis axis, double low, double high)
@@ -662,19 +735,22 @@ void StripChart::paintChart(QPainter &p, const QRect &rect) const
     const auto rightTicks =
         l.rightAxis ? valueTicks(rightScale) : decltype(valueTicks(rightScale)){};
 
-    // Plot: white, grid, traces.
-    m_plotLayer.fill(QColor(255, 255, 255));
+    // Plot: white, grid, traces. A vector device gets lines, never pixels.
+    const bool vector = p.paintEngine() && p.paintEngine()->type() != QPaintEngine::Raster;
+    if (vector)
+        p.fillRect(plot, QColor(255, 255, 255));
+    else
+        m_plotLayer.fill(QColor(255, 255, 255));
     {
-        QPainter lp(&m_plotLayer);
-        lp.translate(-plot.topLeft());
-        lp.setPen(gridColor);
+        PlotPainter lp(p, m_plotLayer, plot, vector);
+        lp->setPen(gridColor);
         for (const auto &[x, t] : timeTicks) {
             if (x > plot.left() && x < plot.right())
-                lp.drawLine(x, plot.top() + 1, x, plot.bottom() - 1);
+                lp->drawLine(x, plot.top() + 1, x, plot.bottom() - 1);
         }
         for (const auto &[y, v] : leftUsed ? leftTicks : rightTicks) {
             if (y > plot.top() && y < plot.bottom())
-                lp.drawLine(plot.left() + 1, y, plot.right() - 1, y);
+                lp->drawLine(plot.left() + 1, y, plot.right() - 1, y);
         }
     }
     const double perColumn = span / columns;
@@ -708,19 +784,18 @@ void StripChart::paintChart(QPainter &p, const QRect &rect) const
                 }
             }
         }
-        if (everySample || bandPixels <= 3 * bandColumns) {
-            QPainter lp(&m_plotLayer);
-            lp.translate(-plot.topLeft());
-            lp.setClipRect(plot.adjusted(1, 1, -1, -1));
-            lp.setRenderHint(QPainter::Antialiasing, true);
+        if (everySample || bandPixels <= 3 * bandColumns || vector) {
+            PlotPainter lp(p, m_plotLayer, plot, vector);
+            lp->setClipRect(plot.adjusted(1, 1, -1, -1));
+            lp->setRenderHint(QPainter::Antialiasing, true);
             QPen pen(trace.color, 1.0);
             pen.setCosmetic(true); // the raster engine's fast path
-            lp.setPen(pen);
+            lp->setPen(pen);
             auto flush = [&] {
                 if (line.size() == 1)
-                    lp.drawPoint(line.front());
+                    lp->drawPoint(line.front());
                 else if (line.size() > 1)
-                    lp.drawPolyline(line);
+                    lp->drawPolyline(line);
                 line.clear();
             };
             if (everySample) {
@@ -794,7 +869,8 @@ void StripChart::paintChart(QPainter &p, const QRect &rect) const
                 *pixel = color;
         }
     }
-    p.drawImage(plot.topLeft(), m_plotLayer);
+    if (!vector)
+        p.drawImage(plot.topLeft(), m_plotLayer);
 
     // Tick marks and labels.
     p.setFont(labelFont);

@@ -11,11 +11,18 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 class QPainter;
 
+namespace tq::port {
+class MessageSink;
+}
+
 namespace tq::ui {
+
+class ChartFileDialog;
 
 // A live strip chart: several traces plotted against the time of their points, each point one
 // sample interval after the one before. Six caption slots: slot 0 is the title, slot 1 the
@@ -25,6 +32,8 @@ namespace tq::ui {
 // start and end of the time shown, the pairs beside each value axis its top and bottom; a
 // double-click or the corner button goes back to the full view. The history of each trace is
 // bounded (TraceHistory) and a repaint draws at most two points per pixel column and trace.
+// The context menu saves the chart as an image ("Save Image…") or its points as CSV ("Export
+// Data…").
 class StripChart : public QWidget {
     Q_OBJECT
 public:
@@ -89,6 +98,7 @@ public:
     QString legendName(int trace) const;
     // Unit written at the top of a value axis ("°C", "V").
     void setAxisUnit(Axis axis, const QString &unit);
+    QString axisUnit(Axis axis) const;
     // A range the fitted value axis always includes (an empty range: none).
     void setAxisBaseRange(Axis axis, double low, double high);
     // The smallest span of a fitted value axis.
@@ -124,6 +134,21 @@ public:
 
     // The plot area inside a chart drawn into rect.
     QRect plotRect(const QRect &rect) const;
+
+    // What the export asks from outside; each left null takes the real one (a QFileDialog,
+    // message boxes).
+    struct ExportServices {
+        ChartFileDialog *fileDialog = nullptr;
+        port::MessageSink *messages = nullptr;
+    };
+    // Replaces the export's file dialog and message sink.
+    void setExportServices(const ExportServices &services);
+    // "Save Image…": asks for a file and writes the chart as shown, PNG or SVG; a file that
+    // cannot be written gets a message.
+    void saveImageAs();
+    // "Export Data…": asks for a file and writes the visible points as CSV; a file that cannot
+    // be written gets a message.
+    void exportDataAs();
 
 signals:
     // The mouse moved over the chart.
@@ -179,6 +204,9 @@ private:
     void applyDrag(Handle handle, const QPoint &pos);
     void scheduleRepaint();
     bool axisInUse(Axis axis) const;
+    // Runs the file dialog, then write(path); a failure goes to the message sink.
+    void exportTo(const QString &caption, const QString &filters,
+                  bool (*write)(const StripChart &, const QString &, QString *));
 
     std::array<Trace, kTraceCount> m_traces;
     std::array<QString, kCaptionSlots> m_captions;
@@ -199,6 +227,10 @@ private:
     Handle m_hoverHandle = Handle::None;
     bool m_hoverButton = false;
     QTimer m_repaintTimer;
+
+    ExportServices m_export;
+    std::unique_ptr<ChartFileDialog> m_ownFileDialog;
+    std::unique_ptr<port::MessageSink> m_ownMessages;
 
     // Scratch space of a repaint: one column envelope per trace.
     mutable std::vector<MinMax> m_envelopes;

@@ -177,6 +177,37 @@ void TraceHistory::envelope(double first, double last, std::span<MinMax> out) co
     }
 }
 
+std::int64_t TraceHistory::keptWidth(std::int64_t index) const
+{
+    if (index < 0 || index >= m_count)
+        return 0;
+    for (int l = 0; l < levelCount(); ++l) {
+        const LevelView view = levelView(l);
+        if (index / view.width >= view.firstBucket)
+            return view.width;
+    }
+    return m_overviewWidth;
+}
+
+MinMax TraceHistory::stretch(std::int64_t start, std::int64_t width) const
+{
+    MinMax run = MinMax::empty();
+    for (int l = 0; l < levelCount(); ++l) {
+        const LevelView view = levelView(l);
+        if (view.width > width)
+            break;
+        const std::int64_t first = start / view.width;
+        if (first < view.firstBucket)
+            continue;
+        const std::int64_t end =
+            std::min((start + width + view.width - 1) / view.width, view.endBucket);
+        for (std::int64_t j = first; j < end; ++j)
+            run.merge(bucket(l, j));
+        break;
+    }
+    return run;
+}
+
 std::size_t TraceHistory::memoryBytes() const
 {
     std::size_t bytes = sizeof(*this) + m_raw.capacity() * sizeof(float);

@@ -76,6 +76,15 @@ public:
     // are left empty.
     void envelope(double first, double last, std::span<MinMax> out) const;
 
+    // Width in samples of the finest stretch still kept at index: 1 where samples are kept one
+    // by one, further back the bucket width of the finest min/max level that holds index; 0
+    // for an index outside [0, count()). Never grows from an older index to a newer one.
+    std::int64_t keptWidth(std::int64_t index) const;
+    // Lowest and highest value of the samples [start, start + width) as the finest level that
+    // holds start keeps them; start and width must be multiples of keptWidth(start), so each
+    // kept bucket is wholly inside or outside the stretch.
+    MinMax stretch(std::int64_t start, std::int64_t width) const;
+
     // Bytes of memory held by the history, counted by allocated capacity.
     std::size_t memoryBytes() const;
     // Width in samples of the coarsest buckets (those of the overview).

@@ -51,6 +51,36 @@ INSTANTIATE_TEST_SUITE_P(
                     "--capture x.vcd --engineering"},
         OptionsCase{{"hello", "-v", "--other=1"}, "auto", "", false, "hello -v --other=1"}));
 
+struct InfoCase {
+    std::vector<std::string> args;
+    bool help;
+    bool version;
+};
+
+void PrintTo(const InfoCase &c, std::ostream *os)
+{
+    *os << testsupport::quoted(c.args);
+}
+
+class AppOptionsInfoTest : public ::testing::TestWithParam<InfoCase> {};
+
+// --help and --version answer without a window, whatever else the line holds.
+TEST_P(AppOptionsInfoTest, HelpAndVersionNeedNoValidBoard)
+{
+    const InfoCase &c = GetParam();
+    std::string error;
+    const auto options = parseAppOptions(c.args, &error);
+    ASSERT_TRUE(options) << error;
+    EXPECT_EQ(options->help, c.help);
+    EXPECT_EQ(options->version, c.version);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, AppOptionsInfoTest,
+    ::testing::Values(InfoCase{{"--help"}, true, false}, InfoCase{{"--version"}, false, true},
+                      InfoCase{{"--board", "floppy", "--help"}, true, false},
+                      InfoCase{{"--version", "--board=sim:x=1"}, false, true}));
+
 class AppOptionsErrorTest : public ::testing::TestWithParam<std::vector<std::string>> {};
 
 TEST_P(AppOptionsErrorTest, MalformedOptionGivesAReason)

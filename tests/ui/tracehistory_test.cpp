@@ -221,3 +221,73 @@ TEST(TraceHistoryMemory, ClearGivesTheMemoryBack)
 }
 
 } // namespace
+
+namespace {
+
+// Where a sample is still kept, and how finely, once the history reaches back past the raw
+// ring and the first min/max ring: the index, counted from the end when negative.
+struct KeptCase {
+    const char *name;
+    std::int64_t index;
+    std::int64_t width; // keptWidth expected
+};
+
+void PrintTo(const KeptCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+// Raw ring, then 16-wide buckets back to the first ring's oldest, then 256-wide ones.
+constexpr std::int64_t kKeptTotal = static_cast<std::int64_t>(TraceHistory::kRawCapacity) +
+                                    16 * static_cast<std::int64_t>(TraceHistory::kLevelCapacity) +
+                                    512;
+constexpr std::int64_t kFirstRaw =
+    kKeptTotal - static_cast<std::int64_t>(TraceHistory::kRawCapacity);
+constexpr std::int64_t kFirstSixteen =
+    16 * (kKeptTotal / 16 - static_cast<std::int64_t>(TraceHistory::kLevelCapacity));
+
+class KeptStretch : public ::testing::TestWithParam<KeptCase> {
+protected:
+    static void SetUpTestSuite()
+    {
+        recorded = new Recorded;
+        fill(*recorded, kKeptTotal);
+    }
+    static void TearDownTestSuite() { delete recorded; }
+    static Recorded *recorded;
+};
+
+Recorded *KeptStretch::recorded = nullptr;
+
+TEST_P(KeptStretch, WidthAndMinMaxOfTheStretchAtIndex)
+{
+    const KeptCase &c = GetParam();
+    const std::int64_t index = c.index < 0 ? kKeptTotal + c.index : c.index;
+    const TraceHistory &history = recorded->history;
+    ASSERT_EQ(history.keptWidth(index), c.width);
+    if (c.width == 0)
+        return;
+    const std::int64_t start = index - index % c.width;
+    const MinMax got = history.stretch(start, c.width);
+    const MinMax want = recorded->truth(start, start + c.width);
+    EXPECT_EQ(got.min, want.min);
+    EXPECT_EQ(got.max, want.max);
+    // A wider stretch made of the finer buckets merges them exactly.
+    const MinMax wide = history.stretch(start - start % 256, 256);
+    const MinMax wideWant = recorded->truth(start - start % 256, start - start % 256 + 256);
+    EXPECT_EQ(wide.min, wideWant.min);
+    EXPECT_EQ(wide.max, wideWant.max);
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, KeptStretch,
+                         ::testing::Values(KeptCase{"Newest", -1, 1},
+                                           KeptCase{"OldestRaw", kFirstRaw, 1},
+                                           KeptCase{"JustBeforeRaw", kFirstRaw - 1, 16},
+                                           KeptCase{"OldestSixteen", kFirstSixteen, 16},
+                                           KeptCase{"JustBeforeSixteen", kFirstSixteen - 1, 256},
+                                           KeptCase{"First", 0, 256},
+                                           KeptCase{"BeforeFirst", -kKeptTotal - 1, 0},
+                                           KeptCase{"PastNewest", kKeptTotal, 0}),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+} // namespace

@@ -1,0 +1,207 @@
+#include "chartexport.h"
+
+#include "axisscale.h"
+#include "stripchart.h"
+
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QImage>
+#include <QPainter>
+#include <QRegularExpression>
+#include <QSaveFile>
+#include <QSvgGenerator>
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <functional>
+#include <vector>
+
+namespace tq::ui {
+
+namespace {
+
+// One row of the export: the samples [start, start + width).
+struct Row {
+    std::int64_t start;
+    std::int64_t width;
+};
+
+// A field quoted when it holds a comma, a quote or a line break.
+QByteArray csvField(const QString &text)
+{
+    QByteArray field = text.toUtf8();
+    if (field.contains(',') || field.contains('"') || field.contains('\n') ||
+        field.contains('\r')) {
+        field.replace("\"", "\"\"");
+        field = '"' + field + '"';
+    }
+    return field;
+}
+
+// The shortest text that reads back as the same single-precision value.
+QByteArray floatText(float value)
+{
+    char buffer[32];
+    const auto end = std::to_chars(buffer, buffer + sizeof buffer, value).ptr;
+    return QByteArray(buffer, static_cast<int>(end - buffer));
+}
+
+// The traces the export writes: shown and holding at least one point.
+std::vector<int> exportedTraces(const StripChart &chart)
+{
+    std::vector<int> traces;
+    for (int t = 0; t < StripChart::kTraceCount; ++t) {
+        if (chart.isTraceVisible(t) && chart.pointCount(t) > 0)
+            traces.push_back(t);
+    }
+    return traces;
+}
+
+// The rows of the visible time range: each as fine as the coarsest of the traces keeps it, so
+// every trace's buckets fall wholly inside one row.
+std::vector<Row> exportedRows(const StripChart &chart, const std::vector<int> &traces)
+{
+    std::int64_t count = 0;
+    for (int t : traces)
+        count = std::max(count, chart.pointCount(t));
+    const auto [first, last] = chart.visibleTimeRange();
+    const std::int64_t end =
+        std::min(count, static_cast<std::int64_t>(std::ceil(std::max(last, 0.0))));
+    std::vector<Row> rows;
+    std::int64_t index = static_cast<std::int64_t>(std::ceil(std::max(first, 0.0)));
+    while (index < end) {
+        std::int64_t width = 1;
+        for (int t : traces)
+            width = std::max(width, chart.history(t).keptWidth(index));
+        index -= index % width;
+        rows.push_back({index, width});
+        index += width;
+    }
+    return rows;
+}
+
+QString traceHeading(const StripChart &chart, int trace, const char *part)
+{
+    QString name = chart.legendName(trace);
+    if (name.isEmpty())
+        name = QStringLiteral("Trace %1").arg(trace);
+    if (part != nullptr)
+        name += QLatin1Char(' ') + QLatin1String(part);
+    const QString unit = chart.axisUnit(chart.traceAxis(trace));
+    return unit.isEmpty() ? name : name + QStringLiteral(" (") + unit + QLatin1Char(')');
+}
+
+// Writes data to path through a temporary file that replaces path only once it is whole.
+bool writeWhole(const QString &path, const std::function<bool(QIODevice &)> &write, QString *error)
+{
+    QSaveFile file(path);
+    const bool written = file.open(QIODevice::WriteOnly) && write(file) && file.commit();
+    if (!written && error) {
+        *error = file.errorString();
+        if (error->isEmpty())
+            *error = QStringLiteral("the file could not be written");
+    }
+    if (!written)
+        file.cancelWriting();
+    return written;
+}
+
+} // namespace
+
+std::optional<QString> QtChartFileDialog::chooseSaveFile(QWidget *parent, const QString &caption,
+                                                         const QString &filters)
+{
+    QFileDialog dialog(parent, caption);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setNameFilter(filters);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return std::nullopt;
+    QString file = dialog.selectedFiles().first();
+    // A name typed without a suffix takes the one of the filter chosen.
+    const QRegularExpressionMatch suffix =
+        QRegularExpression(QStringLiteral("\\*\\.(\\w+)")).match(dialog.selectedNameFilter());
+    if (QFileInfo(file).suffix().isEmpty() && suffix.hasMatch())
+        file += QLatin1Char('.') + suffix.captured(1);
+    return file;
+}
+
+QByteArray chartDataCsv(const StripChart &chart)
+{
+    const std::vector<int> traces = exportedTraces(chart);
+    const std::vector<Row> rows = exportedRows(chart, traces);
+    const bool pairs = !rows.empty() && rows.front().width > 1;
+
+    QByteArray csv = "Time (s)";
+    for (int t : traces) {
+        if (pairs) {
+            csv += ',' + csvField(traceHeading(chart, t, "min"));
+            csv += ',' + csvField(traceHeading(chart, t, "max"));
+        } else {
+            csv += ',' + csvField(traceHeading(chart, t, nullptr));
+        }
+    }
+    csv += "\r\n";
+
+    const int decimals = decimalsFor(chart.sampleInterval());
+    for (const Row &row : rows) {
+        csv += QByteArray::number(static_cast<double>(row.start) * chart.sampleInterval(), 'f',
+                                  decimals);
+        for (int t : traces) {
+            const MinMax m = chart.history(t).stretch(row.start, row.width);
+            csv += ',';
+            if (m.valid())
+                csv += floatText(m.min);
+            if (pairs) {
+                csv += ',';
+                if (m.valid())
+                    csv += floatText(m.max);
+            }
+        }
+        csv += "\r\n";
+    }
+    return csv;
+}
+
+bool saveChartImage(const StripChart &chart, const QString &path, QString *error)
+{
+    const QSize size = chart.size();
+    const QRect rect(QPoint(0, 0), size);
+    if (path.endsWith(QStringLiteral(".svg"), Qt::CaseInsensitive)) {
+        return writeWhole(
+            path,
+            [&](QIODevice &device) {
+                QSvgGenerator svg;
+                svg.setOutputDevice(&device);
+                svg.setSize(size);
+                svg.setViewBox(rect);
+                svg.setTitle(chart.caption(0));
+                QPainter painter;
+                if (!painter.begin(&svg))
+                    return false;
+                chart.paintChart(painter, rect);
+                return painter.end();
+            },
+            error);
+    }
+    const qreal dpr = std::max<qreal>(chart.devicePixelRatioF(), 1.0);
+    QImage image(size * dpr, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(dpr);
+    image.fill(Qt::white);
+    {
+        QPainter painter(&image);
+        chart.paintChart(painter, rect);
+    }
+    return writeWhole(
+        path, [&](QIODevice &device) { return image.save(&device, "PNG"); }, error);
+}
+
+bool saveChartData(const StripChart &chart, const QString &path, QString *error)
+{
+    const QByteArray csv = chartDataCsv(chart);
+    return writeWhole(
+        path, [&](QIODevice &device) { return device.write(csv) == csv.size(); }, error);
+}
+
+} // namespace tq::ui

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <optional>
+
+class QWidget;
+
+namespace tq::ui {
+
+class StripChart;
+
+// Asks the user where to save what the strip chart exports.
+class ChartFileDialog {
+public:
+    virtual ~ChartFileDialog() = default;
+    // Shows a save dialog over parent with the caption and name filters ("PNG image (*.png)");
+    // the name chosen, or nullopt when the user cancelled.
+    virtual std::optional<QString> chooseSaveFile(QWidget *parent, const QString &caption,
+                                                  const QString &filters) = 0;
+};
+
+// The chart's save dialog: a QFileDialog that asks before replacing a file.
+class QtChartFileDialog : public ChartFileDialog {
+public:
+    // Runs a modal QFileDialog; nullopt on Cancel.
+    std::optional<QString> chooseSaveFile(QWidget *parent, const QString &caption,
+                                          const QString &filters) override;
+};
+
+// The points of the chart's shown traces in its visible time range as comma-separated text:
+// a header row ("Time (s)", then each trace's legend name and unit), then one row per sample,
+// or, where the range reaches back to where the history keeps only min/max buckets, one row
+// per bucket with each trace's min and max in two columns (every row then has both; a sample
+// kept as it is has the same value in each). The time is that of the row's first sample,
+// in seconds since the last clear. A trace without a point at a row's time leaves its cells
+// empty. Lines end in CR LF; the text is UTF-8.
+QByteArray chartDataCsv(const StripChart &chart);
+
+// Writes the chart as shown (its size, zoom and traces) to path: SVG when the name ends in
+// ".svg", PNG otherwise. The file appears only when it was written whole. False with the
+// reason in *error on failure.
+bool saveChartImage(const StripChart &chart, const QString &path, QString *error);
+
+// Writes the chart's data (chartDataCsv) to path, whole or not at all. False with the reason
+// in *error on failure.
+bool saveChartData(const StripChart &chart, const QString &path, QString *error);
+
+} // namespace tq::ui

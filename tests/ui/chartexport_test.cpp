@@ -1,0 +1,244 @@
+// Saving the strip chart as a picture and its visible points as CSV, driven through the
+// chart's context menu with a scripted file dialog and a recorded message sink.
+
+#include "ui/chartexport.h"
+#include "ui/stripchart.h"
+
+#include "port/messagesink.h"
+#include "support/files.h"
+
+#include <QAction>
+#include <QImage>
+#include <QPainter>
+#include <QSvgRenderer>
+
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <filesystem>
+#include <ostream>
+
+namespace tq::ui {
+namespace {
+
+// Answers each dialog with the next name given, or Cancel when none is left.
+class ScriptedDialog : public ChartFileDialog {
+public:
+    std::optional<QString> chooseSaveFile(QWidget *, const QString &caption,
+                                          const QString &filters) override
+    {
+        captions.push_back(caption);
+        lastFilters = filters;
+        if (answers.empty())
+            return std::nullopt;
+        const std::string answer = answers.front();
+        answers.pop_front();
+        return QString::fromStdString(answer);
+    }
+
+    std::deque<std::string> answers;
+    std::vector<QString> captions;
+    QString lastFilters;
+};
+
+// A chart as the visual display sets one up: temperature on the left in °C, inputs on the right
+// in V, 50 ms between points.
+class ChartExportTest : public ::testing::Test {
+protected:
+    ChartExportTest()
+    {
+        chart.resize(480, 320);
+        chart.setSampleInterval(0.05);
+        chart.setAxisUnit(StripChart::Axis::Left, QStringLiteral("\u00B0C"));
+        chart.setAxisUnit(StripChart::Axis::Right, QStringLiteral("V"));
+        chart.setTraceName(0, QStringLiteral("Temperature"));
+        chart.setTraceAxis(1, StripChart::Axis::Right);
+        chart.setTraceAxis(2, StripChart::Axis::Right);
+        chart.setCaption(2, QStringLiteral("Vin3")); // slot 2 names trace 1
+        chart.setExportServices({&dialog, &messages});
+    }
+
+    // Runs the context menu entry whose text is text.
+    void trigger(const QString &text)
+    {
+        for (QAction *action : chart.actions()) {
+            if (action->text() == text) {
+                action->trigger();
+                return;
+            }
+        }
+        ADD_FAILURE() << "no menu entry " << text.toStdString();
+    }
+
+    // The names of the files in the test's folder.
+    std::vector<std::string> filesInFolder() const
+    {
+        std::vector<std::string> names;
+        for (const auto &entry : std::filesystem::recursive_directory_iterator(folder.path()))
+            names.push_back(entry.path().filename().string());
+        return names;
+    }
+
+    StripChart chart;
+    ScriptedDialog dialog;
+    port::RecordingMessageSink messages;
+    testsupport::TempDir folder;
+};
+
+const QString kSaveImage = QStringLiteral("Save Image\u2026");
+const QString kExportData = QStringLiteral("Export Data\u2026");
+
+TEST_F(ChartExportTest, DataOfTheShownTracesWithUnitsAndEmptyCellsWhereATraceHasNoPoint)
+{
+    for (float v : {25.25f, 25.5f, -0.75f, 26.0f})
+        chart.addPoint(v, 0);
+    for (float v : {1.25f, 0.5f, 2.0f})
+        chart.addPoint(v, 1);
+    chart.addPoint(9.0, 2);
+    chart.setTraceVisible(2, false);
+    dialog.answers = {folder.file("run.csv")};
+
+    trigger(kExportData);
+
+    EXPECT_EQ(testsupport::readFile(folder.file("run.csv")),
+              "Time (s),Temperature (\u00B0C),Vin3 (V)\r\n"
+              "0.00,25.25,1.25\r\n"
+              "0.05,25.5,0.5\r\n"
+              "0.10,-0.75,2\r\n"
+              "0.15,26,\r\n");
+    EXPECT_EQ(dialog.captions, std::vector<QString>{QStringLiteral("Export Data")});
+    EXPECT_TRUE(messages.messages().empty());
+}
+
+TEST_F(ChartExportTest, DataCoversOnlyTheVisibleTimeRange)
+{
+    for (int i = 0; i < 40; ++i)
+        chart.addPoint(i, 0);
+    chart.setTimeRange(20.0, 30.0);
+    const QByteArray csv = chartDataCsv(chart);
+    EXPECT_TRUE(csv.startsWith("Time (s),Temperature (\u00B0C)\r\n1.00,20\r\n")) << csv.data();
+    EXPECT_TRUE(csv.endsWith("\r\n1.45,29\r\n")) << csv.data();
+    EXPECT_EQ(csv.count("\r\n"), 11);
+}
+
+TEST_F(ChartExportTest, DecimatedStretchesGiveMinAndMaxColumns)
+{
+    // 32 samples more than the history keeps one by one: the oldest 32 survive as two
+    // min/max buckets of 16.
+    const std::int64_t total = static_cast<std::int64_t>(TraceHistory::kRawCapacity) + 32;
+    for (std::int64_t i = 0; i < total; ++i)
+        chart.addPoint(static_cast<double>(i % 1000), 0);
+    const QList<QByteArray> lines = chartDataCsv(chart).split('\n');
+
+    ASSERT_EQ(lines.size(), 1 + 2 + static_cast<qsizetype>(TraceHistory::kRawCapacity) + 1);
+    EXPECT_EQ(lines[0], "Time (s),Temperature min (\u00B0C),Temperature max (\u00B0C)\r");
+    EXPECT_EQ(lines[1], "0.00,0,15\r");
+    EXPECT_EQ(lines[2], "0.80,16,31\r");
+    EXPECT_EQ(lines[3], "1.60,32,32\r"); // kept one by one: the same value twice
+    EXPECT_EQ(lines[lines.size() - 2], QByteArray::number((total - 1) * 5 / 100.0, 'f', 2) + "," +
+                                           QByteArray::number((total - 1) % 1000) + "," +
+                                           QByteArray::number((total - 1) % 1000) + "\r");
+}
+
+TEST_F(ChartExportTest, PngIsTheChartAsShown)
+{
+    for (int i = 0; i < 300; ++i)
+        chart.addPoint(25.0 + (i % 40) * 0.1, 0);
+    dialog.answers = {folder.file("chart.png")};
+
+    trigger(kSaveImage);
+
+    QImage expected(chart.size(), QImage::Format_ARGB32_Premultiplied);
+    expected.fill(Qt::white);
+    {
+        QPainter painter(&expected);
+        chart.paintChart(painter, QRect(QPoint(0, 0), chart.size()));
+    }
+    const QImage saved(QString::fromStdString(folder.file("chart.png")));
+    ASSERT_FALSE(saved.isNull());
+    EXPECT_EQ(saved.convertToFormat(QImage::Format_ARGB32_Premultiplied), expected);
+    EXPECT_EQ(dialog.lastFilters, QStringLiteral("PNG image (*.png);;SVG image (*.svg)"));
+    EXPECT_TRUE(messages.messages().empty());
+}
+
+TEST_F(ChartExportTest, SvgDrawsTheChartInVectors)
+{
+    for (int i = 0; i < 300; ++i)
+        chart.addPoint(25.0 + (i % 40) * 0.1, 0);
+    chart.setCaption(0, QStringLiteral("TQ3301 Temperature"));
+    dialog.answers = {folder.file("chart.svg")};
+
+    trigger(kSaveImage);
+
+    QSvgRenderer svg(QString::fromStdString(folder.file("chart.svg")));
+    ASSERT_TRUE(svg.isValid());
+    EXPECT_EQ(svg.viewBox(), QRect(QPoint(0, 0), chart.size()));
+    const std::string text = testsupport::readFile(folder.file("chart.svg"));
+    EXPECT_NE(text.find("TQ3301 Temperature"), std::string::npos);
+    // The trace is a line in its colour, not a picture of one.
+    EXPECT_NE(text.find(chart.traceColor(0).name().toStdString()), std::string::npos);
+    EXPECT_EQ(text.find("<image"), std::string::npos);
+}
+
+TEST_F(ChartExportTest, CancelWritesNothing)
+{
+    chart.addPoint(1.0, 0);
+    trigger(kSaveImage);
+    trigger(kExportData);
+    EXPECT_TRUE(filesInFolder().empty());
+    EXPECT_TRUE(messages.messages().empty());
+}
+
+// Where the file cannot be written, relative to the test's folder.
+struct UnwritableCase {
+    const char *name;
+    std::string setup;  // a plain file made first ("" for none)
+    std::string target; // the path the dialog answers
+    bool image;         // Save Image (else Export Data)
+};
+
+void PrintTo(const UnwritableCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class ChartExportFailureTest : public ChartExportTest,
+                               public ::testing::WithParamInterface<UnwritableCase> {};
+
+TEST_P(ChartExportFailureTest, GivesTheMessageAndLeavesNoFile)
+{
+    const UnwritableCase &c = GetParam();
+    chart.addPoint(25.0, 0);
+    if (!c.setup.empty())
+        folder.write(c.setup, "kept\n");
+    if (c.target == "folder")
+        folder.mkdir("folder");
+    dialog.answers = {folder.file(c.target)};
+
+    trigger(c.image ? kSaveImage : kExportData);
+
+    ASSERT_EQ(messages.messages().size(), 1u);
+    const port::Message &message = messages.messages().front();
+    EXPECT_EQ(message.icon, port::MessageIcon::Warning);
+    EXPECT_EQ(message.title, c.image ? "Save Image" : "Export Data");
+    EXPECT_EQ(message.text.rfind(folder.file(c.target) + " could not be written: ", 0), 0u)
+        << message.text;
+    std::vector<std::string> expected;
+    if (!c.setup.empty())
+        expected.push_back(c.setup);
+    if (c.target == "folder")
+        expected.push_back("folder");
+    EXPECT_EQ(filesInFolder(), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Paths, ChartExportFailureTest,
+    ::testing::Values(UnwritableCase{"ImageInMissingFolder", "", "missing/chart.png", true},
+                      UnwritableCase{"DataInMissingFolder", "", "missing/data.csv", false},
+                      UnwritableCase{"ImageUnderAFile", "plain", "plain/chart.svg", true},
+                      UnwritableCase{"DataUnderAFile", "plain", "plain/data.csv", false},
+                      UnwritableCase{"DataOnAFolder", "", "folder", false}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+} // namespace
+} // namespace tq::ui
