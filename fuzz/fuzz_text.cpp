@@ -94,8 +94,10 @@ template <typename Float> void checkPlainForm(Float value, int maxDigits)
     if (shortestDigits(value) <= maxDigits) {
         require(static_cast<Float>(back) == value, "plain number form reads back exactly", plain);
     } else {
-        const double tolerance =
-            std::fabs(static_cast<double>(value)) * 5.01 * std::pow(10.0, -maxDigits);
+        // Half a unit of the last digit kept, and the rounding of the reading itself.
+        const double magnitude = std::fabs(static_cast<double>(value));
+        const double lastDigit = std::pow(10.0, std::floor(std::log10(magnitude)) - maxDigits + 1);
+        const double tolerance = 0.5 * lastDigit * (1 + 1e-9) + magnitude * 4e-16;
         require(std::fabs(back - static_cast<double>(value)) <= tolerance,
                 "plain number form reads back within its last digit", plain);
     }
