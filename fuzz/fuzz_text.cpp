@@ -98,7 +98,10 @@ template <typename Float> void checkPlainForm(Float value, int maxDigits)
         const double magnitude = std::fabs(static_cast<double>(value));
         const double lastDigit = std::pow(10.0, std::floor(std::log10(magnitude)) - maxDigits + 1);
         const double tolerance = 0.5 * lastDigit * (1 + 1e-9) + magnitude * 4e-16;
-        require(std::fabs(back - static_cast<double>(value)) <= tolerance,
+        // The largest doubles have no 15-digit form within the double range: theirs reads
+        // back as infinity, the nearest the reading rule can give.
+        const bool pastLargest = std::isinf(back) && magnitude > 1.797693134862315e308;
+        require(pastLargest || std::fabs(back - static_cast<double>(value)) <= tolerance,
                 "plain number form reads back within its last digit", plain);
     }
 }
