@@ -131,7 +131,7 @@ INSTANTIATE_TEST_SUITE_P(Arguments, HostileArgumentTest,
 
 TEST(HostileSettleCount, ANumberBeyondTheLargestIsClampedWhateverItsLength)
 {
-    for (const std::string text : {std::string("16777217"), std::string("1e30"),
+    for (const std::string &text : {std::string("16777217"), std::string("1e30"),
                                    std::string(400, '9'), std::string("1e400")}) {
         EXPECT_EQ(parseCommandLine({"--settle", text, "status"}).options.settleCount, 16777216.0)
             << text;
