@@ -1,6 +1,7 @@
 #include "options.h"
 
 #include "bus/linedriver.h"
+#include "text/text.h"
 
 #include <algorithm>
 #include <cctype>
@@ -108,9 +109,27 @@ std::optional<long long> parseInteger(std::string_view text)
     return negative ? -value : value;
 }
 
+namespace {
+
+// True for a decimal number beyond the range of a double (such as 400 digits or 1e400).
+bool isBeyondDoubleRange(std::string_view text)
+{
+    if (!text.empty() && text.front() == '+') {
+        text.remove_prefix(1);
+    }
+    double ignored = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), ignored);
+    return error == std::errc::result_out_of_range && end == text.data() + text.size();
+}
+
+} // namespace
+
 double parseSettleCount(std::string_view text)
 {
-    const std::optional<double> value = parseDecimal(text);
+    std::optional<double> value = parseDecimal(text);
+    if (!value && isBeyondDoubleRange(text)) {
+        value = text::readNumber(text); // infinity or zero, clamped or floored below
+    }
     if (!value || *value < 0) {
         throw UsageError("--settle needs a number of iterations, 0 or more (not '" +
                          std::string(text) + "')");

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that the build, the tests and the window need, and only
-# those that are missing. Uses sudo when not run as root.
+# those that are missing. Uses sudo when not run as root. With --fuzz, also the compiler and
+# runtime that fuzz.sh builds its libFuzzer targets with.
 set -euo pipefail
 
 packages=(
@@ -13,6 +14,9 @@ packages=(
     locales
     help2man dpkg-dev file lintian appstream desktop-file-utils
 )
+if [ "${1:-}" = "--fuzz" ]; then
+    packages+=(clang libclang-rt-14-dev)
+fi
 
 missing=()
 for p in "${packages[@]}"; do

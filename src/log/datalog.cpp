@@ -7,6 +7,7 @@
 #include "port/messagesink.h"
 #include "text/text.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace tq::log {
@@ -82,15 +83,17 @@ std::optional<double> DataLog::secondsUntilDue() const
     if (m_state != State::Logging || m_path.empty()) {
         return std::nullopt;
     }
-    const double seconds = interval();
-    if (!(seconds > 0) || !m_lastLineTime) {
+    // Due now exactly when lineDue() says so: a wait worked out on its own rounds differently
+    // near the tolerance, and the tool would then sleep while a line is due or tick too early.
+    if (lineDue()) {
         return 0.0;
     }
+    const double seconds = interval();
     if (std::isinf(seconds)) {
         return std::nullopt;
     }
     const double left = *m_lastLineTime + seconds - m_clock.monotonicSeconds();
-    return left > kDueTolerance ? left : 0.0;
+    return std::max(left, kDueTolerance);
 }
 
 bool DataLog::tick()

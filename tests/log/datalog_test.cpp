@@ -236,6 +236,39 @@ TEST_F(DataLogTest, LineDueOnTheFirstTickAtLeastTheIntervalAfterTheLast)
     EXPECT_NEAR(log.secondsUntilDue().value_or(-1), 1.0, 1e-9);
 }
 
+struct DueCase {
+    const char *interval;
+    double advance; // seconds after the last line
+};
+
+void PrintTo(const DueCase &c, std::ostream *os)
+{
+    *os << c.interval << " after " << c.advance << " s";
+}
+
+class DueAgreesWithWait : public DataLogTest, public ::testing::WithParamInterface<DueCase> {};
+
+// The tool sleeps for the wait and then ticks: a line is due exactly when no wait is left, also
+// for intervals and moments within rounding of the tolerance.
+TEST_P(DueAgreesWithWait, NoWaitExactlyWhenALineIsDue)
+{
+    log.setIntervalText(GetParam().interval);
+    log.makeNewLog(dir.file("due.csv"));
+    ASSERT_TRUE(log.tick());
+    clock.advance(GetParam().advance);
+    const std::optional<double> wait = log.secondsUntilDue();
+    ASSERT_TRUE(wait.has_value());
+    EXPECT_EQ(*wait == 0.0, log.lineDue()) << "wait " << *wait;
+    EXPECT_GE(*wait, 0.0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Moments, DueAgreesWithWait,
+                         ::testing::Values(DueCase{"1E-06", 0}, DueCase{"1E-06", 1e-6},
+                                           DueCase{"2E-06", 0}, DueCase{"2E-06", 1e-6},
+                                           DueCase{"0.5", 0.499999}, DueCase{"0.5", 0.5},
+                                           DueCase{"1", 0.999}, DueCase{"1", 0.999999},
+                                           DueCase{"1", 1.0}));
+
 TEST_F(DataLogTest, CountsLinesAndEmptiesTheCountAtTheEnd)
 {
     EXPECT_EQ(log.countText(), "0");

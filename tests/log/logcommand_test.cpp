@@ -9,6 +9,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <ostream>
+#include <random>
 #include <regex>
 #include <spawn.h>
 #include <string>
@@ -277,6 +278,64 @@ TEST(LogCommand, CtrlCLeavesACompleteFile)
     EXPECT_EQ(lines, std::vector<std::string>(lines.size(), ",, 22.75"));
     EXPECT_EQ(tool.out(),
               std::to_string(lines.size()) + " lines of TQ3301 logged to " + path + "\n");
+}
+
+// The pieces of a log file that runs killed at any moment may leave: whole header blocks and
+// whole TQ3302 lines, nothing else. Returns the number of lines; a fault fails the test.
+long long checkWholeBlocksAndLines(const std::string &file, int *headers)
+{
+    static const std::regex line(R"(\d\d:\d\d:\d\d,,[ -]\d*\.?\d+(,\d+\.\d{3}){4}\r\n)");
+    std::size_t at = 0;
+    long long lines = 0;
+    std::string lastTime;
+    *headers = 0;
+    while (at < file.size()) {
+        if (file.compare(at, kHeader3302.size(), kHeader3302) == 0) {
+            at += kHeader3302.size();
+            ++*headers;
+            continue;
+        }
+        const std::size_t end = file.find("\r\n", at);
+        const std::string piece =
+            file.substr(at, end == std::string::npos ? std::string::npos : end + 2 - at);
+        EXPECT_TRUE(*headers > 0 && std::regex_match(piece, line))
+            << "at byte " << at << ": \"" << piece << "\"";
+        if (::testing::Test::HasFailure()) {
+            return lines;
+        }
+        // In order: the times never go back (a run across midnight starts again at 00).
+        const std::string time = piece.substr(0, 8);
+        EXPECT_TRUE(time >= lastTime || time.compare(0, 2, "00") == 0)
+            << time << " after " << lastTime;
+        lastTime = time;
+        at += piece.size();
+        ++lines;
+    }
+    return lines;
+}
+
+TEST(LogCommand, KilledAtRandomMomentsLeavesOnlyWholeHeadersAndLines)
+{
+    TempDir dir;
+    const std::string path = dir.file("killed.csv");
+    const unsigned seed = std::random_device{}();
+    std::mt19937 random(seed);
+    std::uniform_int_distribution<int> delayUs(0, 60000);
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    constexpr int kRuns = 40;
+    for (int run = 0; run < kRuns; ++run) {
+        Tool tool(dir, {"--board", "sim:temp=-0.75,vin1=1.25", "--settle", "0", "log", "TQ3302",
+                        path, "--interval", "0"});
+        ASSERT_TRUE(tool.started());
+        std::this_thread::sleep_for(std::chrono::microseconds(delayUs(random)));
+        tool.signal(SIGKILL);
+        EXPECT_EQ(tool.wait(), 128 + SIGKILL);
+    }
+    int headers = 0;
+    const long long lines = checkWholeBlocksAndLines(readFile(path), &headers);
+    EXPECT_LE(headers, kRuns);
+    RecordProperty("headers", headers);
+    RecordProperty("lines", static_cast<int>(lines));
 }
 
 TEST(LogCommand, FailureMidLogEndsWithTheMessageAndWholeLines)

@@ -1,0 +1,124 @@
+// The log file's header and lines for any device code, time and values (NaN, infinities, huge
+// and tiny numbers): a known device gives whole lines of the file's shape, with as many columns
+// as its header names; any other code gives nothing.
+
+#include "fuzzcheck.h"
+
+#include "log/logformat.h"
+#include "text/text.h"
+
+#include <cmath>
+#include <vector>
+
+namespace {
+
+using tq::fuzz::require;
+
+bool isDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+
+// The text split at each comma.
+std::vector<std::string_view> columns(std::string_view line)
+{
+    std::vector<std::string_view> out;
+    for (;;) {
+        const auto comma = line.find(',');
+        out.push_back(line.substr(0, comma));
+        if (comma == std::string_view::npos) {
+            return out;
+        }
+        line.remove_prefix(comma + 1);
+    }
+}
+
+// "hh:mm:ss".
+bool isTime(std::string_view s)
+{
+    return s.size() == 8 && isDigit(s[0]) && isDigit(s[1]) && s[2] == ':' && isDigit(s[3]) &&
+           isDigit(s[4]) && s[5] == ':' && isDigit(s[6]) && isDigit(s[7]);
+}
+
+// At least one digit, a point, exactly three digits, a minus sign only before a value that
+// does not round to zero; "nan", "inf" and "-inf" for values that are no number.
+bool isVolts(std::string_view s, float volts)
+{
+    if (!std::isfinite(volts)) {
+        return s == "nan" || s == "-nan" || s == "inf" || s == "-inf";
+    }
+    if (!s.empty() && s[0] == '-') {
+        s.remove_prefix(1);
+    }
+    const auto point = s.find('.');
+    if (point == 0 || point == std::string_view::npos || s.size() - point != 4) {
+        return false;
+    }
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        if (i != point && !isDigit(s[i])) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// The text of a whole write: exactly one CR LF, at its end.
+std::string_view wholeLine(std::string_view write)
+{
+    require(write.size() >= 2 && write.substr(write.size() - 2) == "\r\n", "a write ends in CR LF",
+            write);
+    const std::string_view body = write.substr(0, write.size() - 2);
+    require(body.find_first_of("\r\n") == std::string_view::npos, "one line per write", write);
+    return body;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
+{
+    tq::fuzz::Bytes bytes(data, size);
+    const auto pick = bytes.take<std::uint8_t>();
+    const auto raw = bytes.take<std::int16_t>();
+    // Mostly the three devices, sometimes any code at all.
+    const std::int16_t device = pick < 240 ? static_cast<std::int16_t>(16 + pick % 3) : raw;
+    const tq::log::TimeOfDay time{bytes.take<int>(), bytes.take<int>(), bytes.take<int>()};
+    const auto temperature = bytes.take<float>();
+    const std::array<float, 4> volts = {bytes.take<float>(), bytes.take<float>(),
+                                        bytes.take<float>(), bytes.take<float>()};
+
+    const std::string header = tq::log::headerText(device);
+    const std::string line = tq::log::lineText(device, time, temperature, volts);
+    const int inputs = device == 16 ? 0 : device == 18 ? 1 : device == 17 ? 4 : -1;
+    if (inputs < 0) {
+        require(header.empty() && line.empty(), "an unknown device writes nothing");
+        return 0;
+    }
+
+    // Header: an empty line, the title, an empty line, the column names.
+    const std::string title = "TQ330" + std::to_string(device - 15) + " Log File";
+    const auto timeColumn = header.find("Time");
+    require(timeColumn != std::string::npos &&
+                header.substr(0, timeColumn) == "\r\n" + title + "\r\n\r\n",
+            "header: an empty line, the title, an empty line, the columns", header);
+    const std::string_view names = wholeLine(std::string_view(header).substr(timeColumn));
+
+    const std::string_view body = wholeLine(line);
+    const std::vector<std::string_view> fields = columns(body);
+    require(fields.size() == columns(names).size(), "a line has the header's columns", body);
+    require(fields.size() == static_cast<std::size_t>(3 + inputs), "columns of the device", body);
+    require(isTime(fields[0]), "time column hh:mm:ss", body);
+    require(fields[1].empty(), "second column empty", body);
+    require(fields[2] == tq::text::plainNumber(temperature), "temperature in the plain form", body);
+    static constexpr int kColumnInput[2][4] = {{0, 0, 0, 0}, {2, 3, 0, 1}};
+    for (int i = 0; i < inputs; ++i) {
+        const float v = volts[static_cast<std::size_t>(kColumnInput[inputs == 4][i])];
+        const std::string_view field = fields[static_cast<std::size_t>(3 + i)];
+        require(isVolts(field, v), "volts with three decimals", body);
+        if (std::isfinite(v)) {
+            const double shown = tq::text::readNumber(field);
+            require(std::fabs(shown - v) <= 0.0005 + std::fabs(v) * 1e-6,
+                    "volts rounded to the nearest thousandth", body);
+        }
+    }
+    return 0;
+}

@@ -1,0 +1,176 @@
+// Hostile text pasted into each text box of the window: the register view's hexadecimal and
+// decimal limit boxes, the setup dialog's delay box and the log panel's interval box. Each box
+// gives its documented refusal or value, the board receives only what the box's text spells, and
+// the window goes on working afterwards.
+
+#include "windowfixture.h"
+
+#include "log/datalog.h"
+#include "ui/colourbutton.h"
+#include "ui/frmcontrol.h"
+#include "ui/logpanel.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+
+#include <optional>
+#include <ostream>
+
+namespace tq::ui::test {
+namespace {
+
+// What one hostile text does in each box. A limit of nullopt: refused, nothing written.
+struct HostileCase {
+    const char *name;
+    QString text;
+    std::optional<int> hexWritten;     // Text6 (2 characters kept)
+    std::optional<int> decimalWritten; // Text7 (3 characters kept)
+    bool decimalMessage;               // "Please Enter a Decimal Value"
+    double settleCount;                // txtDelay
+    double interval;                   // Text1 (4 characters kept), as the log reads it
+};
+
+void PrintTo(const HostileCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+const QString kTenThousandNines(10000, u'9');
+const QString kFourHundredDigits(400, u'1');
+
+const HostileCase kCases[] = {
+    {"empty", "", std::nullopt, std::nullopt, true, 0, 0},
+    {"blanks", "    ", std::nullopt, std::nullopt, true, 0, 0},
+    {"ten_thousand_nines", kTenThousandNines, 0x99, std::nullopt, false, 16777216, 9999},
+    {"control_characters", QStringLiteral("\x01\x02\x1b\x7f"), std::nullopt, std::nullopt, true, 0,
+     0},
+    {"invalid_utf8", QString::fromUtf8("\xff\xfe\xc3"), std::nullopt, std::nullopt, true, 0, 0},
+    {"four_hundred_digits", kFourHundredDigits, 0x11, 111, false, 16777216, 1111},
+    {"nan", "NaN", std::nullopt, std::nullopt, true, 0, 0},
+    {"inf", "Inf", std::nullopt, std::nullopt, true, 0, 0},
+    {"hex_prefix_alone", "&H", std::nullopt, std::nullopt, true, 0, 0},
+    {"hex_prefix_ten_digits", "&HFFFFFFFFFF", std::nullopt, std::nullopt, true, 16777216, 255},
+    {"minus_digits", "-12.9", std::nullopt, std::nullopt, false, 12, -12},
+};
+
+class HostileInputTest : public WindowTest, public ::testing::WithParamInterface<HostileCase> {
+protected:
+    void SetUp() override { start({"", true}); }
+
+    // Replaces the box's text by text, as a paste does (the box keeps what its length allows).
+    static void paste(QLineEdit *box, const QString &text)
+    {
+        box->setFocus();
+        box->selectAll();
+        box->del();
+        box->insert(text);
+    }
+
+    // Selects the limit on the "Read/Write" tab and forgets the board's record.
+    void selectLimit()
+    {
+        openTab(1);
+        click(view().entry(0));
+        board().clearRecord();
+    }
+
+    // The limit writes the board received since the record was cleared.
+    std::vector<int> limitsOnBoard()
+    {
+        std::vector<int> codes;
+        for (const sim::BoardEvent &event : board().limitWrites()) {
+            codes.push_back(event.value);
+        }
+        return codes;
+    }
+
+    // The window still takes a good entry: "7F" in the hexadecimal box writes 127.
+    void expectStillWorking()
+    {
+        board().clearRecord();
+        paste(view().text6(), "7F");
+        click(view().command4());
+        EXPECT_EQ(limitsOnBoard(), std::vector<int>{127});
+        EXPECT_EQ(view().command4()->colour(), kSelectedGreen);
+    }
+};
+
+TEST_P(HostileInputTest, HexBoxWritesOnlyTheValueItShows)
+{
+    const HostileCase &c = GetParam();
+    selectLimit();
+    paste(view().text6(), c.text);
+    click(view().command4());
+    EXPECT_TRUE(messages().messages().empty());
+    if (c.hexWritten) {
+        EXPECT_EQ(limitsOnBoard(), std::vector<int>{*c.hexWritten});
+        EXPECT_EQ(view().text7()->text(), QString::number(*c.hexWritten));
+    } else {
+        EXPECT_TRUE(board().record().empty()) << describe(events());
+        EXPECT_EQ(view().text6()->text(), "00");
+        EXPECT_EQ(view().command4()->colour(), kChangedRed);
+        EXPECT_EQ(program().limits().Get_Limit_Code(), 153);
+    }
+    expectStillWorking();
+}
+
+TEST_P(HostileInputTest, DecimalBoxWritesOnlyTheValueItShows)
+{
+    const HostileCase &c = GetParam();
+    selectLimit();
+    paste(view().text7(), c.text);
+    click(view().command5());
+    EXPECT_EQ(messages().messages().size(), c.decimalMessage ? 1u : 0u);
+    if (c.decimalWritten) {
+        EXPECT_EQ(limitsOnBoard(), std::vector<int>{*c.decimalWritten});
+        EXPECT_EQ(view().text6()->text(), QString::number(*c.decimalWritten, 16).toUpper());
+    } else {
+        EXPECT_TRUE(board().record().empty()) << describe(events());
+        EXPECT_EQ(view().text7()->text(), "00");
+        EXPECT_EQ(view().command5()->colour(), kChangedRed);
+        EXPECT_EQ(program().limits().Get_Limit_Code(), 153);
+    }
+    expectStillWorking();
+}
+
+TEST_P(HostileInputTest, DelayBoxGivesAWholeCountAndSendsNothing)
+{
+    const HostileCase &c = GetParam();
+    click(form().cmdControl());
+    frmControl *dialog = form().controlDialog();
+    ASSERT_NE(dialog, nullptr);
+    board().clearRecord();
+    paste(dialog->txtDelay(), c.text);
+    EXPECT_EQ(program().lines().Settle_Count(), static_cast<float>(c.settleCount));
+    if (c.settleCount == 16777216) {
+        EXPECT_EQ(dialog->txtDelay()->text(), "16777216"); // clamped in the box
+    }
+    EXPECT_TRUE(board().record().empty()) << describe(events());
+    // Still working: a good count is taken.
+    paste(dialog->txtDelay(), "25");
+    EXPECT_EQ(program().lines().Settle_Count(), 25.0f);
+    dialog->close();
+    selectLimit();
+    expectStillWorking();
+}
+
+TEST_P(HostileInputTest, IntervalBoxReadsAsANumberOfSeconds)
+{
+    const HostileCase &c = GetParam();
+    openTab(2);
+    LogPanel &panel = *form().logPanel();
+    paste(panel.text1(), c.text);
+    EXPECT_EQ(panel.dataLog().interval(), c.interval);
+    EXPECT_FALSE(panel.dataLog().logging());
+    EXPECT_TRUE(messages().messages().empty());
+    paste(panel.text1(), "2");
+    EXPECT_EQ(panel.dataLog().interval(), 2.0);
+    selectLimit();
+    expectStillWorking();
+}
+
+INSTANTIATE_TEST_SUITE_P(Texts, HostileInputTest, ::testing::ValuesIn(kCases),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+} // namespace
+} // namespace tq::ui::test
