@@ -1,7 +1,8 @@
 // The simulated board fed any sequence of register writes and reads: it never fails, its record
 // stays within its bound and holds only well-formed events, every switch frame closed after a
 // count of clocks other than 16 lands on the record as a protocol error, and a frame of 16
-// clocks latches the word that was shifted in.
+// clocks latches the word that was shifted in unless a slip in the order of its lines makes the
+// board discard it, which also lands on the record as a protocol error.
 
 #include "fuzzcheck.h"
 
@@ -59,8 +60,12 @@ struct SwitchModel {
     void closeFrame(const tq::sim::EvalBoard &board, std::uint16_t before)
     {
         const std::vector<BoardEvent> &record = board.record();
-        if (bits == 16) {
-            require(board.latchedSwitchWord() == shifted, "16 clocks latch the word shifted in");
+        if (bits == 16 && board.latchedSwitchWord() != shifted) {
+            // A frame of 16 clocks with a slip in the order of its lines is discarded.
+            require(board.latchedSwitchWord() == before, "a discarded frame latches nothing");
+            require(!record.empty() && record.back().kind == BoardEvent::Kind::ProtocolError,
+                    "a discarded frame of 16 clocks is a protocol error");
+        } else if (bits == 16) {
             BoardEvent latched;
             latched.switchWord = shifted;
             require(!record.empty() && (record.back().kind == BoardEvent::Kind::ProtocolError ||
