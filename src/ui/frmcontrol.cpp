@@ -1,12 +1,12 @@
 #include "frmcontrol.h"
 
-#include "fonts.h"
 #include "labels.h"
 #include "twips.h"
 #include "windowplacement.h"
 
 #include "device/program.h"
 #include "text/text.h"
+#include "widgets/fonts.h"
 
 #include <QGroupBox>
 #include <QLineEdit>
@@ -18,6 +18,8 @@
 #include <cmath>
 
 namespace tq::ui {
+
+using widgets::msSansSerifFont;
 
 namespace {
 

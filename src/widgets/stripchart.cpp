@@ -3,7 +3,6 @@
 #include "axisscale.h"
 #include "chartexport.h"
 #include "fonts.h"
-#include "messageboxsink.h"
 
 #include <QAction>
 #include <QFontMetrics>
@@ -18,7 +17,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace tq::ui {
+namespace tq::widgets {
 
 namespace {
 
@@ -211,18 +210,15 @@ void StripChart::exportTo(const QString &caption, const QString &filters,
         m_export.fileDialog = m_ownFileDialog.get();
     }
     if (m_export.messages == nullptr) {
-        m_ownMessages = std::make_unique<MessageBoxSink>();
+        m_ownMessages = std::make_unique<QtChartMessages>();
         m_export.messages = m_ownMessages.get();
     }
     const std::optional<QString> path = m_export.fileDialog->chooseSaveFile(this, caption, filters);
     QString error;
     if (!path || write(*this, *path, &error))
         return;
-    port::Message message;
-    message.text = QStringLiteral("%1 could not be written: %2").arg(*path, error).toStdString();
-    message.title = caption.toStdString();
-    message.icon = port::MessageIcon::Warning;
-    m_export.messages->show(message);
+    m_export.messages->show(QMessageBox::Warning, caption,
+                            QStringLiteral("%1 could not be written: %2").arg(*path, error));
 }
 
 void StripChart::clear()
@@ -1201,4 +1197,4 @@ void StripChart::leaveEvent(QEvent *event)
     QWidget::leaveEvent(event);
 }
 
-} // namespace tq::ui
+} // namespace tq::widgets
