@@ -183,6 +183,7 @@ private:
     };
 
     struct Layout;
+    class ChartPainter; // one repaint, layer by layer
     struct AxisScale {
         double low = 0.0;
         double high = 1.0;
