@@ -2,7 +2,7 @@
 // each every 50 ms tick), the memory they hold, and a full repaint of an 800 x 600 chart at
 // several zooms, drawn offscreen into an image.
 
-#include "ui/stripchart.h"
+#include "widgets/stripchart.h"
 
 #include <QApplication>
 #include <QImage>
@@ -48,7 +48,7 @@ double sample(int trace, std::int64_t tick)
     return 1.25 + 0.9 * std::sin(t / (40.0 + 15.0 * trace) + trace) + noise;
 }
 
-void fillDay(tq::ui::StripChart &chart)
+void fillDay(tq::widgets::StripChart &chart)
 {
     for (std::int64_t tick = 0; tick < kTicksPerDay; ++tick) {
         for (int trace = 0; trace < kTraces; ++trace)
@@ -57,13 +57,13 @@ void fillDay(tq::ui::StripChart &chart)
 }
 
 // The chart after a whole day, shared by the repaint benchmarks.
-tq::ui::StripChart &dayChart()
+tq::widgets::StripChart &dayChart()
 {
-    static std::unique_ptr<tq::ui::StripChart> chart = [] {
+    static std::unique_ptr<tq::widgets::StripChart> chart = [] {
         ensureApplication();
-        auto c = std::make_unique<tq::ui::StripChart>();
+        auto c = std::make_unique<tq::widgets::StripChart>();
         for (int trace = 1; trace < kTraces; ++trace)
-            c->setTraceAxis(trace, tq::ui::StripChart::Axis::Right);
+            c->setTraceAxis(trace, tq::widgets::StripChart::Axis::Right);
         c->setCaption(0, QStringLiteral("TQ3302 Temperature"));
         c->setCaption(1, QStringLiteral("TQ3302 Voltage"));
         c->setTraceName(0, QStringLiteral("Temperature"));
@@ -80,7 +80,7 @@ void BM_DayOfPointsMemory(benchmark::State &state)
     ensureApplication();
     for (auto _ : state) {
         const std::size_t before = heapInUse();
-        auto chart = std::make_unique<tq::ui::StripChart>();
+        auto chart = std::make_unique<tq::widgets::StripChart>();
         fillDay(*chart);
         const std::size_t after = heapInUse();
         state.counters["points"] = static_cast<double>(kTicksPerDay * kTraces);
@@ -98,7 +98,7 @@ BENCHMARK(BM_DayOfPointsMemory)->Iterations(1)->Unit(benchmark::kMillisecond);
 void BM_AddPoint(benchmark::State &state)
 {
     ensureApplication();
-    tq::ui::StripChart chart;
+    tq::widgets::StripChart chart;
     std::int64_t tick = 0;
     for (auto _ : state) {
         for (int trace = 0; trace < kTraces; ++trace)
@@ -121,7 +121,7 @@ enum Zoom {
 
 void BM_Repaint800x600(benchmark::State &state)
 {
-    tq::ui::StripChart &chart = dayChart();
+    tq::widgets::StripChart &chart = dayChart();
     chart.showFullView();
     const double day = static_cast<double>(kTicksPerDay);
     switch (state.range(0)) {
@@ -149,8 +149,8 @@ void BM_Repaint800x600(benchmark::State &state)
         state.SetLabel("10 s, 24 h ago");
         break;
     case FixedValueAxes:
-        chart.setValueRange(tq::ui::StripChart::Axis::Left, 24.0, 26.0);
-        chart.setValueRange(tq::ui::StripChart::Axis::Right, 0.5, 1.5);
+        chart.setValueRange(tq::widgets::StripChart::Axis::Left, 24.0, 26.0);
+        chart.setValueRange(tq::widgets::StripChart::Axis::Right, 0.5, 1.5);
         state.SetLabel("full view, value axes zoomed");
         break;
     }

@@ -1,16 +1,19 @@
 #include "frmabout.h"
 
 #include "artwork.h"
-#include "fonts.h"
 #include "labels.h"
 #include "twips.h"
 #include "windowplacement.h"
+
+#include "widgets/fonts.h"
 
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
 
 namespace tq::ui {
+
+using widgets::msSansSerifFont;
 
 frmAbout::frmAbout(QWidget *parent) : QDialog(parent)
 {

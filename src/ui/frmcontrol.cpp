@@ -1,6 +1,5 @@
 #include "frmcontrol.h"
 
-#include "fonts.h"
 #include "labels.h"
 #include "twips.h"
 #include "windowplacement.h"
@@ -8,6 +7,7 @@
 #include "device/program.h"
 #include "text/entries.h"
 #include "text/text.h"
+#include "widgets/fonts.h"
 
 #include <QGroupBox>
 #include <QLineEdit>
@@ -19,6 +19,8 @@
 #include <cmath>
 
 namespace tq::ui {
+
+using widgets::msSansSerifFont;
 
 namespace {
 

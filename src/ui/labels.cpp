@@ -1,11 +1,14 @@
 #include "labels.h"
 
-#include "clickablelabel.h"
 #include "twips.h"
+
+#include "widgets/clickablelabel.h"
 
 #include <QFontMetrics>
 
 namespace tq::ui {
+
+using widgets::setLabelColour;
 
 void setUpLabel(QLabel *label, const QString &name, const QString &text, const LabelStyle &style,
                 int left, int top, int width, int height)

@@ -1,6 +1,5 @@
 #include "logpanel.h"
 
-#include "fonts.h"
 #include "messageboxsink.h"
 #include "twips.h"
 
@@ -8,6 +7,7 @@
 #include "log/clock.h"
 #include "log/datalog.h"
 #include "port/messagesink.h"
+#include "widgets/fonts.h"
 
 #include <QFile>
 #include <QFileDialog>
@@ -16,6 +16,8 @@
 #include <QPushButton>
 
 namespace tq::ui {
+
+using widgets::msSansSerifFont;
 
 std::optional<QString> QtLogFileDialog::chooseLogFile(QWidget *parent)
 {

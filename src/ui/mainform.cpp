@@ -1,8 +1,6 @@
 #include "mainform.h"
 
 #include "artwork.h"
-#include "clickablelabel.h"
-#include "fonts.h"
 #include "frmabout.h"
 #include "frmcontrol.h"
 #include "labels.h"
@@ -17,6 +15,8 @@
 
 #include "device/devices.h"
 #include "device/program.h"
+#include "widgets/clickablelabel.h"
+#include "widgets/fonts.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -29,6 +29,9 @@
 #include <array>
 
 namespace tq::ui {
+
+using widgets::msSansSerifFont;
+using widgets::setLabelColour;
 
 namespace {
 

@@ -1,9 +1,6 @@
 #include "registerview.h"
 
 #include "artwork.h"
-#include "clickablelabel.h"
-#include "colourbutton.h"
-#include "fonts.h"
 #include "labels.h"
 #include "threedpanel.h"
 #include "twips.h"
@@ -13,6 +10,9 @@
 #include "port/messagesink.h"
 #include "text/entries.h"
 #include "text/text.h"
+#include "widgets/clickablelabel.h"
+#include "widgets/colourbutton.h"
+#include "widgets/fonts.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -21,6 +21,11 @@
 #include <exception>
 
 namespace tq::ui {
+
+using widgets::arialFont;
+using widgets::ClickableLabel;
+using widgets::ColourButton;
+using widgets::msSansSerifFont;
 
 namespace {
 

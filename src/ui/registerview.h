@@ -19,10 +19,13 @@ namespace tq::port {
 class MessageSink;
 }
 
-namespace tq::ui {
-
+namespace tq::widgets {
 class ClickableLabel;
 class ColourButton;
+} // namespace tq::widgets
+
+namespace tq::ui {
+
 class ThreedPanel;
 
 // Text colours of the register list and fills of the entry buttons.
@@ -75,17 +78,17 @@ public:
     QColor idleColour() const;
 
     // Register-list entry 0..6.
-    ClickableLabel *entry(int index) const { return m_entries.at(index); }
+    widgets::ClickableLabel *entry(int index) const { return m_entries.at(index); }
     // Digit bit<k>, k 0..9.
-    ClickableLabel *bitDigit(int k) const { return m_digits.at(k); }
+    widgets::ClickableLabel *bitDigit(int k) const { return m_digits.at(k); }
     // bitname(i), i 0..9, 20 ("Hex") and 21 ("Dec").
     QLabel *bitName(int i) const;
     // The digit row panel SSPanel3.
     ThreedPanel *digitRow() const { return m_digitRow; }
     QLineEdit *text6() const { return m_text6; }
     QLineEdit *text7() const { return m_text7; }
-    ColourButton *command4() const { return m_command4; }
-    ColourButton *command5() const { return m_command5; }
+    widgets::ColourButton *command4() const { return m_command4; }
+    widgets::ColourButton *command5() const { return m_command5; }
     QLabel *lblHexVal() const { return m_lblHexVal; }
     QLabel *lblDecVal() const { return m_lblDecVal; }
     QLabel *currentRegType() const { return m_regType; }
@@ -110,7 +113,7 @@ private:
     void buildInfoPanel(QWidget *canvas);
     void buildRegisterPanel(QWidget *canvas);
     void setTenBitLayout(bool tenBits);
-    void refuse(ColourButton *pressed);
+    void refuse(widgets::ColourButton *pressed);
     // An accepted entry: Typed_Entry set, the value stored, written and shown.
     void acceptEntry(int value);
     void writeLimit(std::int16_t value);
@@ -120,8 +123,8 @@ private:
     device::Program &m_program;
     port::MessageSink &m_messages;
 
-    std::array<ClickableLabel *, 7> m_entries{};
-    std::array<ClickableLabel *, 10> m_digits{};
+    std::array<widgets::ClickableLabel *, 7> m_entries{};
+    std::array<widgets::ClickableLabel *, 10> m_digits{};
     std::array<QLabel *, 10> m_bitNames{};
     QLabel *m_hexName = nullptr;
     QLabel *m_decName = nullptr;
@@ -129,8 +132,8 @@ private:
     ThreedPanel *m_digitRow = nullptr;
     QLineEdit *m_text6 = nullptr;
     QLineEdit *m_text7 = nullptr;
-    ColourButton *m_command4 = nullptr;
-    ColourButton *m_command5 = nullptr;
+    widgets::ColourButton *m_command4 = nullptr;
+    widgets::ColourButton *m_command5 = nullptr;
     QLabel *m_lblHexVal = nullptr;
     QLabel *m_lblDecVal = nullptr;
     QLabel *m_regType = nullptr;

@@ -1,12 +1,12 @@
 #include "visualdisplay.h"
 
-#include "lineargauge.h"
-#include "stripchart.h"
 #include "twips.h"
 
 #include "device/conversions.h"
 #include "device/devices.h"
 #include "device/program.h"
+#include "widgets/lineargauge.h"
+#include "widgets/stripchart.h"
 
 #include <QEvent>
 #include <QLocale>
@@ -14,6 +14,9 @@
 #include <QTabWidget>
 
 namespace tq::ui {
+
+using widgets::LinearGauge;
+using widgets::StripChart;
 
 namespace {
 

@@ -12,10 +12,12 @@ namespace tq::device {
 class Program;
 }
 
-namespace tq::ui {
-
+namespace tq::widgets {
 class LinearGauge;
 class StripChart;
+} // namespace tq::widgets
+
+namespace tq::ui {
 
 // The live part of the "Visual Display" tab: the two strip charts, the limits gauge, the
 // "Easy Setup" button and visual_timer, whose tick reads the selected device one channel at a
@@ -63,13 +65,13 @@ public:
     QPushButton *easySetupButton() const { return m_easySetup; }
 
     // The TQ3301's chart (Strip1).
-    StripChart *strip1() const { return m_strip1; }
+    widgets::StripChart *strip1() const { return m_strip1; }
     // The chart of the TQ3302 and TQ3303 (Strip2).
-    StripChart *strip2() const { return m_strip2; }
+    widgets::StripChart *strip2() const { return m_strip2; }
     // The gauge with the temperature and the limit slider (limits_gauge).
-    LinearGauge *limitsGauge() const { return m_gauge; }
+    widgets::LinearGauge *limitsGauge() const { return m_gauge; }
     // The second gauge of the tab, which lies under the limits gauge (LGauge2).
-    LinearGauge *secondGauge() const { return m_gauge2; }
+    widgets::LinearGauge *secondGauge() const { return m_gauge2; }
 
 signals:
     // The mouse moved over the limits gauge: the window shows its hand pointer.
@@ -91,10 +93,10 @@ private:
     QTimer m_visualTimer;
     bool m_visualActive = false;
     std::int16_t m_visualStep = 0;
-    StripChart *m_strip1 = nullptr;
-    StripChart *m_strip2 = nullptr;
-    LinearGauge *m_gauge2 = nullptr;
-    LinearGauge *m_gauge = nullptr;
+    widgets::StripChart *m_strip1 = nullptr;
+    widgets::StripChart *m_strip2 = nullptr;
+    widgets::LinearGauge *m_gauge2 = nullptr;
+    widgets::LinearGauge *m_gauge = nullptr;
     QPushButton *m_easySetup = nullptr;
 };
 

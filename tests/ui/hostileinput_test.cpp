@@ -6,9 +6,9 @@
 #include "windowfixture.h"
 
 #include "log/datalog.h"
-#include "ui/colourbutton.h"
 #include "ui/frmcontrol.h"
 #include "ui/logpanel.h"
+#include "widgets/colourbutton.h"
 
 #include <QLineEdit>
 #include <QPushButton>

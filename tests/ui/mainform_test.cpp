@@ -5,10 +5,10 @@
 #include "ui/frmabout.h"
 #include "ui/logpanel.h"
 #include "ui/signalwatcher.h"
-#include "ui/stripchart.h"
 #include "ui/tabstrip.h"
 #include "ui/twips.h"
 #include "ui/visualdisplay.h"
+#include "widgets/stripchart.h"
 
 #include "support/printing.h"
 

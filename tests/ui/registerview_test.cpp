@@ -2,8 +2,8 @@
 
 #include "windowfixture.h"
 
-#include "ui/colourbutton.h"
 #include "ui/twips.h"
+#include "widgets/colourbutton.h"
 
 #include <QComboBox>
 #include <QLabel>

@@ -1,8 +1,5 @@
 #include "ui/visualdisplay.h"
 
-#include "ui/lineargauge.h"
-#include "ui/stripchart.h"
-
 #include "device/conversions.h"
 #include "device/devices.h"
 #include "device/program.h"
@@ -11,6 +8,8 @@
 #include "port/simulatedport.h"
 #include "sim/environment.h"
 #include "sim/evalboard.h"
+#include "widgets/lineargauge.h"
+#include "widgets/stripchart.h"
 
 #include <QLocale>
 #include <QPushButton>
@@ -30,9 +29,9 @@ namespace {
 using tq::sim::BoardEvent;
 using tq::sim::Chip;
 using tq::sim::Environment;
-using tq::ui::LinearGauge;
-using tq::ui::StripChart;
 using tq::ui::VisualDisplay;
+using tq::widgets::LinearGauge;
+using tq::widgets::StripChart;
 namespace device = tq::device;
 
 constexpr double kTemperature = 31.75;

@@ -4,9 +4,9 @@
 #include "windowfixture.h"
 
 #include "device/conversions.h"
-#include "ui/lineargauge.h"
-#include "ui/stripchart.h"
 #include "ui/visualdisplay.h"
+#include "widgets/lineargauge.h"
+#include "widgets/stripchart.h"
 
 #include <QComboBox>
 #include <QTest>
@@ -91,7 +91,7 @@ TEST_F(VisualTabInWindow, DraggingTheLimitSliderWritesTheLimitAndTheHandGivesWay
     chooseFromList(form().cmbVisAddress(), QStringLiteral("TQ3303"));
     display().visual_timer().stop();
     board().clearRecord();
-    tq::ui::LinearGauge *gauge = display().limitsGauge();
+    tq::widgets::LinearGauge *gauge = display().limitsGauge();
     const int x = static_cast<int>(gauge->scaleRect().center().x());
     auto y = [&](double value) { return static_cast<int>(std::lround(gauge->yForValue(value))); };
 

@@ -1,7 +1,7 @@
 #include "windowfixture.h"
 
-#include "ui/clickablelabel.h"
 #include "ui/tabstrip.h"
+#include "widgets/clickablelabel.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -125,7 +125,7 @@ QString WindowTest::digitsShown()
     // Left to right: bit7 .. bit0, then bit9 and bit8 when they are shown.
     QString shown;
     for (int k : {7, 6, 5, 4, 3, 2, 1, 0, 9, 8}) {
-        ClickableLabel *digit = view().bitDigit(k);
+        widgets::ClickableLabel *digit = view().bitDigit(k);
         if (!digit->isHidden()) {
             shown += digit->text();
         }

@@ -8,10 +8,10 @@
 #include "port/recordingport.h"
 #include "port/simulatedport.h"
 #include "sim/evalboard.h"
-#include "ui/clickablelabel.h"
 #include "ui/mainform.h"
 #include "ui/registerview.h"
 #include "ui/threedpanel.h"
+#include "widgets/clickablelabel.h"
 
 #include <gtest/gtest.h>
 

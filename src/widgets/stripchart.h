@@ -16,13 +16,10 @@
 
 class QPainter;
 
-namespace tq::port {
-class MessageSink;
-}
-
-namespace tq::ui {
+namespace tq::widgets {
 
 class ChartFileDialog;
+class ChartMessages;
 
 // A live strip chart: several traces plotted against the time of their points, each point one
 // sample interval after the one before. Six caption slots: slot 0 is the title, slot 1 the
@@ -139,9 +136,9 @@ public:
     // message boxes).
     struct ExportServices {
         ChartFileDialog *fileDialog = nullptr;
-        port::MessageSink *messages = nullptr;
+        ChartMessages *messages = nullptr;
     };
-    // Replaces the export's file dialog and message sink.
+    // Replaces the export's file dialog and messages.
     void setExportServices(const ExportServices &services);
     // "Save Image…": asks for a file and writes the chart as shown, PNG or SVG; a file that
     // cannot be written gets a message.
@@ -186,6 +183,7 @@ private:
     };
 
     struct Layout;
+    class ChartPainter; // one repaint, layer by layer
     struct AxisScale {
         double low = 0.0;
         double high = 1.0;
@@ -230,7 +228,7 @@ private:
 
     ExportServices m_export;
     std::unique_ptr<ChartFileDialog> m_ownFileDialog;
-    std::unique_ptr<port::MessageSink> m_ownMessages;
+    std::unique_ptr<ChartMessages> m_ownMessages;
 
     // Scratch space of a repaint: one column envelope per trace.
     mutable std::vector<MinMax> m_envelopes;
@@ -239,4 +237,4 @@ private:
     mutable QImage m_plotLayer;
 };
 
-} // namespace tq::ui
+} // namespace tq::widgets

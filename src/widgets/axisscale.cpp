@@ -4,7 +4,7 @@
 #include <cmath>
 #include <initializer_list>
 
-namespace tq::ui {
+namespace tq::widgets {
 
 double niceStep(double raw)
 {
@@ -29,4 +29,4 @@ int decimalsFor(double step)
     return decimals;
 }
 
-} // namespace tq::ui
+} // namespace tq::widgets

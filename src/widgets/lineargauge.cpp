@@ -13,7 +13,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace tq::ui {
+namespace tq::widgets {
 
 namespace {
 
@@ -388,4 +388,4 @@ void LinearGauge::paintEvent(QPaintEvent *)
         QFontMetrics(captionFont).elidedText(m_caption, Qt::ElideRight, g.caption.width() - 2));
 }
 
-} // namespace tq::ui
+} // namespace tq::widgets

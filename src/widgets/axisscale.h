@@ -1,6 +1,6 @@
 #pragma once
 
-namespace tq::ui {
+namespace tq::widgets {
 
 // Scale helpers shared by the strip chart and the linear gauge.
 
@@ -11,4 +11,4 @@ double niceStep(double raw);
 // Decimals needed to write multiples of step (at most 6).
 int decimalsFor(double step);
 
-} // namespace tq::ui
+} // namespace tq::widgets

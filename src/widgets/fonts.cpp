@@ -2,7 +2,7 @@
 
 #include <QStringList>
 
-namespace tq::ui {
+namespace tq::widgets {
 
 namespace {
 
@@ -42,4 +42,4 @@ QFont plotFont(qreal pointSize, bool bold)
     return font;
 }
 
-} // namespace tq::ui
+} // namespace tq::widgets

@@ -6,7 +6,7 @@
 
 #include <map>
 
-namespace tq::ui {
+namespace tq::widgets {
 
 // A vertical linear gauge: a scale with its unit on top, the shown value as a filled bar (or a
 // needle) beside it, a caption box underneath, and numbered pointers on the scale that the user
@@ -112,4 +112,4 @@ private:
     bool m_dragMoved = false;  // the dragged pointer's value has changed since the press
 };
 
-} // namespace tq::ui
+} // namespace tq::widgets

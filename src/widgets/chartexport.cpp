@@ -3,6 +3,7 @@
 #include "axisscale.h"
 #include "stripchart.h"
 
+#include <QApplication>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QImage>
@@ -17,7 +18,7 @@
 #include <functional>
 #include <vector>
 
-namespace tq::ui {
+namespace tq::widgets {
 
 namespace {
 
@@ -127,6 +128,13 @@ std::optional<QString> QtChartFileDialog::chooseSaveFile(QWidget *parent, const 
     return file;
 }
 
+void QtChartMessages::show(QMessageBox::Icon icon, const QString &title, const QString &text)
+{
+    QMessageBox box(icon, title, text, QMessageBox::Ok, QApplication::activeWindow());
+    box.setTextFormat(Qt::PlainText);
+    box.exec();
+}
+
 QByteArray chartDataCsv(const StripChart &chart)
 {
     const std::vector<int> traces = exportedTraces(chart);
@@ -204,4 +212,4 @@ bool saveChartData(const StripChart &chart, const QString &path, QString *error)
         path, [&](QIODevice &device) { return device.write(csv) == csv.size(); }, error);
 }
 
-} // namespace tq::ui
+} // namespace tq::widgets

@@ -1,4 +1,4 @@
-#include "ui/tracehistory.h"
+#include "widgets/tracehistory.h"
 
 #include <gtest/gtest.h>
 
@@ -12,8 +12,8 @@
 
 namespace {
 
-using tq::ui::MinMax;
-using tq::ui::TraceHistory;
+using tq::widgets::MinMax;
+using tq::widgets::TraceHistory;
 
 // A history and the same samples kept whole, to check the history against.
 struct Recorded {

@@ -1,13 +1,14 @@
 #pragma once
 
 #include <QByteArray>
+#include <QMessageBox>
 #include <QString>
 
 #include <optional>
 
 class QWidget;
 
-namespace tq::ui {
+namespace tq::widgets {
 
 class StripChart;
 
@@ -29,6 +30,21 @@ public:
                                           const QString &filters) override;
 };
 
+// Tells the user why an export failed.
+class ChartMessages {
+public:
+    virtual ~ChartMessages() = default;
+    // Shows text under title with icon and returns once the user has read it.
+    virtual void show(QMessageBox::Icon icon, const QString &title, const QString &text) = 0;
+};
+
+// The chart's messages as modal message boxes over the active window.
+class QtChartMessages : public ChartMessages {
+public:
+    // Runs a modal QMessageBox holding text as plain text.
+    void show(QMessageBox::Icon icon, const QString &title, const QString &text) override;
+};
+
 // The points of the chart's shown traces in its visible time range as comma-separated text:
 // a header row ("Time (s)", then each trace's legend name and unit), then one row per sample,
 // or, where the range reaches back to where the history keeps only min/max buckets, one row
@@ -47,4 +63,4 @@ bool saveChartImage(const StripChart &chart, const QString &path, QString *error
 // in *error on failure.
 bool saveChartData(const StripChart &chart, const QString &path, QString *error);
 
-} // namespace tq::ui
+} // namespace tq::widgets

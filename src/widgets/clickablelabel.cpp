@@ -2,7 +2,7 @@
 
 #include <QMouseEvent>
 
-namespace tq::ui {
+namespace tq::widgets {
 
 ClickableLabel::ClickableLabel(const QString &text, QWidget *parent) : QLabel(text, parent) {}
 
@@ -52,4 +52,4 @@ QColor labelColour(const QLabel *label)
     return label->palette().color(QPalette::Active, QPalette::WindowText);
 }
 
-} // namespace tq::ui
+} // namespace tq::widgets

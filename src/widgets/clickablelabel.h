@@ -2,7 +2,7 @@
 
 #include <QLabel>
 
-namespace tq::ui {
+namespace tq::widgets {
 
 // A label that reports a click: the left button pressed and released over it.
 class ClickableLabel : public QLabel {
@@ -32,4 +32,4 @@ void setLabelColour(QLabel *label, const QColor &colour);
 // The text colour of any label.
 QColor labelColour(const QLabel *label);
 
-} // namespace tq::ui
+} // namespace tq::widgets

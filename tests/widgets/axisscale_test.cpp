@@ -1,4 +1,4 @@
-#include "ui/axisscale.h"
+#include "widgets/axisscale.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 
 namespace {
 
-using tq::ui::niceStep;
+using tq::widgets::niceStep;
 
 TEST(NiceStep, IsTheSmallestOneTwoTwoAndAHalfOrFiveTimesAPowerOfTenNotBelowTheWantedStep)
 {

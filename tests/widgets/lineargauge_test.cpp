@@ -1,4 +1,4 @@
-#include "ui/lineargauge.h"
+#include "widgets/lineargauge.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -10,7 +10,7 @@
 
 namespace {
 
-using tq::ui::LinearGauge;
+using tq::widgets::LinearGauge;
 
 // A gauge on screen, -55..125 over a 360-pixel scale (two pixels a degree), pointer 2 at 50.
 class GaugeDrag : public ::testing::Test {

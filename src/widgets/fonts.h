@@ -2,7 +2,7 @@
 
 #include <QFont>
 
-namespace tq::ui {
+namespace tq::widgets {
 
 // The window's type faces. "Arial" is drawn with Liberation Sans (metric-compatible);
 // "MS Sans Serif", a narrow bitmap face, with the closest installed sans-serif.
@@ -15,4 +15,4 @@ QFont msSansSerifFont(qreal pointSize, bool bold = false);
 // gauge draw their scales, captions and legends with.
 QFont plotFont(qreal pointSize, bool bold = false);
 
-} // namespace tq::ui
+} // namespace tq::widgets

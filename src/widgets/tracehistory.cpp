@@ -4,7 +4,7 @@
 #include <cmath>
 #include <limits>
 
-namespace tq::ui {
+namespace tq::widgets {
 
 namespace {
 
@@ -217,4 +217,4 @@ std::size_t TraceHistory::memoryBytes() const
     return bytes;
 }
 
-} // namespace tq::ui
+} // namespace tq::widgets

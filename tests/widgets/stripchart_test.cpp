@@ -1,4 +1,4 @@
-#include "ui/stripchart.h"
+#include "widgets/stripchart.h"
 
 #include <QElapsedTimer>
 #include <QImage>
@@ -14,7 +14,7 @@
 
 namespace {
 
-using tq::ui::StripChart;
+using tq::widgets::StripChart;
 
 // Pixels of the chart image where the one channel that colour has (red, green or blue) stands
 // out from the other two, anti-aliased edges included; greys and black never count.

@@ -3,7 +3,7 @@
 #include <QColor>
 #include <QPushButton>
 
-namespace tq::ui {
+namespace tq::widgets {
 
 // A command button whose whole face is filled with one colour.
 class ColourButton : public QPushButton {
@@ -23,4 +23,4 @@ private:
     QColor m_colour;
 };
 
-} // namespace tq::ui
+} // namespace tq::widgets

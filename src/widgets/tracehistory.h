@@ -5,7 +5,7 @@
 #include <span>
 #include <vector>
 
-namespace tq::ui {
+namespace tq::widgets {
 
 // Lowest and highest value of a run of samples; empty (min > max) when the run holds no finite
 // value.
@@ -121,4 +121,4 @@ private:
     std::int64_t m_overviewPartialCount = 0;
 };
 
-} // namespace tq::ui
+} // namespace tq::widgets

@@ -3,7 +3,6 @@
 #include "axisscale.h"
 #include "chartexport.h"
 #include "fonts.h"
-#include "messageboxsink.h"
 
 #include <QAction>
 #include <QFontMetrics>
@@ -17,8 +16,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <tuple>
 
-namespace tq::ui {
+namespace tq::widgets {
 
 namespace {
 
@@ -29,6 +29,10 @@ constexpr int kTickLength = 4;       // tick marks, drawn inside the plot
 constexpr double kOutwardGain = 8.0; // an arrow dragged outside the plot zooms out this fast
 constexpr int kRepaintDelayMs = 40;
 constexpr int kMaxTicks = 200; // a bound on the ticks of an axis, whatever its numbers
+
+const QColor kGridColor(225, 228, 235);
+const QColor kTickColor(110, 115, 130);
+const QColor kTextColor(40, 45, 60);
 
 const QColor kDefaultColors[StripChart::kTraceCount] = {
     QColor(200, 30, 40),  QColor(25, 90, 200), QColor(20, 145, 60), QColor(230, 125, 0),
@@ -136,12 +140,51 @@ public:
     PlotPainter(const PlotPainter &) = delete;
     PlotPainter &operator=(const PlotPainter &) = delete;
 
-    QPainter *operator->() { return m_vector ? &m_chart : &m_layer; }
+    QPainter *operator->() { return painter(); }
+    // The painter that draws the plot.
+    QPainter *painter() { return m_vector ? &m_chart : &m_layer; }
 
 private:
     QPainter &m_chart;
     QPainter m_layer;
     bool m_vector;
+};
+
+// Maps the values of a scale to the rows of an image rows high, clamped to one row outside it.
+struct RowMap {
+    double high;
+    double rowScale; // rows per unit of value
+    int rows;
+
+    int operator()(double v) const
+    {
+        return static_cast<int>(
+            std::floor(std::clamp((high - v) * rowScale, -1.0, static_cast<double>(rows))));
+    }
+};
+
+// Joins a trace's points into polylines, broken where the trace has no value.
+class TraceLine {
+public:
+    explicit TraceLine(QPainter *painter) : m_painter(painter) {}
+
+    // Adds a point to the line being drawn.
+    void add(QPointF point) { m_points << point; }
+    // The points of the line being drawn.
+    const QPolygonF &points() const { return m_points; }
+    // Draws the line so far (a lone point as a dot); the next point starts a new line.
+    void flush()
+    {
+        if (m_points.size() == 1)
+            m_painter->drawPoint(m_points.front());
+        else if (m_points.size() > 1)
+            m_painter->drawPolyline(m_points);
+        m_points.clear();
+    }
+
+private:
+    QPainter *m_painter;
+    QPolygonF m_points;
 };
 
 } // namespace
@@ -211,18 +254,15 @@ void StripChart::exportTo(const QString &caption, const QString &filters,
         m_export.fileDialog = m_ownFileDialog.get();
     }
     if (m_export.messages == nullptr) {
-        m_ownMessages = std::make_unique<MessageBoxSink>();
+        m_ownMessages = std::make_unique<QtChartMessages>();
         m_export.messages = m_ownMessages.get();
     }
     const std::optional<QString> path = m_export.fileDialog->chooseSaveFile(this, caption, filters);
     QString error;
     if (!path || write(*this, *path, &error))
         return;
-    port::Message message;
-    message.text = QStringLiteral("%1 could not be written: %2").arg(*path, error).toStdString();
-    message.title = caption.toStdString();
-    message.icon = port::MessageIcon::Warning;
-    m_export.messages->show(message);
+    m_export.messages->show(QMessageBox::Warning, caption,
+                            QStringLiteral("%1 could not be written: %2").arg(*path, error));
 }
 
 void StripChart::clear()
@@ -660,377 +700,508 @@ QRect StripChart::fullViewButton(const QRect &plot) const
     return QRect(plot.right() - 17, plot.top() + 3, 15, 15);
 }
 
-void StripChart::paintChart(QPainter &p, const QRect &rect) const
+// One repaint of the chart, drawn in layers from the bottom up: the frame and the plot's grid,
+// each trace's line or envelope, the axes with their labels, the captions, the legend and the
+// zoom handles. The constructor works out what every layer shares: the layout, the time
+// shown, the value scales, the ticks and the plot's offscreen image.
+class StripChart::ChartPainter {
+public:
+    ChartPainter(const StripChart &chart, QPainter &painter, const QRect &rect);
+    // Draws every layer onto the painter, whose state it leaves as it found it.
+    void paint();
+
+private:
+    using Ticks = std::vector<std::pair<int, double>>; // position, value
+
+    void prepareLayer();
+    void makeTicks();
+    Ticks valueTicks(const AxisScale &s) const;
+    double mapX(double sample) const;
+    double mapY(const AxisScale &s, double v) const;
+    const AxisScale &scaleOf(Axis axis) const;
+
+    void frameAndGrid();
+    void trace(int t);
+    RowMap rowMap(const AxisScale &s) const;
+    bool isThinBand(const MinMax *env, const RowMap &rowOf) const;
+    void strokeTrace(const Trace &trace, const MinMax *env, bool everySample);
+    void addSamples(TraceLine &line, const Trace &trace) const;
+    void addEnvelope(TraceLine &line, const MinMax *env, const AxisScale &s) const;
+    void fillBand(const Trace &trace, const MinMax *env) const;
+    void axes();
+    void valueLabels(const Ticks &ticks, const AxisScale &s, const QRect &labels, bool leftSide);
+    void captions();
+    void legend();
+    void zoomHandles();
+    void dragGuide();
+    void fullViewMark();
+
+    const StripChart &m_chart;
+    QPainter &m_p;
+    const QRect m_rect;
+    const Layout m_layout;
+    const QRect m_plot;
+    double m_first = 0.0;
+    double m_last = 0.0;
+    double m_span = 0.0;
+    qreal m_dpr = 1.0;
+    int m_columns = 0;
+    int m_rows = 0;
+    bool m_vector = false;
+    bool m_leftUsed = false;
+    AxisScale m_leftScale;
+    AxisScale m_rightScale;
+    const QFont m_titleFont = plotFont(9.0, true);
+    const QFont m_labelFont = plotFont(7.5);
+    const QFontMetrics m_labelMetrics{m_labelFont};
+    double m_timeStep = 1.0;
+    TimeFormat m_format = TimeFormat::Seconds;
+    Ticks m_timeTicks;
+    Ticks m_leftTicks;
+    Ticks m_rightTicks;
+};
+
+StripChart::ChartPainter::ChartPainter(const StripChart &chart, QPainter &painter,
+                                       const QRect &rect)
+    : m_chart(chart), m_p(painter), m_rect(rect), m_layout(chart.layout(rect)),
+      m_plot(m_layout.plot)
 {
-    const Layout l = layout(rect);
-    const QRect &plot = l.plot;
-    const auto [first, last] = visibleTimeRange();
-    const double span = last - first;
+    std::tie(m_first, m_last) = chart.visibleTimeRange();
+    m_span = m_last - m_first;
+    prepareLayer();
+    chart.computeEnvelopes(m_first, m_last, m_columns);
+    m_leftScale = chart.fitAxis(Axis::Left, m_plot.height());
+    m_rightScale = chart.fitAxis(Axis::Right, m_plot.height());
+    m_leftUsed = chart.axisInUse(Axis::Left) || !m_layout.rightAxis;
+    m_vector = m_p.paintEngine() && m_p.paintEngine()->type() != QPaintEngine::Raster;
+    makeTicks();
+}
 
-    // The plot is drawn in an image of its own at the device's pixel density: one envelope
-    // column per device pixel column, filled straight into the image's memory.
-    const qreal dpr = p.device() ? std::max<qreal>(p.device()->devicePixelRatioF(), 1.0) : 1.0;
-    const QSize layerSize(std::max(1, static_cast<int>(std::lround(plot.width() * dpr))),
-                          std::max(1, static_cast<int>(std::lround(plot.height() * dpr))));
-    if (m_plotLayer.size() != layerSize)
-        m_plotLayer = QImage(layerSize, QImage::Format_RGB32);
-    m_plotLayer.setDevicePixelRatio(dpr);
-    const int columns = layerSize.width();
-    const int rows = layerSize.height();
-    computeEnvelopes(first, last, columns);
-    const AxisScale leftScale = fitAxis(Axis::Left, plot.height());
-    const AxisScale rightScale = fitAxis(Axis::Right, plot.height());
+// The plot is drawn in an image of its own at the device's pixel density: one envelope column
+// per device pixel column, filled straight into the image's memory.
+void StripChart::ChartPainter::prepareLayer()
+{
+    m_dpr = m_p.device() ? std::max<qreal>(m_p.device()->devicePixelRatioF(), 1.0) : 1.0;
+    const QSize layerSize(std::max(1, static_cast<int>(std::lround(m_plot.width() * m_dpr))),
+                          std::max(1, static_cast<int>(std::lround(m_plot.height() * m_dpr))));
+    QImage &layer = m_chart.m_plotLayer;
+    if (layer.size() != layerSize)
+        layer = QImage(layerSize, QImage::Format_RGB32);
+    layer.setDevicePixelRatio(m_dpr);
+    m_columns = layerSize.width();
+    m_rows = layerSize.height();
+}
 
-    const QFont titleFont = plotFont(9.0, true);
-    const QFont labelFont = plotFont(7.5);
-    const QFontMetrics labelMetrics(labelFont);
-    const QColor gridColor(225, 228, 235);
-    const QColor tickColor(110, 115, 130);
-    const QColor textColor(40, 45, 60);
-
-    p.save();
-    p.setRenderHint(QPainter::Antialiasing, false);
-
-    // Panel.
-    QLinearGradient panel(rect.topLeft(), rect.bottomLeft());
-    panel.setColorAt(0.0, QColor(246, 247, 250));
-    panel.setColorAt(1.0, QColor(226, 229, 236));
-    p.fillRect(rect, panel);
-    p.setPen(QColor(150, 155, 165));
-    p.drawRect(rect.adjusted(0, 0, -1, -1));
-
-    auto mapX = [&](double sample) { return plot.left() + (sample - first) / span * plot.width(); };
-    auto mapY = [&](const AxisScale &s, double v) {
-        return plot.bottom() + 1 - (v - s.low) / (s.high - s.low) * plot.height();
-    };
-
-    // Ticks: the time axis's, and those of each value axis in use. The left axis draws the
-    // horizontal grid, or the right one when no trace uses the left.
-    const double secondsSpan = span * m_sampleInterval;
-    const int timeTargets = std::max(2, plot.width() / 60);
-    const double timeStep = niceTimeStep(secondsSpan / timeTargets);
-    const TimeFormat format = timeFormatFor(secondsSpan, timeStep);
-    const double firstSecond = first * m_sampleInterval;
-    std::vector<std::pair<int, double>> timeTicks; // x, seconds
-    const double firstTick = std::ceil(firstSecond / timeStep - 1e-9);
+// The time axis's ticks, and those of each value axis in use.
+void StripChart::ChartPainter::makeTicks()
+{
+    const double interval = m_chart.m_sampleInterval;
+    const double secondsSpan = m_span * interval;
+    m_timeStep = niceTimeStep(secondsSpan / std::max(2, m_plot.width() / 60));
+    m_format = timeFormatFor(secondsSpan, m_timeStep);
+    const double firstSecond = m_first * interval;
+    const double firstTick = std::ceil(firstSecond / m_timeStep - 1e-9);
     for (int i = 0; i <= kMaxTicks; ++i) {
-        const double t = (firstTick + i) * timeStep;
+        const double t = (firstTick + i) * m_timeStep;
         if (t > firstSecond + secondsSpan + 1e-9)
             break;
         if (t >= 0.0) // no time before the first point
-            timeTicks.emplace_back(static_cast<int>(std::lround(mapX(t / m_sampleInterval))), t);
+            m_timeTicks.emplace_back(static_cast<int>(std::lround(mapX(t / interval))), t);
     }
-    const bool leftUsed = axisInUse(Axis::Left) || !l.rightAxis;
-    auto valueTicks = [&](const AxisScale &s) {
-        std::vector<std::pair<int, double>> ticks; // y, value
-        for (int i = 0; i <= kMaxTicks; ++i) {
-            const double v = s.low + i * s.step;
-            if (v > s.high + s.step * 1e-6)
-                break;
-            ticks.emplace_back(static_cast<int>(std::lround(mapY(s, v))), v);
-        }
-        return ticks;
-    };
-    const auto leftTicks = leftUsed ? valueTicks(leftScale) : decltype(valueTicks(leftScale)){};
-    const auto rightTicks =
-        l.rightAxis ? valueTicks(rightScale) : decltype(valueTicks(rightScale)){};
+    if (m_leftUsed)
+        m_leftTicks = valueTicks(m_leftScale);
+    if (m_layout.rightAxis)
+        m_rightTicks = valueTicks(m_rightScale);
+}
 
-    // Plot: white, grid, traces. A vector device gets lines, never pixels.
-    const bool vector = p.paintEngine() && p.paintEngine()->type() != QPaintEngine::Raster;
-    if (vector)
-        p.fillRect(plot, QColor(255, 255, 255));
+StripChart::ChartPainter::Ticks StripChart::ChartPainter::valueTicks(const AxisScale &s) const
+{
+    Ticks ticks;
+    for (int i = 0; i <= kMaxTicks; ++i) {
+        const double v = s.low + i * s.step;
+        if (v > s.high + s.step * 1e-6)
+            break;
+        ticks.emplace_back(static_cast<int>(std::lround(mapY(s, v))), v);
+    }
+    return ticks;
+}
+
+double StripChart::ChartPainter::mapX(double sample) const
+{
+    return m_plot.left() + (sample - m_first) / m_span * m_plot.width();
+}
+
+double StripChart::ChartPainter::mapY(const AxisScale &s, double v) const
+{
+    return m_plot.bottom() + 1 - (v - s.low) / (s.high - s.low) * m_plot.height();
+}
+
+const StripChart::AxisScale &StripChart::ChartPainter::scaleOf(Axis axis) const
+{
+    return axis == Axis::Left ? m_leftScale : m_rightScale;
+}
+
+void StripChart::ChartPainter::paint()
+{
+    m_p.save();
+    m_p.setRenderHint(QPainter::Antialiasing, false);
+    frameAndGrid();
+    for (int t = 0; t < kTraceCount; ++t)
+        trace(t);
+    if (!m_vector)
+        m_p.drawImage(m_plot.topLeft(), m_chart.m_plotLayer);
+    axes();
+    captions();
+    legend();
+    zoomHandles();
+    m_p.restore();
+}
+
+// The panel with its border, then the plot's white ground and grid: the time axis's lines and
+// those of the left axis, or of the right one when no trace uses the left. A vector device
+// gets lines, never pixels.
+void StripChart::ChartPainter::frameAndGrid()
+{
+    QLinearGradient panel(m_rect.topLeft(), m_rect.bottomLeft());
+    panel.setColorAt(0.0, QColor(246, 247, 250));
+    panel.setColorAt(1.0, QColor(226, 229, 236));
+    m_p.fillRect(m_rect, panel);
+    m_p.setPen(QColor(150, 155, 165));
+    m_p.drawRect(m_rect.adjusted(0, 0, -1, -1));
+
+    if (m_vector)
+        m_p.fillRect(m_plot, QColor(255, 255, 255));
     else
-        m_plotLayer.fill(QColor(255, 255, 255));
-    {
-        PlotPainter lp(p, m_plotLayer, plot, vector);
-        lp->setPen(gridColor);
-        for (const auto &[x, t] : timeTicks) {
-            if (x > plot.left() && x < plot.right())
-                lp->drawLine(x, plot.top() + 1, x, plot.bottom() - 1);
-        }
-        for (const auto &[y, v] : leftUsed ? leftTicks : rightTicks) {
-            if (y > plot.top() && y < plot.bottom())
-                lp->drawLine(plot.left() + 1, y, plot.right() - 1, y);
+        m_chart.m_plotLayer.fill(QColor(255, 255, 255));
+    PlotPainter lp(m_p, m_chart.m_plotLayer, m_plot, m_vector);
+    lp->setPen(kGridColor);
+    for (const auto &[x, t] : m_timeTicks) {
+        if (x > m_plot.left() && x < m_plot.right())
+            lp->drawLine(x, m_plot.top() + 1, x, m_plot.bottom() - 1);
+    }
+    for (const auto &[y, v] : m_leftUsed ? m_leftTicks : m_rightTicks) {
+        if (y > m_plot.top() && y < m_plot.bottom())
+            lp->drawLine(m_plot.left() + 1, y, m_plot.right() - 1, y);
+    }
+}
+
+// Trace t as a line when zoomed in far enough to show every sample or when its envelope is
+// thin (a slow signal), else as a band filled column by column.
+void StripChart::ChartPainter::trace(int t)
+{
+    const Trace &trace = m_chart.m_traces[t];
+    if (!trace.visible || trace.history.count() == 0)
+        return;
+    const MinMax *env =
+        m_chart.m_envelopes.data() + static_cast<std::size_t>(t) * m_chart.m_envelopeColumns;
+    const auto rawFirst = static_cast<std::int64_t>(std::floor(m_first));
+    const bool everySample = m_span / m_columns < 2.0 && std::max<std::int64_t>(rawFirst, 0) + 1 >=
+                                                             trace.history.firstRawIndex();
+    if (everySample || m_vector || isThinBand(env, rowMap(scaleOf(trace.axis))))
+        strokeTrace(trace, env, everySample);
+    else
+        fillBand(trace, env);
+}
+
+// The rows of the plot's image that the values of scale s fall in.
+RowMap StripChart::ChartPainter::rowMap(const AxisScale &s) const
+{
+    return {s.high, m_rows / (s.high - s.low), m_rows};
+}
+
+// True when the envelope covers at most three rows per column on average.
+bool StripChart::ChartPainter::isThinBand(const MinMax *env, const RowMap &rowOf) const
+{
+    long bandPixels = 0;
+    long bandColumns = 0;
+    for (int c = 0; c < m_chart.m_envelopeColumns; ++c) {
+        if (env[c].valid()) {
+            bandPixels += rowOf(env[c].min) - rowOf(env[c].max) + 1;
+            ++bandColumns;
         }
     }
-    const double perColumn = span / columns;
-    QPolygonF line;
-    auto *pixels = reinterpret_cast<QRgb *>(m_plotLayer.bits());
-    const auto stride = static_cast<std::size_t>(m_plotLayer.bytesPerLine() / sizeof(QRgb));
-    for (int t = 0; t < kTraceCount; ++t) {
-        const Trace &trace = m_traces[t];
-        if (!trace.visible || trace.history.count() == 0)
+    return bandPixels <= 3 * bandColumns;
+}
+
+void StripChart::ChartPainter::strokeTrace(const Trace &trace, const MinMax *env, bool everySample)
+{
+    PlotPainter lp(m_p, m_chart.m_plotLayer, m_plot, m_vector);
+    lp->setClipRect(m_plot.adjusted(1, 1, -1, -1));
+    lp->setRenderHint(QPainter::Antialiasing, true);
+    QPen pen(trace.color, 1.0);
+    pen.setCosmetic(true); // the raster engine's fast path
+    lp->setPen(pen);
+    TraceLine line(lp.painter());
+    if (everySample)
+        addSamples(line, trace);
+    else
+        addEnvelope(line, env, scaleOf(trace.axis));
+    line.flush();
+}
+
+// Zoomed in: every sample as it is.
+void StripChart::ChartPainter::addSamples(TraceLine &line, const Trace &trace) const
+{
+    const TraceHistory &h = trace.history;
+    const AxisScale &s = scaleOf(trace.axis);
+    const std::int64_t from =
+        std::max(static_cast<std::int64_t>(std::floor(m_first)), h.firstRawIndex());
+    const std::int64_t to = std::min(static_cast<std::int64_t>(std::ceil(m_last)) + 1, h.count());
+    for (std::int64_t i = std::max<std::int64_t>(from, 0); i < to; ++i) {
+        const float v = h.rawAt(i);
+        if (std::isnan(v))
+            line.flush();
+        else
+            line.add(QPointF(mapX(static_cast<double>(i)), mapY(s, v)));
+    }
+}
+
+// Each column's min and max, joined to the neighbours at the nearer end.
+void StripChart::ChartPainter::addEnvelope(TraceLine &line, const MinMax *env,
+                                           const AxisScale &s) const
+{
+    for (int c = 0; c < m_chart.m_envelopeColumns; ++c) {
+        const MinMax &e = env[c];
+        if (!e.valid()) {
+            line.flush();
             continue;
-        const AxisScale &s = trace.axis == Axis::Left ? leftScale : rightScale;
-        const TraceHistory &h = trace.history;
-        const auto rawFirst = static_cast<std::int64_t>(std::floor(first));
-        const MinMax *env = m_envelopes.data() + static_cast<std::size_t>(t) * m_envelopeColumns;
-        const double rowScale = rows / (s.high - s.low);
-        auto rowOf = [&](double v) {
-            return static_cast<int>(
-                std::floor(std::clamp((s.high - v) * rowScale, -1.0, static_cast<double>(rows))));
-        };
-        const bool everySample =
-            perColumn < 2.0 && std::max<std::int64_t>(rawFirst, 0) + 1 >= h.firstRawIndex();
-        // A thin envelope (a slow signal) is stroked like the samples themselves; a dense band
-        // is filled column by column below.
-        long bandPixels = 0;
-        long bandColumns = 0;
-        if (!everySample) {
-            for (int c = 0; c < m_envelopeColumns; ++c) {
-                if (env[c].valid()) {
-                    bandPixels += rowOf(env[c].min) - rowOf(env[c].max) + 1;
-                    ++bandColumns;
-                }
-            }
         }
-        if (everySample || bandPixels <= 3 * bandColumns || vector) {
-            PlotPainter lp(p, m_plotLayer, plot, vector);
-            lp->setClipRect(plot.adjusted(1, 1, -1, -1));
-            lp->setRenderHint(QPainter::Antialiasing, true);
-            QPen pen(trace.color, 1.0);
-            pen.setCosmetic(true); // the raster engine's fast path
-            lp->setPen(pen);
-            auto flush = [&] {
-                if (line.size() == 1)
-                    lp->drawPoint(line.front());
-                else if (line.size() > 1)
-                    lp->drawPolyline(line);
-                line.clear();
-            };
-            if (everySample) {
-                // Zoomed in: every sample as it is.
-                const std::int64_t from = std::max(rawFirst, h.firstRawIndex());
-                const std::int64_t to =
-                    std::min(static_cast<std::int64_t>(std::ceil(last)) + 1, h.count());
-                for (std::int64_t i = std::max<std::int64_t>(from, 0); i < to; ++i) {
-                    const float v = h.rawAt(i);
-                    if (std::isnan(v)) {
-                        flush();
-                        continue;
-                    }
-                    line << QPointF(mapX(static_cast<double>(i)), mapY(s, v));
-                }
-            } else {
-                // Each column's min and max, joined to the neighbours at the nearer end.
-                for (int c = 0; c < m_envelopeColumns; ++c) {
-                    const MinMax &e = env[c];
-                    if (!e.valid()) {
-                        flush();
-                        continue;
-                    }
-                    const double x = plot.left() + (c + 0.5) / dpr;
-                    const double yMin = mapY(s, e.min);
-                    const double yMax = mapY(s, e.max);
-                    const bool minFirst = line.isEmpty() || std::fabs(line.back().y() - yMin) <=
-                                                                std::fabs(line.back().y() - yMax);
-                    line << QPointF(x, minFirst ? yMin : yMax);
-                    if (yMax != yMin)
-                        line << QPointF(x, minFirst ? yMax : yMin);
-                }
-            }
-            flush();
+        const double x = m_plot.left() + (c + 0.5) / m_dpr;
+        const double yMin = mapY(s, e.min);
+        const double yMax = mapY(s, e.max);
+        const QPolygonF &points = line.points();
+        const bool minFirst = points.isEmpty() || std::fabs(points.back().y() - yMin) <=
+                                                      std::fabs(points.back().y() - yMax);
+        line.add(QPointF(x, minFirst ? yMin : yMax));
+        if (yMax != yMin)
+            line.add(QPointF(x, minFirst ? yMax : yMin));
+    }
+}
+
+// Each column filled from its min to its max and stretched to meet the previous column, so
+// that the band reads as one line; a dense band (a day of a noisy input) costs one store per
+// pixel.
+void StripChart::ChartPainter::fillBand(const Trace &trace, const MinMax *env) const
+{
+    QImage &layer = m_chart.m_plotLayer;
+    auto *pixels = reinterpret_cast<QRgb *>(layer.bits());
+    const auto stride = static_cast<std::size_t>(layer.bytesPerLine() / sizeof(QRgb));
+    const RowMap rowOf = rowMap(scaleOf(trace.axis));
+    const QRgb color = trace.color.rgb();
+    const int firstRow = 1;
+    const int lastRow = m_rows - 2;
+    bool joined = false;
+    int previousTop = 0;
+    int previousBottom = 0;
+    for (int c = 0; c < m_chart.m_envelopeColumns; ++c) {
+        const MinMax &e = env[c];
+        if (!e.valid()) {
+            joined = false;
             continue;
         }
-        // Each column filled from its min to its max and stretched to meet the previous
-        // column, so that the band reads as one line; a dense band (a day of a noisy input)
-        // costs one store per pixel.
-        const QRgb color = trace.color.rgb();
-        const int firstRow = 1;
-        const int lastRow = rows - 2;
-        bool joined = false;
-        int previousTop = 0;
-        int previousBottom = 0;
-        for (int c = 0; c < m_envelopeColumns; ++c) {
-            const MinMax &e = env[c];
-            if (!e.valid()) {
-                joined = false;
-                continue;
-            }
-            int top = rowOf(e.max);
-            int bottom = rowOf(e.min);
-            const int rowTop = top;
-            const int rowBottom = bottom;
-            if (joined) {
-                if (top > previousBottom)
-                    top = previousBottom;
-                else if (bottom < previousTop)
-                    bottom = previousTop;
-            }
-            previousTop = rowTop;
-            previousBottom = rowBottom;
-            joined = true;
-            top = std::max(top, firstRow);
-            bottom = std::min(bottom, lastRow);
-            if (c < 1 || c >= columns - 1)
-                continue;
-            QRgb *pixel = pixels + static_cast<std::size_t>(top) * stride + c;
-            for (int y = top; y <= bottom; ++y, pixel += stride)
-                *pixel = color;
+        int top = rowOf(e.max);
+        int bottom = rowOf(e.min);
+        const int rowTop = top;
+        const int rowBottom = bottom;
+        if (joined) {
+            if (top > previousBottom)
+                top = previousBottom;
+            else if (bottom < previousTop)
+                bottom = previousTop;
         }
+        previousTop = rowTop;
+        previousBottom = rowBottom;
+        joined = true;
+        top = std::max(top, firstRow);
+        bottom = std::min(bottom, lastRow);
+        if (c < 1 || c >= m_columns - 1)
+            continue;
+        QRgb *pixel = pixels + static_cast<std::size_t>(top) * stride + c;
+        for (int y = top; y <= bottom; ++y, pixel += stride)
+            *pixel = color;
     }
-    if (!vector)
-        p.drawImage(plot.topLeft(), m_plotLayer);
+}
 
-    // Tick marks and labels.
-    p.setFont(labelFont);
-    for (const auto &[x, t] : timeTicks) {
-        p.setPen(tickColor);
-        p.drawLine(x, plot.bottom() - kTickLength, x, plot.bottom());
-        const QString text = timeLabel(t, timeStep, format);
-        const int w = labelMetrics.horizontalAdvance(text);
-        p.setPen(textColor);
-        p.drawText(QRect(x - w / 2 - 2, l.timeLabels.top(), w + 4, l.timeLabels.height()),
-                   Qt::AlignCenter, text);
+// Tick marks and labels of the time axis and of each value axis in use, then the plot's
+// border over the ends of the traces.
+void StripChart::ChartPainter::axes()
+{
+    m_p.setFont(m_labelFont);
+    for (const auto &[x, t] : m_timeTicks) {
+        m_p.setPen(kTickColor);
+        m_p.drawLine(x, m_plot.bottom() - kTickLength, x, m_plot.bottom());
+        const QString text = timeLabel(t, m_timeStep, m_format);
+        const int w = m_labelMetrics.horizontalAdvance(text);
+        m_p.setPen(kTextColor);
+        m_p.drawText(
+            QRect(x - w / 2 - 2, m_layout.timeLabels.top(), w + 4, m_layout.timeLabels.height()),
+            Qt::AlignCenter, text);
     }
-    p.drawText(l.timeCaption, Qt::AlignCenter, timeCaption(format));
-    auto drawValueLabels = [&](const auto &ticks, const AxisScale &s, const QRect &labels,
-                               bool leftSide) {
-        for (const auto &[y, v] : ticks) {
-            p.setPen(tickColor);
-            if (leftSide)
-                p.drawLine(plot.left(), y, plot.left() + kTickLength, y);
-            else
-                p.drawLine(plot.right() - kTickLength, y, plot.right(), y);
-            p.setPen(textColor);
-            const QRect box(labels.left(), y - labelMetrics.height() / 2, labels.width(),
-                            labelMetrics.height());
-            p.drawText(box, (leftSide ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter,
-                       valueLabel(v, s.step));
-        }
+    m_p.drawText(m_layout.timeCaption, Qt::AlignCenter, timeCaption(m_format));
+    valueLabels(m_leftTicks, m_leftScale, m_layout.leftLabels, true);
+    valueLabels(m_rightTicks, m_rightScale, m_layout.rightLabels, false);
+
+    m_p.setPen(QColor(90, 95, 110));
+    m_p.setBrush(Qt::NoBrush);
+    m_p.drawRect(m_plot.adjusted(0, 0, -1, -1));
+}
+
+void StripChart::ChartPainter::valueLabels(const Ticks &ticks, const AxisScale &s,
+                                           const QRect &labels, bool leftSide)
+{
+    for (const auto &[y, v] : ticks) {
+        m_p.setPen(kTickColor);
+        if (leftSide)
+            m_p.drawLine(m_plot.left(), y, m_plot.left() + kTickLength, y);
+        else
+            m_p.drawLine(m_plot.right() - kTickLength, y, m_plot.right(), y);
+        m_p.setPen(kTextColor);
+        const QRect box(labels.left(), y - m_labelMetrics.height() / 2, labels.width(),
+                        m_labelMetrics.height());
+        m_p.drawText(box, (leftSide ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter,
+                     valueLabel(v, s.step));
+    }
+}
+
+// The title, the units over the value axes and the value caption written along its axis.
+void StripChart::ChartPainter::captions()
+{
+    const QRect &titleRow = m_layout.titleRow;
+    m_p.setPen(QColor(20, 30, 70));
+    m_p.setFont(m_titleFont);
+    const QFontMetrics titleMetrics(m_titleFont);
+    m_p.drawText(
+        titleRow, Qt::AlignCenter,
+        titleMetrics.elidedText(m_chart.m_captions[0], Qt::ElideRight, titleRow.width() - 60));
+    m_p.setFont(m_labelFont);
+    m_p.setPen(kTextColor);
+    if (m_leftUsed)
+        m_p.drawText(titleRow, Qt::AlignLeft | Qt::AlignVCenter, m_chart.m_axes[0].unit);
+    if (m_layout.rightAxis)
+        m_p.drawText(titleRow, Qt::AlignRight | Qt::AlignVCenter, m_chart.m_axes[1].unit);
+
+    const QRect box = m_layout.valueCaptionRight ? m_layout.rightCaption : m_layout.leftCaption;
+    if (m_chart.m_captions[1].isEmpty() || box.height() <= 0)
+        return;
+    m_p.save();
+    m_p.translate(box.center().x() + 1, box.center().y());
+    m_p.rotate(m_layout.valueCaptionRight ? 90.0 : -90.0);
+    const int w = box.height();
+    m_p.drawText(QRect(-w / 2, -box.width() / 2, w, box.width()), Qt::AlignCenter,
+                 m_labelMetrics.elidedText(m_chart.m_captions[1], Qt::ElideRight, w));
+    m_p.restore();
+}
+
+// A short line in each trace's colour and its name, the whole row centred.
+void StripChart::ChartPainter::legend()
+{
+    const std::vector<int> &traces = m_layout.legend;
+    if (traces.empty())
+        return;
+    const int swatch = 12;
+    int total = 0;
+    std::vector<QString> names;
+    for (int t : traces) {
+        names.push_back(m_chart.legendName(t));
+        total += swatch + 4 + m_labelMetrics.horizontalAdvance(names.back()) + 12;
+    }
+    const QRect &row = m_layout.legendRow;
+    int x = row.left() + std::max(0, (row.width() - total) / 2);
+    const int y = row.center().y();
+    m_p.setFont(m_labelFont);
+    for (std::size_t i = 0; i < traces.size(); ++i) {
+        m_p.setRenderHint(QPainter::Antialiasing, true);
+        m_p.setPen(QPen(m_chart.m_traces[traces[i]].color, 2.5, Qt::SolidLine, Qt::RoundCap));
+        m_p.drawLine(QPointF(x + 1, y + 0.5), QPointF(x + swatch - 1, y + 0.5));
+        m_p.setRenderHint(QPainter::Antialiasing, false);
+        m_p.setPen(kTextColor);
+        const int w = m_labelMetrics.horizontalAdvance(names[i]);
+        m_p.drawText(QRect(x + swatch + 4, row.top(), w + 2, row.height()),
+                     Qt::AlignLeft | Qt::AlignVCenter, names[i]);
+        x += swatch + 4 + w + 12;
+    }
+}
+
+// The zoom arrows (one being dragged follows the mouse), the guide of a drag and the
+// full-view button.
+void StripChart::ChartPainter::zoomHandles()
+{
+    m_p.setRenderHint(QPainter::Antialiasing, true);
+    const Handle dragged = m_chart.m_dragHandle;
+    auto arrow = [&](Handle h, QPoint normal, Qt::Orientation along, int direction) {
+        QPoint tip = normal;
+        if (dragged == h && (h == Handle::TimeStart || h == Handle::TimeEnd))
+            tip.setX(std::clamp(m_chart.m_dragPos.x(), m_rect.left(), m_rect.right()));
+        else if (dragged == h)
+            tip.setY(std::clamp(m_chart.m_dragPos.y(), m_rect.top(), m_rect.bottom()));
+        drawArrow(m_p, tip, along, direction, dragged == h || m_chart.m_hoverHandle == h);
     };
-    drawValueLabels(leftTicks, leftScale, l.leftLabels, true);
-    drawValueLabels(rightTicks, rightScale, l.rightLabels, false);
+    const int under = m_plot.bottom() + 1;
+    arrow(Handle::TimeStart, QPoint(m_plot.left(), under), Qt::Vertical, -1);
+    arrow(Handle::TimeEnd, QPoint(m_plot.right(), under), Qt::Vertical, -1);
+    if (m_leftUsed) {
+        arrow(Handle::LeftTop, QPoint(m_plot.left() - 1, m_plot.top()), Qt::Horizontal, 1);
+        arrow(Handle::LeftBottom, QPoint(m_plot.left() - 1, m_plot.bottom()), Qt::Horizontal, 1);
+    }
+    if (m_layout.rightAxis) {
+        arrow(Handle::RightTop, QPoint(m_plot.right() + 1, m_plot.top()), Qt::Horizontal, -1);
+        arrow(Handle::RightBottom, QPoint(m_plot.right() + 1, m_plot.bottom()), Qt::Horizontal, -1);
+    }
+    if (dragged != Handle::None)
+        dragGuide();
+    if (!m_chart.isFullView())
+        fullViewMark();
+}
 
-    // Plot border.
-    p.setPen(QColor(90, 95, 110));
-    p.setBrush(Qt::NoBrush);
-    p.drawRect(plot.adjusted(0, 0, -1, -1));
+// The part of the plot a drag cuts away, shaded, and a dashed line where it cuts.
+void StripChart::ChartPainter::dragGuide()
+{
+    m_p.setRenderHint(QPainter::Antialiasing, false);
+    const QColor shade(60, 80, 130, 40);
+    m_p.setPen(QPen(QColor(255, 140, 0), 1, Qt::DashLine));
+    const Handle dragged = m_chart.m_dragHandle;
+    const QPoint d = m_chart.m_dragPos;
+    const QRect &plot = m_plot;
+    if (dragged == Handle::TimeStart || dragged == Handle::TimeEnd) {
+        const int x = std::clamp(d.x(), plot.left(), plot.right());
+        const QRect cut = dragged == Handle::TimeStart
+                              ? QRect(QPoint(plot.left(), plot.top()), QPoint(x, plot.bottom()))
+                              : QRect(QPoint(x, plot.top()), QPoint(plot.right(), plot.bottom()));
+        m_p.fillRect(cut, shade);
+        m_p.drawLine(x, plot.top(), x, plot.bottom());
+        return;
+    }
+    const int y = std::clamp(d.y(), plot.top(), plot.bottom());
+    const bool top = dragged == Handle::LeftTop || dragged == Handle::RightTop;
+    const QRect cut = top ? QRect(QPoint(plot.left(), plot.top()), QPoint(plot.right(), y))
+                          : QRect(QPoint(plot.left(), y), QPoint(plot.right(), plot.bottom()));
+    m_p.fillRect(cut, shade);
+    m_p.drawLine(plot.left(), y, plot.right(), y);
+}
 
-    // Title and units.
-    p.setPen(QColor(20, 30, 70));
-    p.setFont(titleFont);
-    const QFontMetrics titleMetrics(titleFont);
-    p.drawText(l.titleRow, Qt::AlignCenter,
-               titleMetrics.elidedText(m_captions[0], Qt::ElideRight, l.titleRow.width() - 60));
-    p.setFont(labelFont);
-    p.setPen(textColor);
-    if (leftUsed)
-        p.drawText(l.titleRow, Qt::AlignLeft | Qt::AlignVCenter, m_axes[0].unit);
-    if (l.rightAxis)
-        p.drawText(l.titleRow, Qt::AlignRight | Qt::AlignVCenter, m_axes[1].unit);
+// The full-view button: a box with four corner marks, "back to the whole picture".
+void StripChart::ChartPainter::fullViewMark()
+{
+    const QRect b = m_chart.fullViewButton(m_plot);
+    m_p.setRenderHint(QPainter::Antialiasing, false);
+    m_p.setPen(QColor(70, 95, 150));
+    m_p.setBrush(m_chart.m_hoverButton ? QColor(255, 220, 150) : QColor(235, 240, 250));
+    m_p.drawRect(b.adjusted(0, 0, -1, -1));
+    m_p.setPen(QPen(QColor(30, 40, 70), 1.5));
+    const QRect i = b.adjusted(3, 3, -4, -4);
+    m_p.drawLine(i.topLeft(), i.topLeft() + QPoint(3, 0));
+    m_p.drawLine(i.topLeft(), i.topLeft() + QPoint(0, 3));
+    m_p.drawLine(i.topRight(), i.topRight() - QPoint(3, 0));
+    m_p.drawLine(i.topRight(), i.topRight() + QPoint(0, 3));
+    m_p.drawLine(i.bottomLeft(), i.bottomLeft() + QPoint(3, 0));
+    m_p.drawLine(i.bottomLeft(), i.bottomLeft() - QPoint(0, 3));
+    m_p.drawLine(i.bottomRight(), i.bottomRight() - QPoint(3, 0));
+    m_p.drawLine(i.bottomRight(), i.bottomRight() - QPoint(0, 3));
+}
 
-    // Value caption, written along its axis.
-    const QRect captionBox = l.valueCaptionRight ? l.rightCaption : l.leftCaption;
-    if (!m_captions[1].isEmpty() && captionBox.height() > 0) {
-        p.save();
-        p.translate(captionBox.center().x() + 1, captionBox.center().y());
-        p.rotate(l.valueCaptionRight ? 90.0 : -90.0);
-        const int w = captionBox.height();
-        p.drawText(QRect(-w / 2, -captionBox.width() / 2, w, captionBox.width()), Qt::AlignCenter,
-                   labelMetrics.elidedText(m_captions[1], Qt::ElideRight, w));
-        p.restore();
-    }
-
-    // Legend.
-    if (!l.legend.empty()) {
-        const int swatch = 12;
-        int total = 0;
-        std::vector<QString> names;
-        for (int t : l.legend) {
-            names.push_back(legendName(t));
-            total += swatch + 4 + labelMetrics.horizontalAdvance(names.back()) + 12;
-        }
-        int x = l.legendRow.left() + std::max(0, (l.legendRow.width() - total) / 2);
-        const int y = l.legendRow.center().y();
-        for (std::size_t i = 0; i < l.legend.size(); ++i) {
-            p.setRenderHint(QPainter::Antialiasing, true);
-            p.setPen(QPen(m_traces[l.legend[i]].color, 2.5, Qt::SolidLine, Qt::RoundCap));
-            p.drawLine(QPointF(x + 1, y + 0.5), QPointF(x + swatch - 1, y + 0.5));
-            p.setRenderHint(QPainter::Antialiasing, false);
-            p.setPen(textColor);
-            const int w = labelMetrics.horizontalAdvance(names[i]);
-            p.drawText(QRect(x + swatch + 4, l.legendRow.top(), w + 2, l.legendRow.height()),
-                       Qt::AlignLeft | Qt::AlignVCenter, names[i]);
-            x += swatch + 4 + w + 12;
-        }
-    }
-
-    // Zoom arrows, the guide of an arrow being dragged and the full-view button.
-    p.setRenderHint(QPainter::Antialiasing, true);
-    auto highlight = [&](Handle h) { return m_dragHandle == h || m_hoverHandle == h; };
-    auto arrowPos = [&](Handle h, QPoint normal) {
-        if (m_dragHandle != h)
-            return normal;
-        if (h == Handle::TimeStart || h == Handle::TimeEnd)
-            return QPoint(std::clamp(m_dragPos.x(), rect.left(), rect.right()), normal.y());
-        return QPoint(normal.x(), std::clamp(m_dragPos.y(), rect.top(), rect.bottom()));
-    };
-    const int under = plot.bottom() + 1;
-    drawArrow(p, arrowPos(Handle::TimeStart, QPoint(plot.left(), under)), Qt::Vertical, -1,
-              highlight(Handle::TimeStart));
-    drawArrow(p, arrowPos(Handle::TimeEnd, QPoint(plot.right(), under)), Qt::Vertical, -1,
-              highlight(Handle::TimeEnd));
-    if (leftUsed) {
-        drawArrow(p, arrowPos(Handle::LeftTop, QPoint(plot.left() - 1, plot.top())), Qt::Horizontal,
-                  1, highlight(Handle::LeftTop));
-        drawArrow(p, arrowPos(Handle::LeftBottom, QPoint(plot.left() - 1, plot.bottom())),
-                  Qt::Horizontal, 1, highlight(Handle::LeftBottom));
-    }
-    if (l.rightAxis) {
-        drawArrow(p, arrowPos(Handle::RightTop, QPoint(plot.right() + 1, plot.top())),
-                  Qt::Horizontal, -1, highlight(Handle::RightTop));
-        drawArrow(p, arrowPos(Handle::RightBottom, QPoint(plot.right() + 1, plot.bottom())),
-                  Qt::Horizontal, -1, highlight(Handle::RightBottom));
-    }
-    if (m_dragHandle != Handle::None) {
-        p.setRenderHint(QPainter::Antialiasing, false);
-        const QColor shade(60, 80, 130, 40);
-        p.setPen(QPen(QColor(255, 140, 0), 1, Qt::DashLine));
-        const QPoint d = m_dragPos;
-        switch (m_dragHandle) {
-        case Handle::TimeStart:
-        case Handle::TimeEnd: {
-            const int x = std::clamp(d.x(), plot.left(), plot.right());
-            const QRect cut =
-                m_dragHandle == Handle::TimeStart
-                    ? QRect(QPoint(plot.left(), plot.top()), QPoint(x, plot.bottom()))
-                    : QRect(QPoint(x, plot.top()), QPoint(plot.right(), plot.bottom()));
-            p.fillRect(cut, shade);
-            p.drawLine(x, plot.top(), x, plot.bottom());
-            break;
-        }
-        default: {
-            const int y = std::clamp(d.y(), plot.top(), plot.bottom());
-            const bool top = m_dragHandle == Handle::LeftTop || m_dragHandle == Handle::RightTop;
-            const QRect cut =
-                top ? QRect(QPoint(plot.left(), plot.top()), QPoint(plot.right(), y))
-                    : QRect(QPoint(plot.left(), y), QPoint(plot.right(), plot.bottom()));
-            p.fillRect(cut, shade);
-            p.drawLine(plot.left(), y, plot.right(), y);
-            break;
-        }
-        }
-    }
-    if (!isFullView()) {
-        const QRect b = fullViewButton(plot);
-        p.setRenderHint(QPainter::Antialiasing, false);
-        p.setPen(QColor(70, 95, 150));
-        p.setBrush(m_hoverButton ? QColor(255, 220, 150) : QColor(235, 240, 250));
-        p.drawRect(b.adjusted(0, 0, -1, -1));
-        // Four corner marks: "back to the whole picture".
-        p.setPen(QPen(QColor(30, 40, 70), 1.5));
-        const QRect i = b.adjusted(3, 3, -4, -4);
-        p.drawLine(i.topLeft(), i.topLeft() + QPoint(3, 0));
-        p.drawLine(i.topLeft(), i.topLeft() + QPoint(0, 3));
-        p.drawLine(i.topRight(), i.topRight() - QPoint(3, 0));
-        p.drawLine(i.topRight(), i.topRight() + QPoint(0, 3));
-        p.drawLine(i.bottomLeft(), i.bottomLeft() + QPoint(3, 0));
-        p.drawLine(i.bottomLeft(), i.bottomLeft() - QPoint(0, 3));
-        p.drawLine(i.bottomRight(), i.bottomRight() - QPoint(3, 0));
-        p.drawLine(i.bottomRight(), i.bottomRight() - QPoint(0, 3));
-    }
-    p.restore();
+void StripChart::paintChart(QPainter &p, const QRect &rect) const
+{
+    ChartPainter(*this, p, rect).paint();
 }
 
 void StripChart::paintEvent(QPaintEvent *)
@@ -1201,4 +1372,4 @@ void StripChart::leaveEvent(QEvent *event)
     QWidget::leaveEvent(event);
 }
 
-} // namespace tq::ui
+} // namespace tq::widgets

@@ -1,10 +1,9 @@
 // Saving the strip chart as a picture and its visible points as CSV, driven through the
-// chart's context menu with a scripted file dialog and a recorded message sink.
+// chart's context menu with a scripted file dialog and recorded messages.
 
-#include "ui/chartexport.h"
-#include "ui/stripchart.h"
+#include "widgets/chartexport.h"
+#include "widgets/stripchart.h"
 
-#include "port/messagesink.h"
 #include "support/files.h"
 
 #include <QAction>
@@ -18,7 +17,7 @@
 #include <filesystem>
 #include <ostream>
 
-namespace tq::ui {
+namespace tq::widgets {
 namespace {
 
 // Answers each dialog with the next name given, or Cancel when none is left.
@@ -39,6 +38,23 @@ public:
     std::deque<std::string> answers;
     std::vector<QString> captions;
     QString lastFilters;
+};
+
+// Keeps each message the chart shows.
+class RecordingMessages : public ChartMessages {
+public:
+    struct Message {
+        QMessageBox::Icon icon;
+        std::string title;
+        std::string text;
+    };
+
+    void show(QMessageBox::Icon icon, const QString &title, const QString &text) override
+    {
+        messages.push_back({icon, title.toStdString(), text.toStdString()});
+    }
+
+    std::vector<Message> messages;
 };
 
 // A chart as the visual display sets one up: temperature on the left in °C, inputs on the right
@@ -81,7 +97,7 @@ protected:
 
     StripChart chart;
     ScriptedDialog dialog;
-    port::RecordingMessageSink messages;
+    RecordingMessages messages;
     testsupport::TempDir folder;
 };
 
@@ -107,7 +123,7 @@ TEST_F(ChartExportTest, DataOfTheShownTracesWithUnitsAndEmptyCellsWhereATraceHas
               "0.10,-0.75,2\r\n"
               "0.15,26,\r\n");
     EXPECT_EQ(dialog.captions, std::vector<QString>{QStringLiteral("Export Data")});
-    EXPECT_TRUE(messages.messages().empty());
+    EXPECT_TRUE(messages.messages.empty());
 }
 
 TEST_F(ChartExportTest, DataCoversOnlyTheVisibleTimeRange)
@@ -158,7 +174,7 @@ TEST_F(ChartExportTest, PngIsTheChartAsShown)
     ASSERT_FALSE(saved.isNull());
     EXPECT_EQ(saved.convertToFormat(QImage::Format_ARGB32_Premultiplied), expected);
     EXPECT_EQ(dialog.lastFilters, QStringLiteral("PNG image (*.png);;SVG image (*.svg)"));
-    EXPECT_TRUE(messages.messages().empty());
+    EXPECT_TRUE(messages.messages.empty());
 }
 
 TEST_F(ChartExportTest, SvgDrawsTheChartInVectors)
@@ -186,7 +202,7 @@ TEST_F(ChartExportTest, CancelWritesNothing)
     trigger(kSaveImage);
     trigger(kExportData);
     EXPECT_TRUE(filesInFolder().empty());
-    EXPECT_TRUE(messages.messages().empty());
+    EXPECT_TRUE(messages.messages.empty());
 }
 
 // Where the file cannot be written, relative to the test's folder.
@@ -217,9 +233,9 @@ TEST_P(ChartExportFailureTest, GivesTheMessageAndLeavesNoFile)
 
     trigger(c.image ? kSaveImage : kExportData);
 
-    ASSERT_EQ(messages.messages().size(), 1u);
-    const port::Message &message = messages.messages().front();
-    EXPECT_EQ(message.icon, port::MessageIcon::Warning);
+    ASSERT_EQ(messages.messages.size(), 1u);
+    const RecordingMessages::Message &message = messages.messages.front();
+    EXPECT_EQ(message.icon, QMessageBox::Warning);
     EXPECT_EQ(message.title, c.image ? "Save Image" : "Export Data");
     EXPECT_EQ(message.text.rfind(folder.file(c.target) + " could not be written: ", 0), 0u)
         << message.text;
@@ -241,4 +257,4 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto &info) { return std::string(info.param.name); });
 
 } // namespace
-} // namespace tq::ui
+} // namespace tq::widgets

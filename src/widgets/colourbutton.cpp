@@ -4,7 +4,7 @@
 #include <QStyleOptionButton>
 #include <qdrawutil.h>
 
-namespace tq::ui {
+namespace tq::widgets {
 
 ColourButton::ColourButton(const QColor &colour, QWidget *parent)
     : QPushButton(parent), m_colour(colour)
@@ -39,4 +39,4 @@ void ColourButton::paintEvent(QPaintEvent *)
     }
 }
 
-} // namespace tq::ui
+} // namespace tq::widgets
