@@ -6,6 +6,7 @@
 #include "windowplacement.h"
 
 #include "device/program.h"
+#include "text/entries.h"
 #include "text/text.h"
 
 #include <QGroupBox>
@@ -161,21 +162,14 @@ void frmControl::optionClicked(QCheckBox *box, std::uint16_t mask)
 
 void frmControl::delayChanged()
 {
-    const double number = text::readNumber(m_txtDelay->text().toStdString());
-    if (!std::isnan(number) && (number < 0 || number > kMaxDelay)) {
-        // A negative count becomes its magnitude and one beyond the largest becomes the
-        // largest, in the box itself; the change runs again for the new text.
-        const double magnitude = std::fabs(number);
-        const QString replacement = (magnitude > kMaxDelay || !std::isfinite(magnitude))
-                                        ? numberText(kMaxDelay)
-                                        : numberText(magnitude);
-        if (replacement != m_txtDelay->text()) {
-            m_txtDelay->setText(replacement);
-        }
+    // A negative count becomes its magnitude and one beyond the largest becomes the largest, in
+    // the box itself; the change then runs again for the new text.
+    const text::DelayEntry entry =
+        text::readDelayEntry(m_txtDelay->text().toStdString(), kMaxDelay);
+    if (entry.replacement) {
+        m_txtDelay->setText(QString::fromStdString(*entry.replacement));
     }
-    const double now = text::readNumber(m_txtDelay->text().toStdString());
-    const double count = std::isfinite(now) ? std::floor(now) : 0.0;
-    m_program.setSettleCount(std::clamp(count, 0.0, kMaxDelay));
+    m_program.setSettleCount(entry.count);
 }
 
 void frmControl::showEvent(QShowEvent *event)

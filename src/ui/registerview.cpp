@@ -11,11 +11,11 @@
 #include "device/devices.h"
 #include "device/program.h"
 #include "port/messagesink.h"
+#include "text/entries.h"
 #include "text/text.h"
 
 #include <QLineEdit>
 #include <QPushButton>
-#include <QRegularExpression>
 
 #include <cmath>
 #include <exception>
@@ -115,51 +115,6 @@ QString hexText(std::int16_t value)
 QString decimalText(long long value)
 {
     return QString::fromStdString(text::decimal(value));
-}
-
-// Optional blanks, an optional sign, digits with an optional decimal point, an optional
-// exponent, optional blanks; not empty.
-bool isNumericText(const QString &text)
-{
-    static const QRegularExpression numeric(
-        QStringLiteral(R"(^\s*[+-]?(\d+\.?\d*|\.\d+)([eE][+-]?\d+)?\s*$)"));
-    return numeric.match(text).hasMatch();
-}
-
-bool isHexDigit(QChar c)
-{
-    return (c >= u'0' && c <= u'9') || (c >= u'A' && c <= u'F');
-}
-
-bool allOf(const QString &text, bool (*pred)(QChar))
-{
-    for (const QChar c : text) {
-        if (!pred(c)) {
-            return false;
-        }
-    }
-    return true;
-}
-
-bool isDecimalDigit(QChar c)
-{
-    return c >= u'0' && c <= u'9';
-}
-
-// The value of the leading hexadecimal digits (upper case); 0 when there are none.
-long leadingHexValue(const QString &text)
-{
-    long value = 0;
-    for (const QChar c : text) {
-        if (!isHexDigit(c)) {
-            break;
-        }
-        value = value * 16 + (c <= u'9' ? c.unicode() - u'0' : c.unicode() - u'A' + 10);
-        if (value > 0xFFFF) {
-            break;
-        }
-    }
-    return value;
 }
 
 ThreedPanel *makePanel(QWidget *parent, const QString &name, const QString &caption,
@@ -558,27 +513,16 @@ void RegisterView::hexEntry()
     try {
         const QString text = m_text6->text().toUpper();
         m_text6->setText(text);
-        const long value = leadingHexValue(text);
-        if (value > 255 || text.isEmpty() || text == QStringLiteral("0")) {
-            refuse(m_command4);
-            return;
-        }
-        // A character other than a hexadecimal digit anywhere makes the text no value at all:
-        // refused, rather than written as a limit of 0 that nobody typed.
-        if (!allOf(text, isHexDigit)) {
+        const text::LimitEntry entry = text::readHexEntry(text.toStdString());
+        if (entry.outcome != text::LimitEntry::Outcome::Accepted) {
             refuse(m_command4);
             return;
         }
         if (!entriesEnabled()) {
             return;
         }
-        m_typedEntry = true;
-        m_registerValue = static_cast<std::int16_t>(value);
-        m_typedValue = m_registerValue;
-        writeLimit(m_registerValue);
-        showLimitValue();
-        Show_Bit_Digits();
-        m_text7->setText(decimalText(leadingHexValue(m_text6->text())));
+        acceptEntry(entry.value);
+        m_text7->setText(decimalText(entry.value));
         m_command4->setColour(kSelectedGreen);
         m_command5->setColour(kSelectedGreen);
         m_typedEntry = false;
@@ -590,40 +534,36 @@ void RegisterView::hexEntry()
 void RegisterView::decimalEntry()
 {
     try {
-        const QString text = m_text7->text();
-        if (!isNumericText(text)) {
+        const text::LimitEntry entry = text::readDecimalEntry(m_text7->text().toStdString());
+        if (entry.outcome == text::LimitEntry::Outcome::NotNumeric) {
             m_messages.show(port::Message{"Please Enter a Decimal Value", port::kApplicationTitle,
                                           port::MessageIcon::Critical, port::MessageButtons::Ok});
-            refuse(m_command5);
-            return;
         }
-        const double value = QString(text).trimmed().toDouble();
-        if (value > 255 || std::isnan(value) || text == QStringLiteral("0")) {
-            refuse(m_command5);
-            return;
-        }
-        // A sign, a point, an exponent or a blank makes the text no plain decimal value:
-        // refused, rather than written as a limit of 0 that nobody typed.
-        if (!allOf(text, isDecimalDigit)) {
+        if (entry.outcome != text::LimitEntry::Outcome::Accepted) {
             refuse(m_command5);
             return;
         }
         if (!entriesEnabled()) {
             return;
         }
-        m_typedEntry = true;
-        m_registerValue = static_cast<std::int16_t>(text.toInt());
-        m_typedValue = m_registerValue;
-        writeLimit(m_registerValue);
-        showLimitValue();
-        Show_Bit_Digits();
-        m_text6->setText(hexText(static_cast<std::int16_t>(m_text7->text().toInt())));
+        acceptEntry(entry.value);
+        m_text6->setText(hexText(static_cast<std::int16_t>(entry.value)));
         m_command4->setColour(kSelectedGreen);
         m_command5->setColour(kSelectedGreen);
         m_typedEntry = false;
     } catch (const std::exception &) {
         refuse(m_command5);
     }
+}
+
+void RegisterView::acceptEntry(int value)
+{
+    m_typedEntry = true;
+    m_registerValue = static_cast<std::int16_t>(value);
+    m_typedValue = m_registerValue;
+    writeLimit(m_registerValue);
+    showLimitValue();
+    Show_Bit_Digits();
 }
 
 void RegisterView::ribbonClicked()

@@ -111,6 +111,8 @@ private:
     void buildRegisterPanel(QWidget *canvas);
     void setTenBitLayout(bool tenBits);
     void refuse(ColourButton *pressed);
+    // An accepted entry: Typed_Entry set, the value stored, written and shown.
+    void acceptEntry(int value);
     void writeLimit(std::int16_t value);
     void showLimitValue();
     std::int16_t channelOfEntry(int index) const;

@@ -1,0 +1,131 @@
+#include "entries.h"
+
+#include "text.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace tq::text {
+
+namespace {
+
+bool isDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+
+bool isHexDigit(char c)
+{
+    return isDigit(c) || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f');
+}
+
+// The blanks of a numeric text: ASCII white space.
+bool isSpace(char c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+
+// The value of a text of digits in base radix, stopping once it passes 255.
+int smallValue(std::string_view digits, int radix)
+{
+    int value = 0;
+    for (char c : digits) {
+        const int digit = isDigit(c) ? c - '0' : (c | 0x20) - 'a' + 10;
+        value = value * radix + digit;
+        if (value > 255) {
+            return 256;
+        }
+    }
+    return value;
+}
+
+// Optional blanks, an optional sign, digits with an optional point (or a point and digits), an
+// optional exponent with digits, optional blanks; not empty.
+bool isNumeric(std::string_view text)
+{
+    std::size_t i = 0;
+    const auto skipSpaces = [&] {
+        while (i < text.size() && isSpace(text[i])) {
+            ++i;
+        }
+    };
+    const auto digits = [&] {
+        const std::size_t start = i;
+        while (i < text.size() && isDigit(text[i])) {
+            ++i;
+        }
+        return i - start;
+    };
+    skipSpaces();
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
+        ++i;
+    }
+    std::size_t mantissa = digits();
+    if (i < text.size() && text[i] == '.') {
+        ++i;
+        mantissa += digits();
+    }
+    if (mantissa == 0) {
+        return false;
+    }
+    if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
+        ++i;
+        if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
+            ++i;
+        }
+        if (digits() == 0) {
+            return false;
+        }
+    }
+    skipSpaces();
+    return i == text.size();
+}
+
+LimitEntry accepted(int value)
+{
+    return {LimitEntry::Outcome::Accepted, value};
+}
+
+constexpr LimitEntry kRefused{LimitEntry::Outcome::Refused, 0};
+
+} // namespace
+
+LimitEntry readHexEntry(std::string_view text)
+{
+    if (text.empty() || text == "0" || !std::all_of(text.begin(), text.end(), isHexDigit)) {
+        return kRefused;
+    }
+    const int value = smallValue(text, 16);
+    return value > 255 ? kRefused : accepted(value);
+}
+
+LimitEntry readDecimalEntry(std::string_view text)
+{
+    if (!isNumeric(text)) {
+        return {LimitEntry::Outcome::NotNumeric, 0};
+    }
+    if (text == "0" || !std::all_of(text.begin(), text.end(), isDigit)) {
+        return kRefused;
+    }
+    const int value = smallValue(text, 10);
+    return value > 255 ? kRefused : accepted(value);
+}
+
+DelayEntry readDelayEntry(std::string_view text, double largest)
+{
+    DelayEntry entry;
+    const double number = readNumber(text);
+    if (number < 0 || number > largest) {
+        const double magnitude = std::fabs(number);
+        std::string shown = plainNumber(magnitude > largest ? largest : magnitude);
+        shown.erase(0, shown.find_first_not_of(' '));
+        if (shown != text) {
+            entry.replacement = std::move(shown);
+        }
+    }
+    const double now = entry.replacement ? readNumber(*entry.replacement) : readNumber(text);
+    entry.count = std::clamp(std::isfinite(now) ? std::floor(now) : 0.0, 0.0, largest);
+    return entry;
+}
+
+} // namespace tq::text

@@ -1,0 +1,98 @@
+// The rules of the window's text boxes, as the widgets call them: the limit entries and the
+// settle-count box, with ordinary and hostile texts.
+
+#include "text/entries.h"
+
+#include "support/printing.h"
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <string>
+
+namespace {
+
+using tq::testsupport::quoted;
+using tq::text::LimitEntry;
+using Outcome = tq::text::LimitEntry::Outcome;
+
+struct LimitCase {
+    std::string text;
+    LimitEntry hex;
+    LimitEntry decimal;
+};
+
+void PrintTo(const LimitCase &c, std::ostream *os)
+{
+    *os << quoted(c.text.substr(0, 40));
+}
+
+constexpr LimitEntry kRefused{Outcome::Refused, 0};
+constexpr LimitEntry kMessage{Outcome::NotNumeric, 0};
+constexpr LimitEntry accepted(int value)
+{
+    return {Outcome::Accepted, value};
+}
+
+class LimitEntryText : public ::testing::TestWithParam<LimitCase> {};
+
+TEST_P(LimitEntryText, AcceptsOnlyTheValueTyped)
+{
+    EXPECT_EQ(tq::text::readHexEntry(GetParam().text), GetParam().hex);
+    EXPECT_EQ(tq::text::readDecimalEntry(GetParam().text), GetParam().decimal);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, LimitEntryText,
+    ::testing::Values(
+        LimitCase{"FF", accepted(255), kMessage}, LimitCase{"ff", accepted(255), kMessage},
+        LimitCase{"00", accepted(0), accepted(0)}, LimitCase{"0", kRefused, kRefused},
+        LimitCase{"", kRefused, kMessage}, LimitCase{"255", kRefused, accepted(255)},
+        LimitCase{"0FF", accepted(255), kMessage}, LimitCase{"007", accepted(7), accepted(7)},
+        LimitCase{"256", kRefused, kRefused}, LimitCase{"G1", kRefused, kMessage},
+        LimitCase{"1.5", kRefused, kRefused}, LimitCase{"-1", kRefused, kRefused},
+        LimitCase{"+5", kRefused, kRefused}, LimitCase{"1e2", kRefused, kRefused},
+        LimitCase{" 12", kRefused, kRefused}, LimitCase{"1,5", kRefused, kMessage},
+        LimitCase{".5", kRefused, kRefused}, LimitCase{"5.", kRefused, kRefused},
+        LimitCase{"1e", accepted(0x1E), kMessage}, LimitCase{"   ", kRefused, kMessage},
+        LimitCase{std::string(400, '9'), kRefused, kRefused},
+        LimitCase{std::string(400, '0') + "12", accepted(0x12), accepted(12)},
+        LimitCase{"\x01\x7f", kRefused, kMessage}, LimitCase{"\xff\xfe", kRefused, kMessage},
+        LimitCase{"NaN", kRefused, kMessage}, LimitCase{"Inf", kRefused, kMessage},
+        LimitCase{"&H", kRefused, kMessage}, LimitCase{"&HFFFFFFFFFF", kRefused, kMessage},
+        LimitCase{std::string(10000, 'A'), kRefused, kMessage}));
+
+struct DelayCase {
+    std::string text;
+    std::optional<std::string> replacement;
+    double count;
+};
+
+void PrintTo(const DelayCase &c, std::ostream *os)
+{
+    *os << quoted(c.text.substr(0, 40));
+}
+
+class DelayText : public ::testing::TestWithParam<DelayCase> {};
+
+TEST_P(DelayText, GivesAWholeCountWithinTheRange)
+{
+    const tq::text::DelayEntry entry = tq::text::readDelayEntry(GetParam().text, 16777216.0);
+    EXPECT_EQ(entry.replacement, GetParam().replacement);
+    EXPECT_EQ(entry.count, GetParam().count);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, DelayText,
+    ::testing::Values(
+        DelayCase{"1000", std::nullopt, 1000}, DelayCase{"12.9", std::nullopt, 12},
+        DelayCase{"-25", "25", 25}, DelayCase{"-.5", ".5", 0}, DelayCase{"abc", std::nullopt, 0},
+        DelayCase{"", std::nullopt, 0}, DelayCase{"16777216", std::nullopt, 16777216},
+        DelayCase{"16777217", "16777216", 16777216}, DelayCase{"1e30", "16777216", 16777216},
+        DelayCase{std::string(400, '9'), "16777216", 16777216},
+        DelayCase{"-1e400", "16777216", 16777216}, DelayCase{"1e-400", std::nullopt, 0},
+        DelayCase{"&H10", std::nullopt, 16}, DelayCase{"&HFFFFFFFFFF", "16777216", 16777216},
+        DelayCase{"NaN", std::nullopt, 0}, DelayCase{"Inf", std::nullopt, 0},
+        DelayCase{" 1 2 ", std::nullopt, 12}));
+
+} // namespace
