@@ -7,6 +7,7 @@
 #include "port/messagesink.h"
 #include "port/osversion.h"
 #include "port/simulatedport.h"
+#include "support/programtestview.h"
 #include "port/vcdcapture.h"
 
 #include <benchmark/benchmark.h>
@@ -55,7 +56,7 @@ public:
             library = m_vcd.get();
         }
         m_program = std::make_unique<tq::device::Program>(*library, m_os, m_messages);
-        m_program->startUp("");
+        m_program->startUp({});
         m_program->setSettleCount(0);
         m_board->board().setRecordLimit(1000);
     }
@@ -89,7 +90,7 @@ void BM_Port_Out(benchmark::State &state)
     Bench bench(state.range(0) != 0);
     std::int16_t value = 0xF0;
     for (auto _ : state) {
-        auto &port = bench.program().port();
+        auto &port = tq::device::ProgramTestView::port(bench.program());
         port.Port_Out(port.Data_Port(), value);
         value ^= 0x08; // the sensor clock
         bench.account(state, 1);
@@ -104,7 +105,7 @@ void BM_Port_In(benchmark::State &state)
 {
     Bench bench(state.range(0) != 0);
     for (auto _ : state) {
-        auto &port = bench.program().port();
+        auto &port = tq::device::ProgramTestView::port(bench.program());
         benchmark::DoNotOptimize(port.Port_In(port.Status_Port()));
         bench.account(state, 1);
     }
@@ -117,14 +118,12 @@ BENCHMARK(BM_Port_In)->Arg(0)->Arg(1);
 void BM_Sensor_Read_Selected(benchmark::State &state)
 {
     Bench bench(state.range(0) != 0);
-    bench.program().selectDevice(tq::device::TQ3302);
-    bench.program().switches().Apply_Switch_Word();
+    bench.program().chooseDevice(tq::device::TQ3302);
     for (auto _ : state) {
-        benchmark::DoNotOptimize(bench.program().data().Read_Device_Channel(3));
+        benchmark::DoNotOptimize(bench.program().readChannel(3));
         bench.account(state, 67);
         if (bench.program().state().Selected_Device != tq::device::TQ3302) {
-            bench.program().selectDevice(tq::device::TQ3302);
-            bench.program().switches().Apply_Switch_Word();
+            bench.program().chooseDevice(tq::device::TQ3302);
         }
     }
     state.SetItemsProcessed(state.iterations() * 67);

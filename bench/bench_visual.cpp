@@ -37,10 +37,9 @@ struct Bench {
         ensureApplication();
         simulated = std::make_unique<tq::port::SimulatedPort>();
         program = std::make_unique<tq::device::Program>(*simulated, os, messages);
-        program->startUp("");
+        program->startUp({});
         program->setSettleCount(0);
-        program->selectDevice(device);
-        program->switches().Apply_Switch_Word();
+        program->chooseDevice(device);
         page = std::make_unique<QWidget>();
         display = std::make_unique<tq::ui::VisualDisplay>(*program, page.get());
         display->Set_Up_Visual_Display();

@@ -115,7 +115,7 @@ double parseSettleCount(std::string_view text)
         throw UsageError("--settle needs a number of iterations, 0 or more (not '" +
                          std::string(text) + "')");
     }
-    return std::min(std::floor(*value), static_cast<double>(bus::kMaxSettleCount));
+    return bus::settleCountWithin(*value);
 }
 
 std::uint16_t parseSwitchOptions(std::string_view text)

@@ -2,6 +2,7 @@
 
 #include "port/boardoption.h"
 
+#include "bus/linedriver.h"
 #include "device/devices.h"
 
 #include <cstdint>
@@ -22,7 +23,7 @@ public:
 // The options given before the command.
 struct GlobalOptions {
     port::BoardOption board;                    // --board (default auto)
-    double settleCount = 1000.0;                // --settle
+    double settleCount = bus::kDefaultSettleCount; // --settle
     std::optional<std::uint16_t> switchOptions; // --options
     std::optional<std::string> capturePath;     // --capture
     bool json = false;                          // --json

@@ -420,7 +420,7 @@ void RegisterView::Show_Register()
         m_regType->setText(QString::fromLatin1(kRegisterInfo[0].type));
         m_regAddress->setText(QString::fromLatin1(kRegisterInfo[0].address));
         showLimitValue();
-        m_registerValue = m_program.limits().Get_Limit_Code();
+        m_registerValue = m_program.limitCode();
         Show_Bit_Digits();
         return;
     }
@@ -432,7 +432,7 @@ void RegisterView::Show_Register()
     m_text7->setEnabled(false);
     m_regType->setText(QString::fromLatin1(kRegisterInfo[index].type));
     m_regAddress->setText(QString::fromLatin1(kRegisterInfo[index].address));
-    const double code = m_program.data().Read_Device_Channel(channelOfEntry(index));
+    const double code = m_program.readChannel(channelOfEntry(index));
     m_registerValue = text::roundHalfEven16(code).value_or(0);
     m_lblHexVal->setText(hexText(m_registerValue));
     m_lblDecVal->setText(decimalText(m_registerValue));
@@ -471,15 +471,15 @@ void RegisterView::Name_Bits_Eight()
 
 void RegisterView::showLimitValue()
 {
-    const std::int16_t limit = m_program.limits().Get_Limit_Code();
+    const std::int16_t limit = m_program.limitCode();
     m_lblHexVal->setText(hexText(limit));
     m_lblDecVal->setText(decimalText(limit));
 }
 
 void RegisterView::writeLimit(std::int16_t value)
 {
-    m_program.limits().Set_Limit_Code(value);
-    m_program.data().Write_Device_Limit(m_program.limits().Get_Limit_Code());
+    m_program.storeLimit(value);
+    m_program.writeLimit();
 }
 
 void RegisterView::digitClicked(int k)
@@ -488,7 +488,7 @@ void RegisterView::digitClicked(int k)
         return;
     }
     const std::int16_t mask = static_cast<std::int16_t>(1 << k);
-    const std::int16_t limit = m_program.limits().Get_Limit_Code();
+    const std::int16_t limit = m_program.limitCode();
     std::int16_t code;
     if (m_digits[k]->text() != QStringLiteral("1")) {
         m_digits[k]->setText(QStringLiteral("1"));

@@ -251,17 +251,16 @@ TEST_F(CaptureTest, AFailingWriterStopsTheCaptureButNeverThePort)
 // A whole run of the program: start-up, every channel of every device, a limit each, shut-down.
 void runEverything(device::Program &program)
 {
-    program.startUp("");
+    program.startUp({});
     program.setSettleCount(0);
     std::int16_t limit = 140;
     for (const device::DeviceInfo &device : device::deviceTable()) {
-        program.selectDevice(device.code);
-        program.switches().Apply_Switch_Word();
+        program.chooseDevice(device.code);
         for (const device::Channel &channel : device::registerChannels(device.code)) {
-            program.data().Read_Device_Channel(channel.address);
+            program.readChannel(channel.address);
         }
-        program.limits().Set_Limit_Code(limit);
-        program.data().Write_Device_Limit(program.limits().Get_Limit_Code());
+        program.storeLimit(limit);
+        program.writeLimit();
         limit = static_cast<std::int16_t>(limit + 7);
     }
     program.shutDown();

@@ -8,6 +8,7 @@
 #include "port/messagesink.h"
 #include "port/osversion.h"
 #include "port/simulatedport.h"
+#include "support/programtestview.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -88,7 +89,7 @@ protected:
     LogPanelTest()
     {
         program.selectDevice(device::TQ3301);
-        program.state().Current_Temperature = 25.25f;
+        tq::device::ProgramTestView::state(program).Current_Temperature = 25.25f;
         clock.setTimeOfDay(14, 3, 27.0);
     }
 
@@ -162,7 +163,7 @@ TEST_F(LogPanelTest, TicksWriteTheDisplayedValuesAndCount)
 
     clock.advance(1.0);
     program.selectDevice(device::TQ3302);
-    program.state().Input_Voltages = {0.5f, 1.0f, 1.5f, 2.0f};
+    tq::device::ProgramTestView::state(program).Input_Voltages = {0.5f, 1.0f, 1.5f, 2.0f};
     panel.timerTick();
     EXPECT_EQ(look(panel), logging(" 2"));
     EXPECT_EQ(readFile(dir.file("ticks.csv")),

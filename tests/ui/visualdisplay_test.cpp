@@ -9,6 +9,7 @@
 #include "port/messagesink.h"
 #include "port/osversion.h"
 #include "port/simulatedport.h"
+#include "support/programtestview.h"
 #include "sim/environment.h"
 #include "sim/evalboard.h"
 
@@ -74,7 +75,7 @@ class VisualDisplayOnBoard : public ::testing::Test {
 protected:
     VisualDisplayOnBoard()
     {
-        program.startUp("");
+        program.startUp({});
         program.setSettleCount(0);
         page.resize(660, 380);
     }
@@ -82,8 +83,7 @@ protected:
     // Selects the device and routes the board to it, as the window's device choice does.
     void choose(std::int16_t code)
     {
-        program.selectDevice(code);
-        program.switches().Apply_Switch_Word();
+        program.chooseDevice(code);
     }
     void ticks(int n)
     {
@@ -282,7 +282,7 @@ TEST_F(VisualDisplayOnBoard, GaugeShowsTheTemperatureAndTheResetPutsTheSliderOnT
 
     // The tick never moves the slider.
     gauge->setPointerValue(12.0);
-    program.limits().Set_Limit_Code(200);
+    program.storeLimit(200);
     ticks(1);
     EXPECT_DOUBLE_EQ(gauge->pointerValue(), 12.0);
     display.Update_Gauge(1);
@@ -311,7 +311,7 @@ protected:
 TEST_P(GaugeCaption, TwoDecimalsWithTheRegionalSeparatorAndC)
 {
     QLocale::setDefault(QLocale(GetParam().language, GetParam().territory));
-    program.state().Current_Temperature = GetParam().temperature;
+    tq::device::ProgramTestView::state(program).Current_Temperature = GetParam().temperature;
     display.Update_Gauge(0);
     EXPECT_EQ(display.limitsGauge()->caption(), QString::fromUtf8(GetParam().caption));
 }
@@ -392,7 +392,7 @@ TEST_P(GaugeDragWritesLimit, WhileDraggingAndOnReleaseHalvesToEven)
     QTest::mouseRelease(gauge, Qt::LeftButton, {}, at(c.dragTo));
 
     EXPECT_EQ(away.count(), 1);
-    EXPECT_EQ(program.limits().Get_Limit_Code(), c.code);
+    EXPECT_EQ(program.limitCode(), c.code);
     const auto writes = board().limitWrites();
     ASSERT_GE(writes.size(), 2u);
     EXPECT_EQ(writes.back().chip, chipOf(c.device));
@@ -423,7 +423,7 @@ TEST_P(GaugeClickOnScale, WritesNoLimit)
     QTest::mouseDClick(gauge, Qt::LeftButton, {}, at(GetParam()));
     EXPECT_TRUE(board().limitWrites().empty());
     EXPECT_EQ(board().limitCode(Chip::TQ3301), 153);
-    EXPECT_EQ(program.limits().Get_Limit_Code(), 153);
+    EXPECT_EQ(program.limitCode(), 153);
     EXPECT_DOUBLE_EQ(gauge->pointerValue(), 50.0);
 }
 
@@ -443,7 +443,7 @@ TEST_F(VisualDisplayOnBoard, NotificationWhileAnotherPointerIsCurrentWritesNothi
     display.limitsGauge()->setCurrentPointer(3);
     display.bargraph_move();
     EXPECT_TRUE(board().limitWrites().empty());
-    EXPECT_EQ(program.limits().Get_Limit_Code(), 153);
+    EXPECT_EQ(program.limitCode(), 153);
 }
 
 TEST_F(VisualDisplayOnBoard, MouseOverGaugeAsksForTheHandAndOverStrip2ForTheArrow)
