@@ -5,7 +5,7 @@
 #include "device/program.h"
 #include "port/messagesink.h"
 #include "port/osversion.h"
-#include "port/simulatedport.h"
+#include "sim/simulatedport.h"
 #include "support/programtestview.h"
 
 #include <benchmark/benchmark.h>
@@ -22,7 +22,7 @@ struct Bench {
         settings.temperature = 25.0;
         settings.tq3302In = {0.5, 1.0, 1.5, 2.0};
         settings.tq3303In = 1.25;
-        simulated = std::make_unique<tq::port::SimulatedPort>(tq::sim::Environment(settings));
+        simulated = std::make_unique<tq::sim::SimulatedPort>(tq::sim::Environment(settings));
         program = std::make_unique<tq::device::Program>(*simulated, os, messages);
         program->startUp({});
         program->setSettleCount(0);
@@ -34,7 +34,7 @@ struct Bench {
 
     tq::port::FixedVersionSource os{"Linux bench"};
     tq::port::RecordingMessageSink messages;
-    std::unique_ptr<tq::port::SimulatedPort> simulated;
+    std::unique_ptr<tq::sim::SimulatedPort> simulated;
     std::unique_ptr<tq::device::Program> program;
 };
 

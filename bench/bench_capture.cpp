@@ -6,7 +6,7 @@
 #include "device/program.h"
 #include "port/messagesink.h"
 #include "port/osversion.h"
-#include "port/simulatedport.h"
+#include "sim/simulatedport.h"
 #include "support/programtestview.h"
 #include "port/vcdcapture.h"
 
@@ -33,7 +33,7 @@ public:
         settings.temperature = 25.0;
         settings.tq3302In = {0.5, 1.0, 1.5, 2.0};
         settings.tq3303In = 1.25;
-        m_board = std::make_unique<tq::port::SimulatedPort>(tq::sim::Environment(settings));
+        m_board = std::make_unique<tq::sim::SimulatedPort>(tq::sim::Environment(settings));
         m_path = (std::filesystem::temp_directory_path() /
                   ("tq-bench-capture-" + std::to_string(::getpid()) + ".vcd"))
                      .string();
@@ -78,7 +78,7 @@ private:
     std::string m_path;
     tq::port::FixedVersionSource m_os{"Linux bench"};
     tq::port::RecordingMessageSink m_messages;
-    std::unique_ptr<tq::port::SimulatedPort> m_board;
+    std::unique_ptr<tq::sim::SimulatedPort> m_board;
     std::unique_ptr<tq::port::VcdCapture> m_vcd;
     std::unique_ptr<tq::device::Program> m_program;
     std::int64_t m_accesses = 0;

@@ -179,7 +179,7 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string> &args)
             const std::string value = optionValue(args, i, name, inlineValue);
             if (name == "board") {
                 std::string error;
-                std::optional<port::BoardOption> board = port::parseBoardOption(value, &error);
+                std::optional<board::BoardOption> board = board::parseBoardOption(value, &error);
                 if (!board) {
                     throw UsageError("--board " + value + ": " + error);
                 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "port/boardoption.h"
+#include "board/boardoption.h"
 
 #include "bus/linedriver.h"
 #include "device/devices.h"
@@ -22,7 +22,7 @@ public:
 
 // The options given before the command.
 struct GlobalOptions {
-    port::BoardOption board;                    // --board (default auto)
+    board::BoardOption board;                    // --board (default auto)
     double settleCount = bus::kDefaultSettleCount; // --settle
     std::optional<std::uint16_t> switchOptions; // --options
     std::optional<std::string> capturePath;     // --capture

@@ -65,7 +65,7 @@ std::string usage()
             "(TQ3302),\nvin (TQ3303) or all, in any letter case.\n"
             "\nOptions (before the command):\n"
             "  --board BOARD    ";
-    text += port::kBoardOptionUsage;
+    text += board::kBoardOptionUsage;
     text += "\n"
             "                   (default auto: ppdev when /dev/parport0 exists, else sim)\n"
             "  --settle N       busy-loop iterations after every line change (default ";

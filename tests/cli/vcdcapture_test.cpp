@@ -6,7 +6,7 @@
 #include "port/messagesink.h"
 #include "port/osversion.h"
 #include "port/recordingport.h"
-#include "port/simulatedport.h"
+#include "sim/simulatedport.h"
 #include "port/vcdcapture.h"
 
 #include <gtest/gtest.h>
@@ -277,9 +277,9 @@ sim::Environment fixedEnvironment()
 
 TEST(CaptureOnTheBoard, PassesEveryCallThroughUnchanged)
 {
-    port::SimulatedPort plainBoard(fixedEnvironment());
+    sim::SimulatedPort plainBoard(fixedEnvironment());
     port::RecordingPort plain(plainBoard);
-    port::SimulatedPort capturedBoard(fixedEnvironment());
+    sim::SimulatedPort capturedBoard(fixedEnvironment());
     port::RecordingPort captured(capturedBoard);
     VcdCapture capture(captured, [](std::string_view, std::string *) { return true; });
     port::FixedVersionSource os("Linux test");
@@ -293,7 +293,7 @@ TEST(CaptureOnTheBoard, PassesEveryCallThroughUnchanged)
 
 TEST(CaptureOnTheBoard, DecodesToWhatTheBoardReceived)
 {
-    port::SimulatedPort board(fixedEnvironment());
+    sim::SimulatedPort board(fixedEnvironment());
     std::string written;
     std::int64_t now = 0;
     VcdCapture capture(
@@ -326,7 +326,7 @@ TEST(CaptureOnTheBoard, DecodesToWhatTheBoardReceived)
 TEST(CaptureFile, HoldsTheHeaderAtOnce)
 {
     TempDir dir;
-    port::SimulatedPort board;
+    sim::SimulatedPort board;
     std::string error;
     const std::string path = dir.file("bus.vcd");
     auto capture = VcdCapture::createFile(board, path, &error);
@@ -338,7 +338,7 @@ TEST(CaptureFile, HoldsTheHeaderAtOnce)
 TEST(CaptureFile, IsRefusedWithAReasonWhenItCannotBeMade)
 {
     TempDir dir;
-    port::SimulatedPort board;
+    sim::SimulatedPort board;
     std::string error;
     EXPECT_EQ(VcdCapture::createFile(board, dir.file("missing/bus.vcd"), &error), nullptr);
     EXPECT_NE(error.find("No such file"), std::string::npos) << error;
@@ -357,7 +357,7 @@ TEST(CaptureFile, FollowsNoSymbolicLink)
     std::ofstream(target) << "keep me";
     const std::string link = dir.file("bus.vcd");
     std::filesystem::create_symlink(target, link);
-    port::SimulatedPort board;
+    sim::SimulatedPort board;
     std::string error;
     EXPECT_EQ(VcdCapture::createFile(board, link, &error), nullptr);
     EXPECT_NE(error.find("symbolic link"), std::string::npos) << error;

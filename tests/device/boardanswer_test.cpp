@@ -7,7 +7,7 @@
 #include "device/program.h"
 #include "port/messagesink.h"
 #include "port/osversion.h"
-#include "port/simulatedport.h"
+#include "sim/simulatedport.h"
 #include "support/programtestview.h"
 
 #include <gtest/gtest.h>
@@ -28,7 +28,7 @@ void PrintTo(const BoardAnswer &answer, std::ostream *os)
 namespace {
 
 using namespace tq::device;
-using tq::port::SimulatedPort;
+using tq::sim::SimulatedPort;
 
 struct StartCase {
     const char *name;

@@ -6,7 +6,7 @@
 #include "port/messagesink.h"
 #include "port/osversion.h"
 #include "port/recordingport.h"
-#include "port/simulatedport.h"
+#include "sim/simulatedport.h"
 #include "support/programtestview.h"
 #include "sim/evalboard.h"
 
@@ -55,7 +55,7 @@ protected:
         program.chooseDevice(code);
     }
 
-    tq::port::SimulatedPort simulated{tq::sim::Environment(fixedSurroundings())};
+    tq::sim::SimulatedPort simulated{tq::sim::Environment(fixedSurroundings())};
     tq::port::RecordingPort recorder{simulated};
     tq::port::FixedVersionSource os{"Linux test"};
     tq::port::RecordingMessageSink messages;
@@ -267,7 +267,7 @@ TEST_F(ProgramOnBoard, FreshProgramsShareNothing)
     choose(TQ3302);
     program.storeLimit(7);
 
-    tq::port::SimulatedPort otherBoard;
+    tq::sim::SimulatedPort otherBoard;
     Program other(otherBoard, os, messages);
     other.startUp({});
     EXPECT_EQ(other.state().Selected_Device, TQ3301);

@@ -7,7 +7,7 @@
 #include "log/datalog.h"
 #include "port/messagesink.h"
 #include "port/osversion.h"
-#include "port/simulatedport.h"
+#include "sim/simulatedport.h"
 #include "support/programtestview.h"
 
 #include <QLabel>
@@ -95,7 +95,7 @@ protected:
 
     QString file(const char *name) const { return QString::fromStdString(dir.file(name)); }
 
-    tq::port::SimulatedPort port;
+    tq::sim::SimulatedPort port;
     tq::port::LinuxVersionSource os;
     ReentrantSink messages;
     device::Program program{port, os, messages};
@@ -257,7 +257,7 @@ TEST_F(LogPanelTest, LineWriteFailureShowsTheMessageAndGoesIdle)
 // Timer1 itself drives the log on the event loop, with the real clock.
 TEST(LogPanelTimer, LinesComeFromTheRunningTimer)
 {
-    tq::port::SimulatedPort port;
+    tq::sim::SimulatedPort port;
     tq::port::LinuxVersionSource os;
     tq::port::RecordingMessageSink messages;
     device::Program program{port, os, messages};

@@ -8,7 +8,7 @@
 #include "device/program.h"
 #include "port/messagesink.h"
 #include "port/osversion.h"
-#include "port/simulatedport.h"
+#include "sim/simulatedport.h"
 #include "support/programtestview.h"
 #include "sim/environment.h"
 #include "sim/evalboard.h"
@@ -107,7 +107,7 @@ protected:
         return h.rawAt(h.count() - 1);
     }
 
-    tq::port::SimulatedPort simulated{Environment(fixedSurroundings())};
+    tq::sim::SimulatedPort simulated{Environment(fixedSurroundings())};
     tq::port::FixedVersionSource os{"Linux test"};
     tq::port::RecordingMessageSink messages;
     device::Program program{simulated, os, messages};
