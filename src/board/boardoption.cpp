@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cmath>
 #include <filesystem>
+#include <iostream>
 #include <string_view>
 #include <system_error>
 
@@ -146,6 +147,14 @@ bool parseSimSettings(std::string_view list, BoardOption &option, std::string *w
     }
 }
 
+// The ppdev backend for path, its notes printed on standard error.
+std::unique_ptr<port::PortLibrary> ppdev(const std::string &path, const port::PpdevRoots &roots)
+{
+    auto port = std::make_unique<port::PpdevPort>(path, roots);
+    port->setNoteSink([](const std::string &line) { std::cerr << line << '\n'; });
+    return port;
+}
+
 } // namespace
 
 std::optional<BoardOption> parseBoardOption(const std::string &text, std::string *error)
@@ -201,13 +210,13 @@ std::unique_ptr<port::PortLibrary> openBoard(const BoardOption &option, const po
                                                    ? sim::SimulatedPort::Connector::Empty
                                                    : sim::SimulatedPort::Connector::Board);
     case BoardOption::Kind::Ppdev:
-        return std::make_unique<port::PpdevPort>(option.devicePath, roots);
+        return ppdev(option.devicePath, roots);
     case BoardOption::Kind::Auto:
         break;
     }
     std::error_code error;
     if (std::filesystem::exists(roots.dev + "/parport0", error)) {
-        return std::make_unique<port::PpdevPort>("/dev/parport0", roots);
+        return ppdev("/dev/parport0", roots);
     }
     return std::make_unique<sim::SimulatedPort>(sim::Environment());
 }

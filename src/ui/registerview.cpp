@@ -18,7 +18,6 @@
 #include <QPushButton>
 
 #include <cmath>
-#include <exception>
 
 namespace tq::ui {
 
@@ -510,50 +509,42 @@ void RegisterView::refuse(ColourButton *pressed)
 
 void RegisterView::hexEntry()
 {
-    try {
-        const QString text = m_text6->text().toUpper();
-        m_text6->setText(text);
-        const text::LimitEntry entry = text::readHexEntry(text.toStdString());
-        if (entry.outcome != text::LimitEntry::Outcome::Accepted) {
-            refuse(m_command4);
-            return;
-        }
-        if (!entriesEnabled()) {
-            return;
-        }
-        acceptEntry(entry.value);
-        m_text7->setText(decimalText(entry.value));
-        m_command4->setColour(kSelectedGreen);
-        m_command5->setColour(kSelectedGreen);
-        m_typedEntry = false;
-    } catch (const std::exception &) {
+    const QString text = m_text6->text().toUpper();
+    m_text6->setText(text);
+    const text::LimitEntry entry = text::readHexEntry(text.toStdString());
+    if (entry.outcome != text::LimitEntry::Outcome::Accepted) {
         refuse(m_command4);
+        return;
     }
+    if (!entriesEnabled()) {
+        return;
+    }
+    acceptEntry(entry.value);
+    m_text7->setText(decimalText(entry.value));
+    m_command4->setColour(kSelectedGreen);
+    m_command5->setColour(kSelectedGreen);
+    m_typedEntry = false;
 }
 
 void RegisterView::decimalEntry()
 {
-    try {
-        const text::LimitEntry entry = text::readDecimalEntry(m_text7->text().toStdString());
-        if (entry.outcome == text::LimitEntry::Outcome::NotNumeric) {
-            m_messages.show(port::Message{"Please Enter a Decimal Value", port::kApplicationTitle,
-                                          port::MessageIcon::Critical, port::MessageButtons::Ok});
-        }
-        if (entry.outcome != text::LimitEntry::Outcome::Accepted) {
-            refuse(m_command5);
-            return;
-        }
-        if (!entriesEnabled()) {
-            return;
-        }
-        acceptEntry(entry.value);
-        m_text6->setText(hexText(static_cast<std::int16_t>(entry.value)));
-        m_command4->setColour(kSelectedGreen);
-        m_command5->setColour(kSelectedGreen);
-        m_typedEntry = false;
-    } catch (const std::exception &) {
-        refuse(m_command5);
+    const text::LimitEntry entry = text::readDecimalEntry(m_text7->text().toStdString());
+    if (entry.outcome == text::LimitEntry::Outcome::NotNumeric) {
+        m_messages.show(port::Message{"Please Enter a Decimal Value", port::kApplicationTitle,
+                                      port::MessageIcon::Critical, port::MessageButtons::Ok});
     }
+    if (entry.outcome != text::LimitEntry::Outcome::Accepted) {
+        refuse(m_command5);
+        return;
+    }
+    if (!entriesEnabled()) {
+        return;
+    }
+    acceptEntry(entry.value);
+    m_text6->setText(hexText(static_cast<std::int16_t>(entry.value)));
+    m_command4->setColour(kSelectedGreen);
+    m_command5->setColour(kSelectedGreen);
+    m_typedEntry = false;
 }
 
 void RegisterView::acceptEntry(int value)
