@@ -1,6 +1,6 @@
 #include "clitestsupport.h"
 #include "tool.h"
-#include "vcdreader.h"
+#include "support/vcdreader.h"
 
 #include "port/osversion.h"
 #include "port/recordingport.h"
@@ -19,6 +19,9 @@ namespace {
 using sim::BoardEvent;
 using sim::Chip;
 using testsupport::channelRead;
+using testsupport::decodeBoardEvents;
+using testsupport::parseVcd;
+using testsupport::VcdFile;
 using testsupport::limitWrite;
 using testsupport::startUpRecord;
 using testsupport::switchWord;

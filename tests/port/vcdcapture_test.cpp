@@ -1,5 +1,5 @@
-#include "clitestsupport.h"
-#include "vcdreader.h"
+#include "support/files.h"
+#include "support/vcdreader.h"
 
 #include "device/devices.h"
 #include "device/program.h"
@@ -16,10 +16,16 @@
 #include <map>
 #include <ostream>
 
-namespace tq::cli::testing {
+namespace tq::port::testing {
 namespace {
 
 using port::VcdCapture;
+using testsupport::decodeBoardEvents;
+using testsupport::parseVcd;
+using testsupport::readFile;
+using testsupport::TempDir;
+using testsupport::VcdFile;
+using testsupport::withoutErrors;
 
 // A port whose status register and base address a test chooses; it keeps the writes it gets.
 class ScriptedPort : public port::PortLibrary {
@@ -365,4 +371,4 @@ TEST(CaptureFile, FollowsNoSymbolicLink)
 }
 
 } // namespace
-} // namespace tq::cli::testing
+} // namespace tq::port::testing
