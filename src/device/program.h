@@ -26,12 +26,12 @@ namespace tq::device {
 // What a run of the program starts up with.
 struct StartupSettings {
     // Handed to the port's set-up (it may name the port).
-    std::string commandLine;
+    std::string commandLine = {};
     // Iterations waited after every line change, from the first line change on.
     double settleCount = bus::kDefaultSettleCount;
     // Option bits of the switch word that replace the default once the board is started; they
     // go to the board with the next switch word.
-    std::optional<std::uint16_t> switchOptions;
+    std::optional<std::uint16_t> switchOptions = {};
     // Stop before the board's start-up when no port can be used.
     bool requireUsablePort = false;
 };

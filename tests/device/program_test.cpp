@@ -210,6 +210,19 @@ TEST_F(ProgramOnBoard, ChoosingADeviceSendsItsWordAndNoLimit)
     EXPECT_EQ(program.state().Switch_Word, 0xBF60);
 }
 
+// The tool's settings: its settle count holds from the first line change, its options replace
+// the default only after the board's start-up and reach the board with the next switch word.
+TEST_F(ProgramOnBoard, StartUpSettingsTakeEffectAfterTheBoardStartUp)
+{
+    ASSERT_TRUE(program.startUp({.settleCount = 25, .switchOptions = 0x2020}));
+    EXPECT_EQ(program.settleCount(), 25.0f);
+    EXPECT_EQ(board().switchWords(), (std::vector<std::uint16_t>{0xBF60, 0xE060, 0xA07F}));
+    EXPECT_EQ(program.state().Switch_Options, 0x2020);
+    program.setSettleCount(0);
+    program.chooseDevice(TQ3302);
+    EXPECT_EQ(board().switchWords().back(), 0x6020);
+}
+
 TEST_F(ProgramOnBoard, OptionsTravelInTheWord)
 {
     start();
@@ -295,5 +308,35 @@ TEST(ProgramWithoutPort, StartsUpTouchingNoAddressAndReadsZero)
     EXPECT_TRUE(library.writes.empty());
     EXPECT_EQ(library.inCalls, 0);
 }
+
+// A start-up that needs a usable port stops before the board when the port is missing or
+// cannot be claimed, and writes nothing; without that need the board's start-up goes on.
+struct UnusablePortCase {
+    const char *name;
+    std::int32_t infoResult;
+    std::int32_t claimResult;
+};
+
+class ProgramWithUnusablePort : public ::testing::TestWithParam<UnusablePortCase> {};
+
+TEST_P(ProgramWithUnusablePort, StopsBeforeTheBoardOnlyWhenAPortIsRequired)
+{
+    for (const bool required : {true, false}) {
+        tq::port::testing::FakePortLibrary library;
+        library.infoResult = GetParam().infoResult;
+        library.claimResult = GetParam().claimResult;
+        tq::port::FixedVersionSource os("Linux test");
+        tq::port::RecordingMessageSink messages;
+        Program program(library, os, messages);
+        EXPECT_EQ(program.startUp({.settleCount = 0, .requireUsablePort = required}), !required);
+        EXPECT_FALSE(program.portUsable());
+        EXPECT_EQ(program.state().Selected_Device, required ? 0 : TQ3301) << required;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Ports, ProgramWithUnusablePort,
+                         ::testing::Values(UnusablePortCase{"NoAddress", 0, 1},
+                                           UnusablePortCase{"NotClaimed", 1, 0}),
+                         [](const auto &info) { return std::string(info.param.name); });
 
 } // namespace
