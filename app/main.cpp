@@ -1,14 +1,14 @@
 // tq330x-eval: the window program of the TQ3301/02/03 evaluation software.
 
-#include "ui/appoptions.h"
+#include "appoptions.h"
 #include "ui/appsetup.h"
 #include "ui/mainform.h"
 #include "ui/messageboxsink.h"
 #include "ui/screenshots.h"
 #include "ui/signalwatcher.h"
 
+#include "board/boardoption.h"
 #include "device/program.h"
-#include "port/boardoption.h"
 #include "port/osversion.h"
 #include "port/portlibrary.h"
 #include "port/vcdcapture.h"
@@ -29,37 +29,34 @@ int main(int argc, char **argv)
 
     const std::vector<std::string> arguments(argv + 1, argv + argc);
     std::string error;
-    const std::optional<ui::AppOptions> options = ui::parseAppOptions(arguments, &error);
+    const std::optional<app::AppOptions> options = app::parseAppOptions(arguments, &error);
     if (!options) {
         std::fprintf(stderr, "tq330x-eval: %s\n", error.c_str());
         return 1;
     }
     if (options->help || options->version) {
-        std::fputs(options->help ? ui::appUsage().c_str() : "tq330x-eval " TQ330X_VERSION "\n",
+        std::fputs(options->help ? app::appUsage().c_str() : "tq330x-eval " TQ330X_VERSION "\n",
                    stdout);
         return 0;
     }
-    const std::optional<port::BoardOption> boardOption =
-        port::parseBoardOption(options->board, &error);
-
     QApplication app(argc, argv);
     ui::setUpApplication();
 
-    std::unique_ptr<port::PortLibrary> board;
+    std::unique_ptr<port::PortLibrary> backend;
     try {
-        board = port::openBoard(*boardOption);
+        backend = board::openBoard(options->boardChoice);
     } catch (const std::exception &e) {
         std::fprintf(stderr, "tq330x-eval: cannot open the board: %s\n", e.what());
         return 1;
     }
-    if (!board) {
+    if (!backend) {
         std::fprintf(stderr, "tq330x-eval: cannot open the board '%s'\n", options->board.c_str());
         return 1;
     }
-    port::PortLibrary *library = board.get();
+    port::PortLibrary *library = backend.get();
     std::unique_ptr<port::VcdCapture> capture;
     if (!options->capturePath.empty()) {
-        capture = port::VcdCapture::createFile(*board, options->capturePath, &error);
+        capture = port::VcdCapture::createFile(*backend, options->capturePath, &error);
         if (!capture) {
             std::fprintf(stderr, "tq330x-eval: cannot create the capture file '%s': %s\n",
                          options->capturePath.c_str(), error.c_str());

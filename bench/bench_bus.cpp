@@ -5,7 +5,8 @@
 #include "device/program.h"
 #include "port/messagesink.h"
 #include "port/osversion.h"
-#include "port/simulatedport.h"
+#include "sim/simulatedport.h"
+#include "support/programtestview.h"
 
 #include <benchmark/benchmark.h>
 
@@ -21,27 +22,26 @@ struct Bench {
         settings.temperature = 25.0;
         settings.tq3302In = {0.5, 1.0, 1.5, 2.0};
         settings.tq3303In = 1.25;
-        simulated = std::make_unique<tq::port::SimulatedPort>(tq::sim::Environment(settings));
+        simulated = std::make_unique<tq::sim::SimulatedPort>(tq::sim::Environment(settings));
         program = std::make_unique<tq::device::Program>(*simulated, os, messages);
-        program->startUp("");
+        program->startUp({});
         program->setSettleCount(0);
     }
     void choose(std::int16_t code)
     {
-        program->selectDevice(code);
-        program->switches().Apply_Switch_Word();
+        program->chooseDevice(code);
     }
 
     tq::port::FixedVersionSource os{"Linux bench"};
     tq::port::RecordingMessageSink messages;
-    std::unique_ptr<tq::port::SimulatedPort> simulated;
+    std::unique_ptr<tq::sim::SimulatedPort> simulated;
     std::unique_ptr<tq::device::Program> program;
 };
 
 void BM_Port_Out(benchmark::State &state)
 {
     Bench bench;
-    auto &port = bench.program->port();
+    auto &port = tq::device::ProgramTestView::port(*bench.program);
     const std::int16_t data = port.Data_Port();
     std::int16_t value = 0xF0;
     for (auto _ : state) {
@@ -55,7 +55,7 @@ void BM_Sensor_Read(benchmark::State &state)
 {
     Bench bench;
     bench.choose(tq::device::TQ3301);
-    auto &comms = bench.program->comms();
+    auto &comms = tq::device::ProgramTestView::comms(*bench.program);
     for (auto _ : state) {
         benchmark::DoNotOptimize(comms.Sensor_Read(0));
     }
@@ -66,7 +66,7 @@ void BM_Sensor_Read_Selected(benchmark::State &state)
 {
     Bench bench;
     bench.choose(tq::device::TQ3302);
-    auto &comms = bench.program->comms();
+    auto &comms = tq::device::ProgramTestView::comms(*bench.program);
     for (auto _ : state) {
         benchmark::DoNotOptimize(comms.Sensor_Read_Selected(3));
     }
@@ -76,7 +76,7 @@ BENCHMARK(BM_Sensor_Read_Selected);
 void BM_Switch_Exchange(benchmark::State &state)
 {
     Bench bench;
-    auto &comms = bench.program->comms();
+    auto &comms = tq::device::ProgramTestView::comms(*bench.program);
     for (auto _ : state) {
         benchmark::DoNotOptimize(comms.Switch_Exchange(0xA07F));
     }
@@ -88,7 +88,7 @@ BENCHMARK(BM_Switch_Exchange);
 void BM_Settle_Delay(benchmark::State &state)
 {
     Bench bench;
-    auto &lines = bench.program->lines();
+    auto &lines = tq::device::ProgramTestView::lines(*bench.program);
     lines.setSettleCount(static_cast<double>(state.range(0)));
     for (auto _ : state) {
         lines.Settle_Delay();

@@ -6,7 +6,8 @@
 #include "device/program.h"
 #include "port/messagesink.h"
 #include "port/osversion.h"
-#include "port/simulatedport.h"
+#include "sim/simulatedport.h"
+#include "support/programtestview.h"
 #include "port/vcdcapture.h"
 
 #include <benchmark/benchmark.h>
@@ -32,7 +33,7 @@ public:
         settings.temperature = 25.0;
         settings.tq3302In = {0.5, 1.0, 1.5, 2.0};
         settings.tq3303In = 1.25;
-        m_board = std::make_unique<tq::port::SimulatedPort>(tq::sim::Environment(settings));
+        m_board = std::make_unique<tq::sim::SimulatedPort>(tq::sim::Environment(settings));
         m_path = (std::filesystem::temp_directory_path() /
                   ("tq-bench-capture-" + std::to_string(::getpid()) + ".vcd"))
                      .string();
@@ -55,7 +56,7 @@ public:
             library = m_vcd.get();
         }
         m_program = std::make_unique<tq::device::Program>(*library, m_os, m_messages);
-        m_program->startUp("");
+        m_program->startUp({});
         m_program->setSettleCount(0);
         m_board->board().setRecordLimit(1000);
     }
@@ -77,7 +78,7 @@ private:
     std::string m_path;
     tq::port::FixedVersionSource m_os{"Linux bench"};
     tq::port::RecordingMessageSink m_messages;
-    std::unique_ptr<tq::port::SimulatedPort> m_board;
+    std::unique_ptr<tq::sim::SimulatedPort> m_board;
     std::unique_ptr<tq::port::VcdCapture> m_vcd;
     std::unique_ptr<tq::device::Program> m_program;
     std::int64_t m_accesses = 0;
@@ -89,7 +90,7 @@ void BM_Port_Out(benchmark::State &state)
     Bench bench(state.range(0) != 0);
     std::int16_t value = 0xF0;
     for (auto _ : state) {
-        auto &port = bench.program().port();
+        auto &port = tq::device::ProgramTestView::port(bench.program());
         port.Port_Out(port.Data_Port(), value);
         value ^= 0x08; // the sensor clock
         bench.account(state, 1);
@@ -104,7 +105,7 @@ void BM_Port_In(benchmark::State &state)
 {
     Bench bench(state.range(0) != 0);
     for (auto _ : state) {
-        auto &port = bench.program().port();
+        auto &port = tq::device::ProgramTestView::port(bench.program());
         benchmark::DoNotOptimize(port.Port_In(port.Status_Port()));
         bench.account(state, 1);
     }
@@ -117,14 +118,12 @@ BENCHMARK(BM_Port_In)->Arg(0)->Arg(1);
 void BM_Sensor_Read_Selected(benchmark::State &state)
 {
     Bench bench(state.range(0) != 0);
-    bench.program().selectDevice(tq::device::TQ3302);
-    bench.program().switches().Apply_Switch_Word();
+    bench.program().chooseDevice(tq::device::TQ3302);
     for (auto _ : state) {
-        benchmark::DoNotOptimize(bench.program().data().Read_Device_Channel(3));
+        benchmark::DoNotOptimize(bench.program().readChannel(3));
         bench.account(state, 67);
         if (bench.program().state().Selected_Device != tq::device::TQ3302) {
-            bench.program().selectDevice(tq::device::TQ3302);
-            bench.program().switches().Apply_Switch_Word();
+            bench.program().chooseDevice(tq::device::TQ3302);
         }
     }
     state.SetItemsProcessed(state.iterations() * 67);

@@ -7,7 +7,7 @@
 #include "device/program.h"
 #include "port/messagesink.h"
 #include "port/osversion.h"
-#include "port/simulatedport.h"
+#include "sim/simulatedport.h"
 
 #include <QApplication>
 #include <QWidget>
@@ -35,12 +35,11 @@ struct Bench {
     explicit Bench(std::int16_t device)
     {
         ensureApplication();
-        simulated = std::make_unique<tq::port::SimulatedPort>();
+        simulated = std::make_unique<tq::sim::SimulatedPort>();
         program = std::make_unique<tq::device::Program>(*simulated, os, messages);
-        program->startUp("");
+        program->startUp({});
         program->setSettleCount(0);
-        program->selectDevice(device);
-        program->switches().Apply_Switch_Word();
+        program->chooseDevice(device);
         page = std::make_unique<QWidget>();
         display = std::make_unique<tq::ui::VisualDisplay>(*program, page.get());
         display->Set_Up_Visual_Display();
@@ -49,7 +48,7 @@ struct Bench {
 
     tq::port::FixedVersionSource os{"Linux bench"};
     tq::port::RecordingMessageSink messages;
-    std::unique_ptr<tq::port::SimulatedPort> simulated;
+    std::unique_ptr<tq::sim::SimulatedPort> simulated;
     std::unique_ptr<tq::device::Program> program;
     std::unique_ptr<QWidget> page;
     std::unique_ptr<tq::ui::VisualDisplay> display;

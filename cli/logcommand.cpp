@@ -59,12 +59,9 @@ CommandWork prepareLog(const std::vector<std::string> &args)
         // Before each line: the temperature and every input of the device, read as the visual
         // display reads them, into the values that the line writes.
         dataLog.setBeforeLine([&program, &device] {
-            device::DeviceState &state = program.state();
-            state.Current_Temperature = device::temperatureFromCode(
-                program.data().Read_Device_Channel(device::kTemperatureAddress));
+            program.readTemperature();
             for (const device::Channel &input : device.inputs) {
-                state.Input_Voltages[input.address - 1] =
-                    device::voltsFromCode(program.data().Read_Device_Channel(input.address));
+                program.readInputVoltage(input.address);
             }
         });
 

@@ -134,7 +134,7 @@ double parseSettleCount(std::string_view text)
         throw UsageError("--settle needs a number of iterations, 0 or more (not '" +
                          std::string(text) + "')");
     }
-    return std::min(std::floor(*value), static_cast<double>(bus::kMaxSettleCount));
+    return bus::settleCountWithin(*value);
 }
 
 std::uint16_t parseSwitchOptions(std::string_view text)
@@ -198,7 +198,7 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string> &args)
             const std::string value = optionValue(args, i, name, inlineValue);
             if (name == "board") {
                 std::string error;
-                std::optional<port::BoardOption> board = port::parseBoardOption(value, &error);
+                std::optional<board::BoardOption> board = board::parseBoardOption(value, &error);
                 if (!board) {
                     throw UsageError("--board " + value + ": " + error);
                 }

@@ -1,7 +1,8 @@
 #pragma once
 
-#include "port/boardoption.h"
+#include "board/boardoption.h"
 
+#include "bus/linedriver.h"
 #include "device/devices.h"
 
 #include <cstdint>
@@ -21,8 +22,8 @@ public:
 
 // The options given before the command.
 struct GlobalOptions {
-    port::BoardOption board;                    // --board (default auto)
-    double settleCount = 1000.0;                // --settle
+    board::BoardOption board;                    // --board (default auto)
+    double settleCount = bus::kDefaultSettleCount; // --settle
     std::optional<std::uint16_t> switchOptions; // --options
     std::optional<std::string> capturePath;     // --capture
     bool json = false;                          // --json

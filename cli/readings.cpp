@@ -12,7 +12,7 @@ Reading readChannel(device::Program &program, const device::DeviceInfo &device,
                     const device::Channel &channel)
 {
     Reading reading{device.name, channel, 0, std::nullopt, {}};
-    reading.code = static_cast<int>(program.data().Read_Device_Channel(channel.address));
+    reading.code = static_cast<int>(program.readChannel(channel.address));
     switch (channel.quantity) {
     case device::Quantity::Temperature:
         reading.value = device::temperatureFromCode(reading.code);

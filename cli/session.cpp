@@ -27,7 +27,7 @@ int Session::start(const std::string &commandLine)
 {
     port::PortLibrary *library = m_hooks.port;
     if (library == nullptr) {
-        m_board = port::openBoard(m_options.board);
+        m_board = board::openBoard(m_options.board);
         if (!m_board) {
             m_err << "tq330x: the board cannot be opened\n";
             return 1;
@@ -48,20 +48,17 @@ int Session::start(const std::string &commandLine)
     port::OsVersionSource &os = m_hooks.os ? *m_hooks.os : m_linux;
     m_program = std::make_unique<device::Program>(*library, os, m_sink);
 
-    // The program's start-up, with the settle count of the command line in place of the
-    // default so that it holds from the first line change on.
-    m_program->setStartupDefaults();
-    m_program->setSettleCount(m_options.settleCount);
-    m_program->port().Initialise_Port(commandLine);
-    if (m_program->port().claimFailed() || m_program->port().Port_Base() == 0) {
+    // The window's start-up, with the tool's settle count and options, stopping before the
+    // board when the port cannot be used.
+    const device::StartupSettings settings{.commandLine = commandLine,
+                                           .settleCount = m_options.settleCount,
+                                           .switchOptions = m_options.switchOptions,
+                                           .requireUsablePort = true};
+    if (!m_program->startUp(settings)) {
         m_err << "tq330x: the parallel port " << library->description() << " cannot be used\n";
         return 1;
     }
     m_portOpen = true;
-    m_program->Initialise_Board();
-    if (m_options.switchOptions) {
-        m_program->state().Switch_Options = *m_options.switchOptions;
-    }
     if (m_options.requireBoard && !m_program->boardAnswer().answers) {
         m_err << "tq330x: " << m_program->boardNotice() << " (--require-board)\n";
         return 1;
@@ -79,15 +76,14 @@ void Session::warnIfNoBoard()
 
 void Session::selectDevice(const device::DeviceInfo &device)
 {
-    m_program->selectDevice(device.code);
-    m_program->switches().Apply_Switch_Word();
+    m_program->chooseDevice(device.code);
     warnIfNoBoard();
 }
 
 void Session::applyOptions()
 {
     if (m_options.switchOptions) {
-        m_program->switches().Apply_Switch_Word();
+        m_program->sendSwitchWord();
     }
 }
 

@@ -45,8 +45,8 @@ public:
     Session(const Session &) = delete;
     Session &operator=(const Session &) = delete;
 
-    // Opens the board and the capture and runs the start-up (defaults with the settle count of
-    // --settle, Initialise_Port(commandLine), Initialise_Board, then the options of --options).
+    // Opens the board and the capture and runs the program's start-up with the settle count of
+    // --settle and the options of --options.
     // Returns 0, or 1 after telling why when the capture or the port cannot be used, or when no
     // board answers and --require-board was given.
     int start(const std::string &commandLine);

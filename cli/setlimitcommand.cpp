@@ -69,9 +69,9 @@ CommandWork prepareSetLimit(const std::vector<std::string> &args)
     return [&device, code](Session &session) {
         session.selectDevice(device);
         device::Program &program = session.program();
-        program.limits().Set_Limit_Code(code);
-        program.data().Write_Device_Limit(program.limits().Get_Limit_Code());
-        const std::int16_t stored = program.limits().Get_Limit_Code();
+        program.storeLimit(code);
+        program.writeLimit();
+        const std::int16_t stored = program.limitCode();
         const int limit = device::limitTemperature(stored);
         if (session.json()) {
             session.out() << JsonObject()

@@ -35,7 +35,7 @@ CommandWork prepareStatus(const std::vector<std::string> &args)
     return [](Session &session) {
         session.applyOptions();
         device::Program &program = session.program();
-        port::WindowsVersion &port = program.port();
+        const port::WindowsVersion &port = program.parallelPort();
         const device::BoardAnswer &answer = program.boardAnswer();
         if (session.json()) {
             session.out() << JsonObject()

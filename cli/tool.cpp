@@ -2,6 +2,8 @@
 
 #include "commands.h"
 
+#include "bus/linedriver.h"
+
 #include <exception>
 #include <ostream>
 
@@ -63,11 +65,15 @@ std::string usage()
             "(TQ3302),\nvin (TQ3303) or all, in any letter case.\n"
             "\nOptions (before the command):\n"
             "  --board BOARD    ";
-    text += port::kBoardOptionUsage;
+    text += board::kBoardOptionUsage;
     text += "\n"
             "                   (default auto: ppdev when /dev/parport0 exists, else sim)\n"
-            "  --settle N       busy-loop iterations after every line change (default 1000,\n"
-            "                   at most 16777216)\n"
+            "  --settle N       busy-loop iterations after every line change (default ";
+    text += std::to_string(static_cast<long>(bus::kDefaultSettleCount));
+    text += ",\n"
+            "                   at most ";
+    text += std::to_string(static_cast<long>(bus::kMaxSettleCount));
+    text += ")\n"
             "  --options HEX    board option bits of the switch word (default A060): 2000\n"
             "                   Ain1/Ain2, 8000 Ain3/Ain4, 0020 TQ3301 and 0040 TQ3302 external\n"
             "                   2.5V reference\n"

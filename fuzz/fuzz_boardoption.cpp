@@ -3,13 +3,13 @@
 
 #include "fuzzcheck.h"
 
-#include "port/boardoption.h"
+#include "board/boardoption.h"
 #include "sim/evalboard.h"
 
 namespace {
 
 using tq::fuzz::require;
-using tq::port::BoardOption;
+using tq::board::BoardOption;
 using tq::sim::Chip;
 
 bool isParportPath(const std::string &path)
@@ -25,7 +25,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
 {
     const std::string text(tq::fuzz::asText(data, size));
     std::string error;
-    const std::optional<BoardOption> option = tq::port::parseBoardOption(text, &error);
+    const std::optional<BoardOption> option = tq::board::parseBoardOption(text, &error);
     if (!option) {
         require(!error.empty(), "a refused board option says why", text);
         return 0;

@@ -10,7 +10,7 @@
 
 #include "port/osversion.h"
 #include "port/recordingport.h"
-#include "port/simulatedport.h"
+#include "sim/simulatedport.h"
 
 #include <atomic>
 #include <sstream>
@@ -58,7 +58,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     } catch (const tq::cli::UsageError &) {
         // the run below reports it
     }
-    tq::port::SimulatedPort board(tq::sim::Environment({}, [] { return 0.0; }));
+    tq::sim::SimulatedPort board(tq::sim::Environment({}, [] { return 0.0; }));
     tq::port::RecordingPort recording(board);
     tq::port::FixedVersionSource os("Linux 6.1.0-fuzz");
     // Asked to stop from the start: watch and log end after their first step.

@@ -24,7 +24,7 @@
 #include "log/datalog.h"
 #include "port/messagesink.h"
 #include "port/osversion.h"
-#include "port/simulatedport.h"
+#include "sim/simulatedport.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -204,7 +204,7 @@ int main(int argc, char **argv)
 
     SimulatedTime time;
     SimulatedClock clock(time);
-    port::SimulatedPort board{sim::Environment({}, [&time] { return time.seconds(); })};
+    sim::SimulatedPort board{sim::Environment({}, [&time] { return time.seconds(); })};
     port::FixedVersionSource os("Linux");
     port::RecordingMessageSink messages;
     device::Program program(board, os, messages);

@@ -15,7 +15,7 @@
 #include "device/program.h"
 #include "port/messagesink.h"
 #include "port/osversion.h"
-#include "port/simulatedport.h"
+#include "sim/simulatedport.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -50,7 +50,7 @@ int main(int argc, char **argv)
     QApplication::setWindowIcon(ui::applicationIcon());
 
     double now = 0.0;
-    port::SimulatedPort board{sim::Environment({}, [&now] { return now; })};
+    sim::SimulatedPort board{sim::Environment({}, [&now] { return now; })};
     port::FixedVersionSource os("Linux");
     port::RecordingMessageSink messages;
     device::Program program(board, os, messages);

@@ -39,15 +39,20 @@ void LineDriver::Settle_Delay() const
     } while (counter > 0.0f);
 }
 
-void LineDriver::setSettleCount(double count)
+float settleCountWithin(double count)
 {
     if (std::isnan(count) || count <= 0) {
-        m_settleCount = 0.0f;
-    } else if (count >= kMaxSettleCount) {
-        m_settleCount = kMaxSettleCount;
-    } else {
-        m_settleCount = static_cast<float>(std::trunc(count));
+        return 0.0f;
     }
+    if (count >= kMaxSettleCount) {
+        return kMaxSettleCount;
+    }
+    return static_cast<float>(std::trunc(count));
+}
+
+void LineDriver::setSettleCount(double count)
+{
+    m_settleCount = settleCountWithin(count);
 }
 
 } // namespace tq::bus

@@ -17,8 +17,14 @@ struct PortShadow {
     bool operator==(const PortShadow &) const = default;
 };
 
+// Settle count in use until one is given: busy-loop iterations after every line change.
+inline constexpr float kDefaultSettleCount = 1000.0f;
 // Largest settle count that a single-precision countdown can count exactly (2^24).
 inline constexpr float kMaxSettleCount = 16777216.0f;
+
+// The settle count that count stands for: its whole part, clamped to 0..kMaxSettleCount; NaN
+// gives 0.
+float settleCountWithin(double count);
 
 // Changes single lines of the port: keeps a copy of every register, writes the whole byte and
 // then waits Settle_Count busy-loop iterations.
@@ -49,7 +55,7 @@ public:
 private:
     port::WindowsVersion &m_port;
     PortShadow m_shadow;
-    float m_settleCount = 1000.0f;
+    float m_settleCount = kDefaultSettleCount;
     mutable std::uint64_t m_delaysWaited = 0;
 };
 

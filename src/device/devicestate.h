@@ -20,7 +20,5 @@ struct DeviceState {
 inline constexpr std::uint16_t kDefaultSwitchOptions = 0xA060;
 // Default limit code of every device (50 °C).
 inline constexpr std::int16_t kDefaultLimitCode = 153;
-// Default settle count.
-inline constexpr float kDefaultSettleCount = 1000.0f;
 
 } // namespace tq::device

@@ -1,5 +1,6 @@
 #include "program.h"
 
+#include "conversions.h"
 #include "devices.h"
 
 #include "port/portlibrary.h"
@@ -11,17 +12,49 @@ Program::Program(port::PortLibrary &library, port::OsVersionSource &os, port::Me
       m_data(m_state, m_comms), m_switches(m_state, m_comms), m_limits(m_state)
 {}
 
-void Program::startUp(const std::string &commandLine)
-{
-    setStartupDefaults();
-    m_port.Initialise_Port(commandLine);
-    Initialise_Board();
-}
-
-void Program::setStartupDefaults()
+bool Program::startUp(const StartupSettings &settings)
 {
     m_state.Limit_Codes.fill(kDefaultLimitCode);
-    m_lines.setSettleCount(kDefaultSettleCount);
+    m_lines.setSettleCount(settings.settleCount);
+    m_port.Initialise_Port(settings.commandLine);
+    if (settings.requireUsablePort && !portUsable()) {
+        return false;
+    }
+    Initialise_Board();
+    if (settings.switchOptions) {
+        m_state.Switch_Options = *settings.switchOptions;
+    }
+    return true;
+}
+
+bool Program::portUsable() const
+{
+    return !m_port.claimFailed() && m_port.Port_Base() != 0;
+}
+
+void Program::chooseDevice(std::int16_t code)
+{
+    selectDevice(code);
+    sendSwitchWord();
+}
+
+void Program::setBoardOptions(std::uint16_t options)
+{
+    m_state.Switch_Options = options;
+    sendSwitchWord();
+}
+
+float Program::readTemperature()
+{
+    m_state.Current_Temperature = temperatureFromCode(readChannel(kTemperatureAddress));
+    return m_state.Current_Temperature;
+}
+
+float Program::readInputVoltage(std::int16_t address)
+{
+    float &volts = m_state.Input_Voltages[static_cast<std::size_t>(address - 1)];
+    volts = voltsFromCode(readChannel(address));
+    return volts;
 }
 
 void Program::Initialise_Board()

@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 
 namespace tq::port {
@@ -22,38 +23,72 @@ class PortLibrary;
 
 namespace tq::device {
 
+// What a run of the program starts up with.
+struct StartupSettings {
+    // Handed to the port's set-up (it may name the port).
+    std::string commandLine = {};
+    // Iterations waited after every line change, from the first line change on.
+    double settleCount = bus::kDefaultSettleCount;
+    // Option bits of the switch word that replace the default once the board is started; they
+    // go to the board with the next switch word.
+    std::optional<std::uint16_t> switchOptions = {};
+    // Stop before the board's start-up when no port can be used.
+    bool requireUsablePort = false;
+};
+
+class ProgramTestView;
+
 // One run of the program below its window: the port, the line driver, the transfers and the
-// device model, wired once. The window, the command-line tool and every test build one.
+// device model, wired once. The window, the command-line tool and every test build one and work
+// through its operations; the screens read its state.
 class Program {
 public:
     Program(port::PortLibrary &library, port::OsVersionSource &os, port::MessageSink &messages);
     Program(const Program &) = delete;
     Program &operator=(const Program &) = delete;
 
-    // The start-up: defaults, Initialise_Port(commandLine), Initialise_Board.
-    void startUp(const std::string &commandLine);
-    // Each limit code 153, settle count 1000.
-    void setStartupDefaults();
-    // Sets the port lines, then routes to and writes the limit of the TQ3303, TQ3302 and TQ3301
-    // in that order; leaves the TQ3301 selected.
-    void Initialise_Board();
+    // The start-up: each limit code 153 and the settle count of settings, Initialise_Port, then
+    // the board's start-up, then the option bits of settings. False, with the board untouched,
+    // when settings require a usable port and there is none.
+    bool startUp(const StartupSettings &settings);
     // What closing the window does to the port: 0 to the data register, then to the control
     // register, straight through Port_Out.
     void shutDown();
+    // Whether a port was found and claimed.
+    bool portUsable() const;
 
     // Makes code the selected device (no transfer).
     void selectDevice(std::int16_t code) { m_state.Selected_Device = code; }
+    // Sends the switch word of the selected device and the board options.
+    void sendSwitchWord() { m_switches.Apply_Switch_Word(); }
+    // Selects the device and routes the board to it, as choosing it in the window does.
+    void chooseDevice(std::int16_t code);
+    // Makes options the board's option bits and sends the switch word.
+    void setBoardOptions(std::uint16_t options);
+
+    // Iterations waited after every line change.
+    float settleCount() const { return m_lines.Settle_Count(); }
     // Sets the settle count (whole, clamped to 0..2^24).
     void setSettleCount(double count) { m_lines.setSettleCount(count); }
 
-    port::WindowsVersion &port() { return m_port; }
-    bus::LineDriver &lines() { return m_lines; }
-    bus::New_SPI_Comms &comms() { return m_comms; }
-    DeviceState &state() { return m_state; }
+    // Reads one channel of the selected device; returns its code.
+    double readChannel(std::int16_t address) { return m_data.Read_Device_Channel(address); }
+    // Reads the selected device's temperature and keeps it as the one on display.
+    float readTemperature();
+    // Reads the input at address (1..4) of the selected device and keeps its voltage.
+    float readInputVoltage(std::int16_t address);
+
+    // The selected device's stored limit code.
+    std::int16_t limitCode() const { return m_limits.Get_Limit_Code(); }
+    // Stores code as the selected device's limit (no transfer).
+    void storeLimit(std::int16_t code) { m_limits.Set_Limit_Code(code); }
+    // Writes the selected device's stored limit to it.
+    void writeLimit() { m_data.Write_Device_Limit(m_limits.Get_Limit_Code()); }
+
+    // The device model's state, for display.
     const DeviceState &state() const { return m_state; }
-    Data_SPI_Functions &data() { return m_data; }
-    Switch_SPI_Functions &switches() { return m_switches; }
-    Extra_routines &limits() { return m_limits; }
+    // The parallel port in use: its address, the system's version and its status text.
+    const port::WindowsVersion &parallelPort() const { return m_port; }
     // Which board is in use, for the user ("Simulated board" or the device path).
     std::string boardDescription() const;
     // The board's description, with " (not claimed)" when the port could not be claimed.
@@ -68,6 +103,12 @@ public:
     void onBoardAnswer(std::function<void()> listener);
 
 private:
+    friend class ProgramTestView;
+
+    // Sets the port lines, then routes to and writes the limit of the TQ3303, TQ3302 and TQ3301
+    // in that order; leaves the TQ3301 selected.
+    void Initialise_Board();
+
     port::PortLibrary &m_library;
     port::WindowsVersion m_port;
     bus::LineDriver m_lines;

@@ -6,7 +6,6 @@
 #include <filesystem>
 #include <fstream>
 #include <grp.h>
-#include <iostream>
 #include <linux/ppdev.h>
 #include <sstream>
 #include <sys/ioctl.h>
@@ -87,7 +86,14 @@ std::string PpdevPort::deviceFile() const
 void PpdevPort::fail(const std::string &why)
 {
     m_lastError = why;
-    std::cerr << "Parallel port " << m_path << ": " << why << '\n';
+    note(why);
+}
+
+void PpdevPort::note(const std::string &text) const
+{
+    if (m_notes) {
+        m_notes("Parallel port " + m_path + ": " + text);
+    }
 }
 
 int PpdevPort::deviceControl(unsigned long request, void *argument)
@@ -201,9 +207,8 @@ std::int32_t PpdevPort::GetParallelPortInfo(std::int32_t port, ParallelPortInfo 
             fail("the kernel reports no such port (" + portName() + ").");
             return 0;
         }
-        std::cerr << "Parallel port " << m_path
-                  << ": the kernel reports no I/O address; the port is reached through the "
-                     "device, shown at 0x378.\n";
+        note("the kernel reports no I/O address; the port is reached through the device, shown "
+             "at 0x378.");
         base = kStandInBase;
     }
     m_base = base;

@@ -2,6 +2,7 @@
 
 #include "portlibrary.h"
 
+#include <functional>
 #include <string>
 
 namespace tq::port {
@@ -30,7 +31,8 @@ public:
 
     // The number of /dev/parport* devices present.
     std::int32_t GetParallelPortCount() override;
-    // Opens the device and claims it (PPCLAIM); 0 on failure, with the reason on stderr.
+    // Opens the device and claims it (PPCLAIM); 0 on failure, with the reason in lastError()
+    // and a note.
     std::int32_t ClaimParallelPort(std::int32_t port, std::int32_t flags) override;
     // The base address from the kernel's parport information; 0 when the port is unknown.
     std::int32_t GetParallelPortInfo(std::int32_t port, ParallelPortInfo *info) override;
@@ -40,6 +42,11 @@ public:
     std::int32_t InByte(std::int32_t address) override;
     // The device path.
     std::string description() const override { return m_path; }
+
+    // Receives the port's notes for the user, one line each ("Parallel port /dev/parport0: ...").
+    using NoteSink = std::function<void(const std::string &line)>;
+    // Sends every later note to sink; without one, notes go nowhere.
+    void setNoteSink(NoteSink sink) { m_notes = std::move(sink); }
 
     // The last failure's explanation, empty when none.
     const std::string &lastError() const { return m_lastError; }
@@ -56,8 +63,10 @@ protected:
     virtual int openDevice(const std::string &file);
 
 private:
-    // Records the explanation and prints it on stderr.
+    // Records the explanation and sends it as a note.
     void fail(const std::string &why);
+    // Sends "Parallel port <path>: text" to the note sink, if any.
+    void note(const std::string &text) const;
     // The base address that the kernel reports for the port, 0 when it reports none.
     std::uint32_t kernelBaseAddress() const;
     // Register offset of an I/O address from the base (low 16 bits), -1 for other addresses.
@@ -70,6 +79,7 @@ private:
     bool m_claimed = false;
     std::uint32_t m_base = 0;
     std::string m_lastError;
+    NoteSink m_notes;
 };
 
 } // namespace tq::port

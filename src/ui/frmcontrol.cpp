@@ -4,6 +4,7 @@
 #include "twips.h"
 #include "windowplacement.h"
 
+#include "bus/linedriver.h"
 #include "device/program.h"
 #include "text/entries.h"
 #include "text/text.h"
@@ -145,7 +146,7 @@ frmControl::frmControl(device::Program &program, QWidget *parent)
     m_loading = false;
     // The count is always a whole number within 0..2^24: written in full, it reads back as the
     // same count.
-    m_txtDelay->setText(numberText(std::floor(m_program.lines().Settle_Count())));
+    m_txtDelay->setText(numberText(std::floor(m_program.settleCount())));
 }
 
 void frmControl::optionClicked(QCheckBox *box, std::uint16_t mask)
@@ -153,13 +154,9 @@ void frmControl::optionClicked(QCheckBox *box, std::uint16_t mask)
     if (m_loading) {
         return;
     }
-    std::uint16_t &options = m_program.state().Switch_Options;
-    if (box->isChecked()) {
-        options = static_cast<std::uint16_t>(options | mask);
-    } else {
-        options = static_cast<std::uint16_t>(options & ~mask);
-    }
-    m_program.switches().Apply_Switch_Word();
+    const std::uint16_t options = m_program.state().Switch_Options;
+    m_program.setBoardOptions(box->isChecked() ? static_cast<std::uint16_t>(options | mask)
+                                               : static_cast<std::uint16_t>(options & ~mask));
 }
 
 void frmControl::delayChanged()
@@ -167,7 +164,7 @@ void frmControl::delayChanged()
     // A negative count becomes its magnitude and one beyond the largest becomes the largest, in
     // the box itself; the change then runs again for the new text.
     const text::DelayEntry entry =
-        text::readDelayEntry(m_txtDelay->text().toStdString(), kMaxDelay);
+        text::readDelayEntry(m_txtDelay->text().toStdString(), bus::kMaxSettleCount);
     if (entry.replacement) {
         m_txtDelay->setText(QString::fromStdString(*entry.replacement));
     }

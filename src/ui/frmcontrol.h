@@ -42,9 +42,6 @@ public:
     QLineEdit *txtDelay() const { return m_txtDelay; }
     QPushButton *cmdClose() const { return m_cmdClose; }
 
-    // Largest settle count the delay box accepts.
-    static constexpr double kMaxDelay = 16777216.0;
-
 protected:
     void showEvent(QShowEvent *event) override;
 

@@ -172,7 +172,7 @@ MainForm::MainForm(device::Program &program, const WindowServices &services,
     // Start-up: defaults, the port, the board. The window then opens on the "Main" tab. Every
     // switch word from here on tells whether a board answers.
     m_program.onBoardAnswer([this] { showBoardAnswer(); });
-    m_program.startUp(m_options.commandLine);
+    m_program.startUp({.commandLine = m_options.commandLine});
     showBoardAnswer();
 
     connect(m_tabs, &QTabWidget::currentChanged, this, &MainForm::tabChanged);
@@ -380,7 +380,7 @@ void MainForm::deviceChosen()
 {
     UpDate_Device_Selection();
     // Routed first, so that both temperature reads come from the device just chosen.
-    m_program.switches().Apply_Switch_Word();
+    m_program.sendSwitchWord();
     m_registerView->Select_Register(1);
     m_registerView->Select_Register(1);
     copyComboText(m_cmbVisAddress, m_cmbAddress->currentText());
@@ -404,7 +404,7 @@ void MainForm::tabChanged(int index)
         // A device name typed into the box takes effect here; route the board to it before
         // anything is read, so no read goes to one device through another's routing.
         if (m_program.state().Selected_Device != before) {
-            m_program.switches().Apply_Switch_Word();
+            m_program.sendSwitchWord();
         }
         m_registerView->Select_Register(1);
         m_registerView->setEntryColour(1, kOpenedYellow);

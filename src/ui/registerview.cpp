@@ -18,7 +18,6 @@
 #include <QPushButton>
 
 #include <cmath>
-#include <exception>
 
 namespace tq::ui {
 
@@ -425,7 +424,7 @@ void RegisterView::Show_Register()
         m_regType->setText(QString::fromLatin1(kRegisterInfo[0].type));
         m_regAddress->setText(QString::fromLatin1(kRegisterInfo[0].address));
         showLimitValue();
-        m_registerValue = m_program.limits().Get_Limit_Code();
+        m_registerValue = m_program.limitCode();
         Show_Bit_Digits();
         return;
     }
@@ -437,7 +436,7 @@ void RegisterView::Show_Register()
     m_text7->setEnabled(false);
     m_regType->setText(QString::fromLatin1(kRegisterInfo[index].type));
     m_regAddress->setText(QString::fromLatin1(kRegisterInfo[index].address));
-    const double code = m_program.data().Read_Device_Channel(channelOfEntry(index));
+    const double code = m_program.readChannel(channelOfEntry(index));
     m_registerValue = text::roundHalfEven16(code).value_or(0);
     m_lblHexVal->setText(hexText(m_registerValue));
     m_lblDecVal->setText(decimalText(m_registerValue));
@@ -476,15 +475,15 @@ void RegisterView::Name_Bits_Eight()
 
 void RegisterView::showLimitValue()
 {
-    const std::int16_t limit = m_program.limits().Get_Limit_Code();
+    const std::int16_t limit = m_program.limitCode();
     m_lblHexVal->setText(hexText(limit));
     m_lblDecVal->setText(decimalText(limit));
 }
 
 void RegisterView::writeLimit(std::int16_t value)
 {
-    m_program.limits().Set_Limit_Code(value);
-    m_program.data().Write_Device_Limit(m_program.limits().Get_Limit_Code());
+    m_program.storeLimit(value);
+    m_program.writeLimit();
 }
 
 void RegisterView::digitClicked(int k)
@@ -493,7 +492,7 @@ void RegisterView::digitClicked(int k)
         return;
     }
     const std::int16_t mask = static_cast<std::int16_t>(1 << k);
-    const std::int16_t limit = m_program.limits().Get_Limit_Code();
+    const std::int16_t limit = m_program.limitCode();
     std::int16_t code;
     if (m_digits[k]->text() != QStringLiteral("1")) {
         m_digits[k]->setText(QStringLiteral("1"));
@@ -515,50 +514,42 @@ void RegisterView::refuse(ColourButton *pressed)
 
 void RegisterView::hexEntry()
 {
-    try {
-        const QString text = m_text6->text().toUpper();
-        m_text6->setText(text);
-        const text::LimitEntry entry = text::readHexEntry(text.toStdString());
-        if (entry.outcome != text::LimitEntry::Outcome::Accepted) {
-            refuse(m_command4);
-            return;
-        }
-        if (!entriesEnabled()) {
-            return;
-        }
-        acceptEntry(entry.value);
-        m_text7->setText(decimalText(entry.value));
-        m_command4->setColour(kSelectedGreen);
-        m_command5->setColour(kSelectedGreen);
-        m_typedEntry = false;
-    } catch (const std::exception &) {
+    const QString text = m_text6->text().toUpper();
+    m_text6->setText(text);
+    const text::LimitEntry entry = text::readHexEntry(text.toStdString());
+    if (entry.outcome != text::LimitEntry::Outcome::Accepted) {
         refuse(m_command4);
+        return;
     }
+    if (!entriesEnabled()) {
+        return;
+    }
+    acceptEntry(entry.value);
+    m_text7->setText(decimalText(entry.value));
+    m_command4->setColour(kSelectedGreen);
+    m_command5->setColour(kSelectedGreen);
+    m_typedEntry = false;
 }
 
 void RegisterView::decimalEntry()
 {
-    try {
-        const text::LimitEntry entry = text::readDecimalEntry(m_text7->text().toStdString());
-        if (entry.outcome == text::LimitEntry::Outcome::NotNumeric) {
-            m_messages.show(port::Message{"Please Enter a Decimal Value", port::kApplicationTitle,
-                                          port::MessageIcon::Critical, port::MessageButtons::Ok});
-        }
-        if (entry.outcome != text::LimitEntry::Outcome::Accepted) {
-            refuse(m_command5);
-            return;
-        }
-        if (!entriesEnabled()) {
-            return;
-        }
-        acceptEntry(entry.value);
-        m_text6->setText(hexText(static_cast<std::int16_t>(entry.value)));
-        m_command4->setColour(kSelectedGreen);
-        m_command5->setColour(kSelectedGreen);
-        m_typedEntry = false;
-    } catch (const std::exception &) {
-        refuse(m_command5);
+    const text::LimitEntry entry = text::readDecimalEntry(m_text7->text().toStdString());
+    if (entry.outcome == text::LimitEntry::Outcome::NotNumeric) {
+        m_messages.show(port::Message{"Please Enter a Decimal Value", port::kApplicationTitle,
+                                      port::MessageIcon::Critical, port::MessageButtons::Ok});
     }
+    if (entry.outcome != text::LimitEntry::Outcome::Accepted) {
+        refuse(m_command5);
+        return;
+    }
+    if (!entriesEnabled()) {
+        return;
+    }
+    acceptEntry(entry.value);
+    m_text6->setText(hexText(static_cast<std::int16_t>(entry.value)));
+    m_command4->setColour(kSelectedGreen);
+    m_command5->setColour(kSelectedGreen);
+    m_typedEntry = false;
 }
 
 void RegisterView::acceptEntry(int value)

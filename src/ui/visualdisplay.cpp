@@ -200,7 +200,7 @@ void VisualDisplay::Update_Gauge(std::int16_t reset_slider)
 {
     const float temperature = m_program.state().Current_Temperature;
     if (reset_slider == 1) {
-        const auto value = static_cast<std::int16_t>(m_program.limits().Get_Limit_Code() - 103);
+        const auto value = static_cast<std::int16_t>(m_program.limitCode() - 103);
         m_gauge->setCurrentPointer(kLimitPointer);
         m_gauge->setPointerValue(value);
     }
@@ -215,32 +215,23 @@ void VisualDisplay::bargraph_move()
     if (m_gauge->currentPointer() != kLimitPointer)
         return;
     const std::int16_t code = device::limitCodeFromGauge(m_gauge->pointerValue());
-    m_program.limits().Set_Limit_Code(code);
-    m_program.data().Write_Device_Limit(m_program.limits().Get_Limit_Code());
+    m_program.storeLimit(code);
+    m_program.writeLimit();
 }
 
 void VisualDisplay::visualTick()
 {
-    device::DeviceState &state = m_program.state();
-    device::Data_SPI_Functions &data = m_program.data();
-    auto readTemperature = [&] {
-        state.Current_Temperature =
-            device::temperatureFromCode(data.Read_Device_Channel(device::kTemperatureAddress));
-    };
-    auto readInput = [&](std::int16_t address) {
-        state.Input_Voltages[static_cast<std::size_t>(address - 1)] =
-            device::voltsFromCode(data.Read_Device_Channel(address));
-    };
+    const device::DeviceState &state = m_program.state();
 
     if (state.Selected_Device == device::TQ3301) {
-        readTemperature();
+        m_program.readTemperature();
         m_strip1->addPoint(static_cast<double>(state.Current_Temperature), 0);
     }
     if (state.Selected_Device == device::TQ3302) {
         if (m_visualStep == 0)
-            readTemperature();
+            m_program.readTemperature();
         else if (m_visualStep >= 1 && m_visualStep <= 4)
-            readInput(m_visualStep);
+            m_program.readInputVoltage(m_visualStep);
         m_visualStep = m_visualStep < 5 ? static_cast<std::int16_t>(m_visualStep + 1) : 0;
         m_strip2->addPoint(static_cast<double>(state.Current_Temperature), 0);
         for (int i = 0; i < 4; ++i)
@@ -248,9 +239,9 @@ void VisualDisplay::visualTick()
     }
     if (state.Selected_Device == device::TQ3303) {
         if (m_visualStep == 0)
-            readTemperature();
+            m_program.readTemperature();
         else if (m_visualStep == 1)
-            readInput(1);
+            m_program.readInputVoltage(1);
         m_visualStep = m_visualStep < 2 ? static_cast<std::int16_t>(m_visualStep + 1) : 0;
         m_strip2->addPoint(static_cast<double>(state.Current_Temperature), 0);
         m_strip2->addPoint(static_cast<double>(state.Input_Voltages[0]), 1);

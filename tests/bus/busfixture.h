@@ -6,7 +6,7 @@
 #include "port/osversion.h"
 #include "port/portlibrary.h"
 #include "port/recordingport.h"
-#include "port/simulatedport.h"
+#include "sim/simulatedport.h"
 #include "port/windowsversion.h"
 
 #include <gtest/gtest.h>
@@ -41,7 +41,7 @@ protected:
         recorder.clear();
     }
 
-    port::SimulatedPort simulated;
+    sim::SimulatedPort simulated;
     port::RecordingPort recorder{simulated};
     port::FixedVersionSource os{"Linux test"};
     port::RecordingMessageSink messages;

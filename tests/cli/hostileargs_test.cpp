@@ -7,7 +7,7 @@
 
 #include "port/osversion.h"
 #include "port/recordingport.h"
-#include "port/simulatedport.h"
+#include "sim/simulatedport.h"
 #include "support/printing.h"
 
 #include <gtest/gtest.h>
@@ -89,7 +89,7 @@ protected:
         return args;
     }
 
-    port::SimulatedPort board;
+    sim::SimulatedPort board;
     port::RecordingPort recording{board};
     port::FixedVersionSource os{"Linux 6.1.0-test"};
     std::atomic<bool> stop{false};

@@ -130,7 +130,7 @@ TEST(CommandLine, SplitsGlobalOptionsFromTheCommand)
 {
     const ParsedCommandLine parsed = parseCommandLine(
         {"--board=sim:temp=20", "/ss", "--settle", "0", "--json", "read", "TQ3301", "--json"});
-    EXPECT_EQ(parsed.options.board.kind, port::BoardOption::Kind::Simulated);
+    EXPECT_EQ(parsed.options.board.kind, board::BoardOption::Kind::Simulated);
     EXPECT_EQ(parsed.options.settleCount, 0.0);
     EXPECT_TRUE(parsed.options.json);
     EXPECT_EQ(parsed.command, "read");

@@ -1,6 +1,6 @@
 // The tool as a user runs it: a process of its own on the simulated board.
 #include "clitestsupport.h"
-#include "vcdreader.h"
+#include "support/vcdreader.h"
 
 #include "support/printing.h"
 
@@ -17,6 +17,10 @@ namespace {
 using sim::BoardEvent;
 using sim::Chip;
 using testsupport::channelRead;
+using testsupport::decodeBoardEvents;
+using testsupport::parseVcd;
+using testsupport::VcdFile;
+using testsupport::withoutErrors;
 using testsupport::startUpRecord;
 using testsupport::switchWord;
 

@@ -1,10 +1,10 @@
 #include "clitestsupport.h"
 #include "tool.h"
-#include "vcdreader.h"
+#include "support/vcdreader.h"
 
 #include "port/osversion.h"
 #include "port/recordingport.h"
-#include "port/simulatedport.h"
+#include "sim/simulatedport.h"
 #include "support/printing.h"
 
 #include <gtest/gtest.h>
@@ -19,6 +19,9 @@ namespace {
 using sim::BoardEvent;
 using sim::Chip;
 using testsupport::channelRead;
+using testsupport::decodeBoardEvents;
+using testsupport::parseVcd;
+using testsupport::VcdFile;
 using testsupport::limitWrite;
 using testsupport::startUpRecord;
 using testsupport::switchWord;
@@ -72,7 +75,7 @@ protected:
         EXPECT_EQ(writes.back().value, 0);
     }
 
-    port::SimulatedPort board;
+    sim::SimulatedPort board;
     port::RecordingPort recording{board};
     port::FixedVersionSource os{"Linux 6.1.0-test"};
     std::atomic<bool> stop{false};
@@ -280,7 +283,7 @@ TEST_F(ToolTest, StatusPrintsTheStatusLinesAndTheBoard)
 
 TEST_F(ToolTest, StatusWithoutABoardNamesTheWordExpectedAndTheWordRead)
 {
-    board.setConnector(port::SimulatedPort::Connector::Empty);
+    board.setConnector(sim::SimulatedPort::Connector::Empty);
     ASSERT_EQ(runTool({"status"}), 0);
     EXPECT_EQ(out.str(), "Windows Version:Linux 6.1.0-test\nPort Address:0x378\nBoard:Simulated "
                          "port\nBoard answers:no (switch read back FFFF, expected E060)\n");
@@ -327,7 +330,7 @@ TEST_P(WithoutABoard, EveryOtherCommandWarnsOnceAndGoesOn)
     ASSERT_EQ(runTool(command), 0) << err.str();
     EXPECT_EQ(err.str(), "");
 
-    board.setConnector(port::SimulatedPort::Connector::Empty);
+    board.setConnector(sim::SimulatedPort::Connector::Empty);
     ASSERT_EQ(runTool(command), 0) << err.str();
     EXPECT_EQ(err.str(), std::string("tq330x: warning: ") + kNoBoardNotice + "\n");
     EXPECT_FALSE(out.str().empty()) << "the command did its work";
@@ -341,7 +344,7 @@ TEST_P(WithoutABoard, RequireBoardEndsRightAfterStartUp)
     EXPECT_EQ(err.str(), "");
 
     std::filesystem::remove(logFile());
-    board.setConnector(port::SimulatedPort::Connector::Empty);
+    board.setConnector(sim::SimulatedPort::Connector::Empty);
     EXPECT_EQ(runTool(command), 1);
     EXPECT_EQ(err.str(), std::string("tq330x: ") + kNoBoardNotice + " (--require-board)\n");
     EXPECT_EQ(out.str(), "");
@@ -360,7 +363,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(ToolTest, RequireBoardAlsoEndsStatusWithoutABoard)
 {
-    board.setConnector(port::SimulatedPort::Connector::Empty);
+    board.setConnector(sim::SimulatedPort::Connector::Empty);
     EXPECT_EQ(runTool({"--require-board", "status"}), 1);
     EXPECT_EQ(err.str(), std::string("tq330x: ") + kNoBoardNotice + " (--require-board)\n");
     EXPECT_EQ(out.str(), "");

@@ -7,7 +7,8 @@
 #include "device/program.h"
 #include "port/messagesink.h"
 #include "port/osversion.h"
-#include "port/simulatedport.h"
+#include "sim/simulatedport.h"
+#include "support/programtestview.h"
 
 #include <gtest/gtest.h>
 
@@ -27,7 +28,7 @@ void PrintTo(const BoardAnswer &answer, std::ostream *os)
 namespace {
 
 using namespace tq::device;
-using tq::port::SimulatedPort;
+using tq::sim::SimulatedPort;
 
 struct StartCase {
     const char *name;
@@ -72,7 +73,7 @@ TEST_P(StateAfterStartUp, NamesTheWordExpectedAndTheWordRead)
     tq::port::FixedVersionSource os("Linux test");
     tq::port::RecordingMessageSink messages;
     Program program(*port, os, messages);
-    program.startUp("");
+    program.startUp({});
 
     // The last of the three start-up words, A07F, must read back the one before it, E060.
     EXPECT_EQ(program.boardAnswer(), GetParam().answer);
@@ -103,9 +104,8 @@ TEST(BoardAnswer, TheFirstWordOfARunIsNotJudged)
     tq::port::FixedVersionSource os("Linux test");
     tq::port::RecordingMessageSink messages;
     Program program(port, os, messages);
-    program.port().Initialise_Port("");
-    program.selectDevice(TQ3302);
-    program.switches().Apply_Switch_Word();
+    ProgramTestView::port(program).Initialise_Port("");
+    program.chooseDevice(TQ3302);
     EXPECT_FALSE(program.boardAnswer().checked);
     EXPECT_TRUE(program.boardAnswer().answers);
     EXPECT_EQ(program.boardNotice(), "");
@@ -126,7 +126,7 @@ TEST(BoardAnswer, EverySwitchWordIsJudgedAgainstTheOneSentBefore)
     Program program(port, os, messages);
     int judged = 0;
     program.onBoardAnswer([&judged] { ++judged; });
-    program.startUp("");
+    program.startUp({});
     program.setSettleCount(0);
     EXPECT_EQ(judged, 3);
 
@@ -140,8 +140,7 @@ TEST(BoardAnswer, EverySwitchWordIsJudgedAgainstTheOneSentBefore)
     };
     for (const Step &step : steps) {
         port.setConnector(step.connector);
-        program.selectDevice(step.device);
-        program.switches().Apply_Switch_Word();
+        program.chooseDevice(step.device);
         EXPECT_EQ(program.boardAnswer(), step.answer) << findDevice(step.device)->name;
     }
     EXPECT_EQ(judged, 3 + static_cast<int>(std::size(steps)));

@@ -6,7 +6,8 @@
 #include "port/messagesink.h"
 #include "port/osversion.h"
 #include "port/recordingport.h"
-#include "port/simulatedport.h"
+#include "sim/simulatedport.h"
+#include "support/programtestview.h"
 #include "sim/evalboard.h"
 
 #include <gtest/gtest.h>
@@ -44,18 +45,17 @@ class ProgramOnBoard : public ::testing::Test {
 protected:
     void start(const std::string &commandLine = "")
     {
-        program.startUp(commandLine);
+        program.startUp({.commandLine = commandLine});
         program.setSettleCount(0);
     }
     EvalBoard &board() { return simulated.board(); }
     // Selects the device and routes the board to it, as choosing it in the window does.
     void choose(std::int16_t code)
     {
-        program.selectDevice(code);
-        program.switches().Apply_Switch_Word();
+        program.chooseDevice(code);
     }
 
-    tq::port::SimulatedPort simulated{tq::sim::Environment(fixedSurroundings())};
+    tq::sim::SimulatedPort simulated{tq::sim::Environment(fixedSurroundings())};
     tq::port::RecordingPort recorder{simulated};
     tq::port::FixedVersionSource os{"Linux test"};
     tq::port::RecordingMessageSink messages;
@@ -70,7 +70,7 @@ TEST_F(ProgramOnBoard, StartUpConfiguresTq3303ThenTq3302ThenTq3301)
                                            switchWord(0xA07F), limitWrite(Chip::TQ3301, 153)};
     EXPECT_EQ(board().record(), expected);
     EXPECT_EQ(program.state().Selected_Device, TQ3301);
-    EXPECT_EQ(program.limits().Get_Limit_Code(), 153);
+    EXPECT_EQ(program.limitCode(), 153);
     EXPECT_EQ(program.state().Switch_Options, 0xA060);
     EXPECT_EQ(program.state().Switch_Word, 0xA07F);
     EXPECT_EQ(program.state().Switch_Base, (std::array<std::uint16_t, 3>{0x001F, 0x4000, 0x1F00}));
@@ -81,8 +81,8 @@ TEST_F(ProgramOnBoard, StartUpConfiguresTq3303ThenTq3302ThenTq3301)
 
 TEST_F(ProgramOnBoard, StartUpSetsTheDefaultsAndTheRegistersFirst)
 {
-    program.startUp("");
-    EXPECT_EQ(program.lines().Settle_Count(), 1000.0f);
+    program.startUp({});
+    EXPECT_EQ(program.settleCount(), 1000.0f);
     const auto writes = recorder.writes();
     ASSERT_GE(writes.size(), 4u);
     const std::vector<PortAccess> first(writes.begin(), writes.begin() + 4);
@@ -130,7 +130,7 @@ TEST_P(EveryChannel, ReadsTheCodeTheSurroundingsSet)
         expected = tq::sim::Environment::voltageCode(*settings.tq3302In[number - 1]);
     }
 
-    EXPECT_EQ(program.data().Read_Device_Channel(static_cast<std::int16_t>(address)), expected);
+    EXPECT_EQ(program.readChannel(static_cast<std::int16_t>(address)), expected);
     const auto reads = board().channelReads();
     ASSERT_EQ(reads.size(), 1u);
     EXPECT_EQ(reads[0].chip, chipOf(GetParam().device));
@@ -159,11 +159,11 @@ TEST_F(ProgramOnBoard, FixedSurroundingsGiveKnownCodes)
 {
     // 31.75 °C is code 539; 0.5 V is 205; 1.25 V is 512.
     start();
-    EXPECT_EQ(program.data().Read_Device_Channel(0), 539);
+    EXPECT_EQ(program.readChannel(0), 539);
     choose(TQ3302);
-    EXPECT_EQ(program.data().Read_Device_Channel(3), 205);
+    EXPECT_EQ(program.readChannel(3), 205);
     choose(TQ3303);
-    EXPECT_EQ(program.data().Read_Device_Channel(1), 512);
+    EXPECT_EQ(program.readChannel(1), 512);
 }
 
 class LimitChange : public ProgramOnBoard, public ::testing::WithParamInterface<std::int16_t> {};
@@ -174,8 +174,8 @@ TEST_P(LimitChange, ReachesTheSelectedChipOnly)
     const std::int16_t device = GetParam();
     choose(device);
     board().clearRecord();
-    program.limits().Set_Limit_Code(200);
-    program.data().Write_Device_Limit(program.limits().Get_Limit_Code());
+    program.storeLimit(200);
+    program.writeLimit();
 
     const auto writes = board().limitWrites();
     ASSERT_EQ(writes.size(), 1u);
@@ -195,9 +195,9 @@ TEST_F(ProgramOnBoard, LimitAboveEightBitsIsKeptWholeAndSentInPart)
 {
     start();
     choose(TQ3302);
-    program.limits().Set_Limit_Code(0x1FF);
-    program.data().Write_Device_Limit(program.limits().Get_Limit_Code());
-    EXPECT_EQ(program.limits().Get_Limit_Code(), 0x1FF);
+    program.storeLimit(0x1FF);
+    program.writeLimit();
+    EXPECT_EQ(program.limitCode(), 0x1FF);
     EXPECT_EQ(board().limitCode(Chip::TQ3302), 0xFF);
 }
 
@@ -210,14 +210,26 @@ TEST_F(ProgramOnBoard, ChoosingADeviceSendsItsWordAndNoLimit)
     EXPECT_EQ(program.state().Switch_Word, 0xBF60);
 }
 
+// The tool's settings: its settle count holds from the first line change, its options replace
+// the default only after the board's start-up and reach the board with the next switch word.
+TEST_F(ProgramOnBoard, StartUpSettingsTakeEffectAfterTheBoardStartUp)
+{
+    ASSERT_TRUE(program.startUp({.settleCount = 25, .switchOptions = 0x2020}));
+    EXPECT_EQ(program.settleCount(), 25.0f);
+    EXPECT_EQ(board().switchWords(), (std::vector<std::uint16_t>{0xBF60, 0xE060, 0xA07F}));
+    EXPECT_EQ(program.state().Switch_Options, 0x2020);
+    program.setSettleCount(0);
+    program.chooseDevice(TQ3302);
+    EXPECT_EQ(board().switchWords().back(), 0x6020);
+}
+
 TEST_F(ProgramOnBoard, OptionsTravelInTheWord)
 {
     start();
     board().clearRecord();
-    program.state().Switch_Options = 0x2020;
+    ProgramTestView::state(program).Switch_Options = 0x2020;
     choose(TQ3302);
-    program.state().Switch_Options = 0;
-    program.switches().Apply_Switch_Word();
+    program.setBoardOptions(0);
     EXPECT_EQ(board().switchWords(), (std::vector<std::uint16_t>{0x6020, 0x4000}));
 }
 
@@ -230,19 +242,19 @@ TEST_P(UnknownDevice, ReadsZeroAndMovesNoLine)
     recorder.clear();
     board().clearRecord();
     const auto limitsBefore = program.state().Limit_Codes;
-    const auto waitsBefore = program.lines().delaysWaited();
+    const auto waitsBefore = ProgramTestView::lines(program).delaysWaited();
 
-    EXPECT_EQ(program.data().Read_Device_Channel(0), 0);
-    program.data().Write_Device_Limit(100);
-    program.switches().Apply_Switch_Word();
-    program.limits().Set_Limit_Code(100);
+    EXPECT_EQ(program.readChannel(0), 0);
+    ProgramTestView::data(program).Write_Device_Limit(100);
+    program.sendSwitchWord();
+    program.storeLimit(100);
 
-    EXPECT_EQ(program.limits().Get_Limit_Code(), 0);
+    EXPECT_EQ(program.limitCode(), 0);
     EXPECT_EQ(program.state().Limit_Codes, limitsBefore);
     EXPECT_EQ(program.state().Switch_Word, 0xA07F);
     EXPECT_TRUE(recorder.accesses().empty());
     EXPECT_TRUE(board().record().empty());
-    EXPECT_EQ(program.lines().delaysWaited(), waitsBefore);
+    EXPECT_EQ(ProgramTestView::lines(program).delaysWaited(), waitsBefore);
 }
 
 INSTANTIATE_TEST_SUITE_P(Codes, UnknownDevice,
@@ -251,26 +263,26 @@ INSTANTIATE_TEST_SUITE_P(Codes, UnknownDevice,
 TEST_F(ProgramOnBoard, ShutDownClearsDataThenControlStraightThrough)
 {
     start();
-    const auto shadow = program.lines().Port_Shadow();
-    const auto waits = program.lines().delaysWaited();
+    const auto shadow = ProgramTestView::lines(program).Port_Shadow();
+    const auto waits = ProgramTestView::lines(program).delaysWaited();
     recorder.clear();
     program.shutDown();
     const std::vector<PortAccess> expected{{PortAccess::Kind::Out, 0x378, 0},
                                            {PortAccess::Kind::Out, 0x37A, 0}};
     EXPECT_EQ(recorder.accesses(), expected);
-    EXPECT_EQ(program.lines().Port_Shadow(), shadow);
-    EXPECT_EQ(program.lines().delaysWaited(), waits);
+    EXPECT_EQ(ProgramTestView::lines(program).Port_Shadow(), shadow);
+    EXPECT_EQ(ProgramTestView::lines(program).delaysWaited(), waits);
 }
 
 TEST_F(ProgramOnBoard, FreshProgramsShareNothing)
 {
     start();
     choose(TQ3302);
-    program.limits().Set_Limit_Code(7);
+    program.storeLimit(7);
 
-    tq::port::SimulatedPort otherBoard;
+    tq::sim::SimulatedPort otherBoard;
     Program other(otherBoard, os, messages);
-    other.startUp("");
+    other.startUp({});
     EXPECT_EQ(other.state().Selected_Device, TQ3301);
     EXPECT_EQ(other.state().Limit_Codes, (std::array<std::int16_t, 3>{153, 153, 153}));
     EXPECT_EQ(otherBoard.board().switchWords().size(), 3u);
@@ -283,18 +295,48 @@ TEST(ProgramWithoutPort, StartsUpTouchingNoAddressAndReadsZero)
     tq::port::FixedVersionSource os("Linux test");
     tq::port::RecordingMessageSink messages;
     Program program(library, os, messages);
-    program.startUp("");
+    program.startUp({});
     program.setSettleCount(0);
 
     ASSERT_EQ(messages.messages().size(), 1u);
     EXPECT_EQ(messages.messages()[0].title, "GetPortAddress Error");
-    EXPECT_EQ(program.port().Port_Base(), 0);
+    EXPECT_EQ(program.parallelPort().Port_Base(), 0);
     EXPECT_EQ(program.state().Selected_Device, TQ3301);
     library.inByteResult = 0xFF;
-    EXPECT_EQ(program.data().Read_Device_Channel(0), 0);
+    EXPECT_EQ(program.readChannel(0), 0);
     program.shutDown();
     EXPECT_TRUE(library.writes.empty());
     EXPECT_EQ(library.inCalls, 0);
 }
+
+// A start-up that needs a usable port stops before the board when the port is missing or
+// cannot be claimed, and writes nothing; without that need the board's start-up goes on.
+struct UnusablePortCase {
+    const char *name;
+    std::int32_t infoResult;
+    std::int32_t claimResult;
+};
+
+class ProgramWithUnusablePort : public ::testing::TestWithParam<UnusablePortCase> {};
+
+TEST_P(ProgramWithUnusablePort, StopsBeforeTheBoardOnlyWhenAPortIsRequired)
+{
+    for (const bool required : {true, false}) {
+        tq::port::testing::FakePortLibrary library;
+        library.infoResult = GetParam().infoResult;
+        library.claimResult = GetParam().claimResult;
+        tq::port::FixedVersionSource os("Linux test");
+        tq::port::RecordingMessageSink messages;
+        Program program(library, os, messages);
+        EXPECT_EQ(program.startUp({.settleCount = 0, .requireUsablePort = required}), !required);
+        EXPECT_FALSE(program.portUsable());
+        EXPECT_EQ(program.state().Selected_Device, required ? 0 : TQ3301) << required;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Ports, ProgramWithUnusablePort,
+                         ::testing::Values(UnusablePortCase{"NoAddress", 0, 1},
+                                           UnusablePortCase{"NotClaimed", 1, 0}),
+                         [](const auto &info) { return std::string(info.param.name); });
 
 } // namespace

@@ -82,6 +82,12 @@ protected:
     }
 };
 
+// A note sink that appends each note, and a line end, to text.
+PpdevPort::NoteSink collectNotes(std::string &text)
+{
+    return [&text](const std::string &line) { text += line + '\n'; };
+}
+
 TEST_F(PpdevTree, CountsTheParportDevices)
 {
     addDevice("parport0");
@@ -101,9 +107,9 @@ TEST_F(PpdevTree, CountIsZeroWithoutDevices)
 TEST_F(PpdevTree, MissingDeviceFailsTheClaimAndSaysWhy)
 {
     PpdevPort port("/dev/parport0", roots);
-    ::testing::internal::CaptureStderr();
+    std::string printed;
+    port.setNoteSink(collectNotes(printed));
     EXPECT_EQ(port.ClaimParallelPort(1, -1), 0);
-    const std::string printed = ::testing::internal::GetCapturedStderr();
     EXPECT_NE(port.lastError().find("no such device"), std::string::npos) << port.lastError();
     EXPECT_NE(printed.find("/dev/parport0"), std::string::npos) << printed;
     EXPECT_NE(printed.find(port.lastError()), std::string::npos) << printed;
@@ -136,9 +142,9 @@ TEST_F(PpdevTree, DeniedAccessNamesTheDevicesGroupAndNeverAdvisesRoot)
     ASSERT_NE(owner, nullptr);
 
     DeniedPort port("/dev/parport0", roots);
-    ::testing::internal::CaptureStderr();
+    std::string printed;
+    port.setNoteSink(collectNotes(printed));
     EXPECT_EQ(port.ClaimParallelPort(1, -1), 0);
-    const std::string printed = ::testing::internal::GetCapturedStderr();
     const std::string &why = port.lastError();
     EXPECT_NE(why.find("permission denied"), std::string::npos) << why;
     EXPECT_NE(why.find("group \"" + std::string(owner->gr_name) + "\""), std::string::npos) << why;
@@ -152,9 +158,7 @@ TEST_F(PpdevTree, ClaimRefusedByTheDriverFails)
 {
     addDevice("parport0");
     PpdevPort port("/dev/parport0", roots); // a plain file: PPCLAIM fails
-    ::testing::internal::CaptureStderr();
     EXPECT_EQ(port.ClaimParallelPort(1, -1), 0);
-    ::testing::internal::GetCapturedStderr();
     EXPECT_NE(port.lastError().find("cannot claim"), std::string::npos) << port.lastError();
 }
 
@@ -163,9 +167,7 @@ TEST_F(PpdevTree, BusyPortIsExplained)
     addDevice("parport0");
     FakeDriverPort port("/dev/parport0", roots);
     port.claimErrno = EBUSY;
-    ::testing::internal::CaptureStderr();
     EXPECT_EQ(port.ClaimParallelPort(1, -1), 0);
-    ::testing::internal::GetCapturedStderr();
     EXPECT_NE(port.lastError().find("another driver or program"), std::string::npos);
 }
 
@@ -173,9 +175,7 @@ TEST_F(PpdevTree, OnlyPortOneExists)
 {
     addDevice("parport0");
     FakeDriverPort port("/dev/parport0", roots);
-    ::testing::internal::CaptureStderr();
     EXPECT_EQ(port.ClaimParallelPort(2, -1), 0);
-    ::testing::internal::GetCapturedStderr();
     EXPECT_EQ(port.ClaimParallelPort(1, -1), 1);
     EXPECT_TRUE(port.lastError().empty());
 }
@@ -212,9 +212,7 @@ TEST_P(KernelBase, ComesFromProcfsThenSysfs)
     }
     tq::port::ParallelPortInfo info;
     info.size = 12;
-    ::testing::internal::CaptureStderr();
     EXPECT_EQ(port.GetParallelPortInfo(1, &info), c.result);
-    ::testing::internal::GetCapturedStderr();
     if (c.result != 0) {
         EXPECT_EQ(info.baseAddress, c.base);
     }
@@ -262,16 +260,16 @@ TEST_F(PpdevTree, RegistersMapByTheirOffsetFromTheBase)
     EXPECT_EQ(port.calls, expected);
 }
 
-TEST_F(PpdevTree, FailedClaimTellsThePortLayerAndTheReasonGoesToStderr)
+TEST_F(PpdevTree, FailedClaimTellsThePortLayerAndTheReasonGoesToTheNotes)
 {
     setProcBase("parport0", "888\t1912\n");
     tq::port::PpdevPort library("/dev/parport0", roots); // no device file
     tq::port::FixedVersionSource os("Linux 6.1.0");
     tq::port::RecordingMessageSink messages;
     tq::port::WindowsVersion port(library, os, messages);
-    ::testing::internal::CaptureStderr();
+    std::string printed;
+    library.setNoteSink(collectNotes(printed));
     port.Initialise_Port("");
-    const std::string printed = ::testing::internal::GetCapturedStderr();
     ASSERT_EQ(messages.messages().size(), 1u);
     EXPECT_EQ(messages.messages()[0].text, "claim parallel port failed");
     EXPECT_EQ(port.Port_Base(), 0x378);

@@ -124,7 +124,7 @@ protected:
 
 TEST_P(AnswerUpdateTest, EverySwitchWordUpdatesTheLineOnEveryTab)
 {
-    simulatedPort().setConnector(port::SimulatedPort::Connector::Empty);
+    simulatedPort().setConnector(sim::SimulatedPort::Connector::Empty);
     act(GetParam());
     ASSERT_EQ(board().switchWords().size(), 3u) << "the word went nowhere";
     const QString notice =
@@ -133,7 +133,7 @@ TEST_P(AnswerUpdateTest, EverySwitchWordUpdatesTheLineOnEveryTab)
     EXPECT_EQ(form().boardLabel()->text(), notice);
 
     // Plugged back in, the switch first shifts back the word it held before, then the last sent.
-    simulatedPort().setConnector(port::SimulatedPort::Connector::Board);
+    simulatedPort().setConnector(sim::SimulatedPort::Connector::Board);
     openTab(1);
     chooseFromList(form().cmbAddress(), QStringLiteral("TQ3301"));
     EXPECT_TRUE(form().noBoardLine(1)->isVisible());

@@ -6,6 +6,7 @@
 #include "ui/twips.h"
 
 #include "support/printing.h"
+#include "support/programtestview.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -45,7 +46,7 @@ TEST_F(ControlDialogTest, OpensWithTheStartUpOptionsAndCountAndSendsNothing)
         EXPECT_TRUE(box->isChecked()) << box->objectName().toStdString();
     }
     EXPECT_EQ(dialog->txtDelay()->text(), "1000");
-    EXPECT_EQ(program().lines().Settle_Count(), 1000.0f);
+    EXPECT_EQ(program().settleCount(), 1000.0f);
     EXPECT_TRUE(board().record().empty()) << describe(events());
     // A window of its own, sizeable, not owned by the main window.
     EXPECT_EQ(dialog->parentWidget(), nullptr);
@@ -123,7 +124,7 @@ TEST_P(DelayBoxTest, TextSetsAWholeCountWithinRange)
     frmControl *dialog = open();
     typeInto(dialog->txtDelay(), GetParam().typed);
     EXPECT_EQ(dialog->txtDelay()->text(), GetParam().shown);
-    EXPECT_EQ(program().lines().Settle_Count(), GetParam().count);
+    EXPECT_EQ(program().settleCount(), GetParam().count);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -145,7 +146,7 @@ TEST_F(ControlDialogTest, MinusTypedInFrontOfTheDelayIsTakenBackOut)
     QTest::keyClick(dialog->txtDelay(), Qt::Key_Home);
     QTest::keyClick(dialog->txtDelay(), Qt::Key_Minus);
     EXPECT_EQ(dialog->txtDelay()->text(), "25");
-    EXPECT_EQ(program().lines().Settle_Count(), 25.0f);
+    EXPECT_EQ(program().settleCount(), 25.0f);
 }
 
 TEST_F(ControlDialogTest, ReopeningShowsTheOptionsAsTheyStandNow)
@@ -169,7 +170,7 @@ TEST_F(ControlDialogTest, ReopeningShowsTheOptionsAsTheyStandNow)
 TEST_F(ControlDialogTest, OpeningAgainBringsTheSameDialogWithoutReadingTheOptions)
 {
     frmControl *dialog = open();
-    program().state().Switch_Options = 0;
+    tq::device::ProgramTestView::state(program()).Switch_Options = 0;
     frmControl *again = open();
     EXPECT_EQ(again, dialog);
     EXPECT_TRUE(dialog->chkAin12()->isChecked());

@@ -109,7 +109,7 @@ TEST_P(HostileInputTest, HexBoxWritesOnlyTheValueItShows)
         EXPECT_TRUE(board().record().empty()) << describe(events());
         EXPECT_EQ(view().text6()->text(), "00");
         EXPECT_EQ(view().command4()->colour(), kChangedRed);
-        EXPECT_EQ(program().limits().Get_Limit_Code(), 153);
+        EXPECT_EQ(program().limitCode(), 153);
     }
     expectStillWorking();
 }
@@ -128,7 +128,7 @@ TEST_P(HostileInputTest, DecimalBoxWritesOnlyTheValueItShows)
         EXPECT_TRUE(board().record().empty()) << describe(events());
         EXPECT_EQ(view().text7()->text(), "00");
         EXPECT_EQ(view().command5()->colour(), kChangedRed);
-        EXPECT_EQ(program().limits().Get_Limit_Code(), 153);
+        EXPECT_EQ(program().limitCode(), 153);
     }
     expectStillWorking();
 }
@@ -141,14 +141,14 @@ TEST_P(HostileInputTest, DelayBoxGivesAWholeCountAndSendsNothing)
     ASSERT_NE(dialog, nullptr);
     board().clearRecord();
     paste(dialog->txtDelay(), c.text);
-    EXPECT_EQ(program().lines().Settle_Count(), static_cast<float>(c.settleCount));
+    EXPECT_EQ(program().settleCount(), static_cast<float>(c.settleCount));
     if (c.settleCount == 16777216) {
         EXPECT_EQ(dialog->txtDelay()->text(), "16777216"); // clamped in the box
     }
     EXPECT_TRUE(board().record().empty()) << describe(events());
     // Still working: a good count is taken.
     paste(dialog->txtDelay(), "25");
-    EXPECT_EQ(program().lines().Settle_Count(), 25.0f);
+    EXPECT_EQ(program().settleCount(), 25.0f);
     dialog->close();
     selectLimit();
     expectStillWorking();

@@ -7,7 +7,8 @@
 #include "log/datalog.h"
 #include "port/messagesink.h"
 #include "port/osversion.h"
-#include "port/simulatedport.h"
+#include "sim/simulatedport.h"
+#include "support/programtestview.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -88,13 +89,13 @@ protected:
     LogPanelTest()
     {
         program.selectDevice(device::TQ3301);
-        program.state().Current_Temperature = 25.25f;
+        tq::device::ProgramTestView::state(program).Current_Temperature = 25.25f;
         clock.setTimeOfDay(14, 3, 27.0);
     }
 
     QString file(const char *name) const { return QString::fromStdString(dir.file(name)); }
 
-    tq::port::SimulatedPort port;
+    tq::sim::SimulatedPort port;
     tq::port::LinuxVersionSource os;
     ReentrantSink messages;
     device::Program program{port, os, messages};
@@ -162,7 +163,7 @@ TEST_F(LogPanelTest, TicksWriteTheDisplayedValuesAndCount)
 
     clock.advance(1.0);
     program.selectDevice(device::TQ3302);
-    program.state().Input_Voltages = {0.5f, 1.0f, 1.5f, 2.0f};
+    tq::device::ProgramTestView::state(program).Input_Voltages = {0.5f, 1.0f, 1.5f, 2.0f};
     panel.timerTick();
     EXPECT_EQ(look(panel), logging(" 2"));
     EXPECT_EQ(readFile(dir.file("ticks.csv")),
@@ -256,7 +257,7 @@ TEST_F(LogPanelTest, LineWriteFailureShowsTheMessageAndGoesIdle)
 // Timer1 itself drives the log on the event loop, with the real clock.
 TEST(LogPanelTimer, LinesComeFromTheRunningTimer)
 {
-    tq::port::SimulatedPort port;
+    tq::sim::SimulatedPort port;
     tq::port::LinuxVersionSource os;
     tq::port::RecordingMessageSink messages;
     device::Program program{port, os, messages};

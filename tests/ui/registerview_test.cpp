@@ -172,7 +172,7 @@ TEST_P(DigitClickTest, ClickTogglesTheBitStoresAndWritesTheLimit)
     selectLimit();
     click(view().bitDigit(GetParam().bit));
 
-    EXPECT_EQ(program().limits().Get_Limit_Code(), GetParam().limit);
+    EXPECT_EQ(program().limitCode(), GetParam().limit);
     EXPECT_EQ(limitOnBoard(), GetParam().limit);
     ASSERT_EQ(board().limitWrites().size(), 1u);
     EXPECT_EQ(view().lblHexVal()->text(), GetParam().hex);
@@ -194,7 +194,7 @@ TEST_F(RegisterViewTest, DigitClickWithAChannelSelectedChangesNothing)
     const QString before = digitsShown();
     click(view().bitDigit(3));
     EXPECT_EQ(digitsShown(), before);
-    EXPECT_EQ(program().limits().Get_Limit_Code(), 153);
+    EXPECT_EQ(program().limitCode(), 153);
     EXPECT_TRUE(board().limitWrites().empty());
 }
 
@@ -234,7 +234,7 @@ TEST_P(HexEntryTest, EntryIsWrittenOrRefused)
     EXPECT_EQ(view().text7()->text(), c.otherBox);
     EXPECT_TRUE(messages().messages().empty());
     if (c.written) {
-        EXPECT_EQ(program().limits().Get_Limit_Code(), *c.written);
+        EXPECT_EQ(program().limitCode(), *c.written);
         ASSERT_EQ(board().limitWrites().size(), 1u);
         EXPECT_EQ(limitOnBoard(), *c.written);
         EXPECT_EQ(view().lblDecVal()->text(), QString::number(*c.written));
@@ -243,7 +243,7 @@ TEST_P(HexEntryTest, EntryIsWrittenOrRefused)
         EXPECT_EQ(view().command4()->colour(), kSelectedGreen);
         EXPECT_EQ(view().command5()->colour(), kSelectedGreen);
     } else {
-        EXPECT_EQ(program().limits().Get_Limit_Code(), 153);
+        EXPECT_EQ(program().limitCode(), 153);
         EXPECT_TRUE(board().limitWrites().empty());
         EXPECT_EQ(view().lblDecVal()->text(), "153");
         EXPECT_EQ(digitsShown(), "10011001");
@@ -285,7 +285,7 @@ TEST_P(DecimalEntryTest, EntryIsWrittenOrRefused)
         EXPECT_TRUE(messages().messages().empty());
     }
     if (c.written) {
-        EXPECT_EQ(program().limits().Get_Limit_Code(), *c.written);
+        EXPECT_EQ(program().limitCode(), *c.written);
         ASSERT_EQ(board().limitWrites().size(), 1u);
         EXPECT_EQ(limitOnBoard(), *c.written);
         EXPECT_EQ(view().lblHexVal()->text(), QString::number(*c.written, 16).toUpper());
@@ -293,7 +293,7 @@ TEST_P(DecimalEntryTest, EntryIsWrittenOrRefused)
         EXPECT_EQ(view().command4()->colour(), kSelectedGreen);
         EXPECT_EQ(view().command5()->colour(), kSelectedGreen);
     } else {
-        EXPECT_EQ(program().limits().Get_Limit_Code(), 153);
+        EXPECT_EQ(program().limitCode(), 153);
         EXPECT_TRUE(board().limitWrites().empty());
         EXPECT_EQ(digitsShown(), "10011001");
         EXPECT_EQ(view().command5()->colour(), kChangedRed);
@@ -345,7 +345,7 @@ TEST_F(RegisterViewTest, EntriesWithAChannelSelectedWriteNothingButStillResetRef
     EXPECT_TRUE(board().limitWrites().empty());
     EXPECT_EQ(view().text7()->text(), "00");
     EXPECT_EQ(view().text6()->text(), "00");
-    EXPECT_EQ(program().limits().Get_Limit_Code(), 153);
+    EXPECT_EQ(program().limitCode(), 153);
 }
 
 TEST_F(RegisterViewTest, TypingInABoxTurnsOnlyItsButtonRed)

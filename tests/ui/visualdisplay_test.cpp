@@ -5,7 +5,8 @@
 #include "device/program.h"
 #include "port/messagesink.h"
 #include "port/osversion.h"
-#include "port/simulatedport.h"
+#include "sim/simulatedport.h"
+#include "support/programtestview.h"
 #include "sim/environment.h"
 #include "sim/evalboard.h"
 #include "widgets/lineargauge.h"
@@ -73,7 +74,7 @@ class VisualDisplayOnBoard : public ::testing::Test {
 protected:
     VisualDisplayOnBoard()
     {
-        program.startUp("");
+        program.startUp({});
         program.setSettleCount(0);
         page.resize(660, 380);
     }
@@ -81,8 +82,7 @@ protected:
     // Selects the device and routes the board to it, as the window's device choice does.
     void choose(std::int16_t code)
     {
-        program.selectDevice(code);
-        program.switches().Apply_Switch_Word();
+        program.chooseDevice(code);
     }
     void ticks(int n)
     {
@@ -106,7 +106,7 @@ protected:
         return h.rawAt(h.count() - 1);
     }
 
-    tq::port::SimulatedPort simulated{Environment(fixedSurroundings())};
+    tq::sim::SimulatedPort simulated{Environment(fixedSurroundings())};
     tq::port::FixedVersionSource os{"Linux test"};
     tq::port::RecordingMessageSink messages;
     device::Program program{simulated, os, messages};
@@ -281,7 +281,7 @@ TEST_F(VisualDisplayOnBoard, GaugeShowsTheTemperatureAndTheResetPutsTheSliderOnT
 
     // The tick never moves the slider.
     gauge->setPointerValue(12.0);
-    program.limits().Set_Limit_Code(200);
+    program.storeLimit(200);
     ticks(1);
     EXPECT_DOUBLE_EQ(gauge->pointerValue(), 12.0);
     display.Update_Gauge(1);
@@ -310,7 +310,7 @@ protected:
 TEST_P(GaugeCaption, TwoDecimalsWithTheRegionalSeparatorAndC)
 {
     QLocale::setDefault(QLocale(GetParam().language, GetParam().territory));
-    program.state().Current_Temperature = GetParam().temperature;
+    tq::device::ProgramTestView::state(program).Current_Temperature = GetParam().temperature;
     display.Update_Gauge(0);
     EXPECT_EQ(display.limitsGauge()->caption(), QString::fromUtf8(GetParam().caption));
 }
@@ -391,7 +391,7 @@ TEST_P(GaugeDragWritesLimit, WhileDraggingAndOnReleaseHalvesToEven)
     QTest::mouseRelease(gauge, Qt::LeftButton, {}, at(c.dragTo));
 
     EXPECT_EQ(away.count(), 1);
-    EXPECT_EQ(program.limits().Get_Limit_Code(), c.code);
+    EXPECT_EQ(program.limitCode(), c.code);
     const auto writes = board().limitWrites();
     ASSERT_GE(writes.size(), 2u);
     EXPECT_EQ(writes.back().chip, chipOf(c.device));
@@ -422,7 +422,7 @@ TEST_P(GaugeClickOnScale, WritesNoLimit)
     QTest::mouseDClick(gauge, Qt::LeftButton, {}, at(GetParam()));
     EXPECT_TRUE(board().limitWrites().empty());
     EXPECT_EQ(board().limitCode(Chip::TQ3301), 153);
-    EXPECT_EQ(program.limits().Get_Limit_Code(), 153);
+    EXPECT_EQ(program.limitCode(), 153);
     EXPECT_DOUBLE_EQ(gauge->pointerValue(), 50.0);
 }
 
@@ -442,7 +442,7 @@ TEST_F(VisualDisplayOnBoard, NotificationWhileAnotherPointerIsCurrentWritesNothi
     display.limitsGauge()->setCurrentPointer(3);
     display.bargraph_move();
     EXPECT_TRUE(board().limitWrites().empty());
-    EXPECT_EQ(program.limits().Get_Limit_Code(), 153);
+    EXPECT_EQ(program.limitCode(), 153);
 }
 
 TEST_F(VisualDisplayOnBoard, MouseOverGaugeAsksForTheHandAndOverStrip2ForTheArrow)

@@ -26,10 +26,10 @@ void WindowTest::start(const StartOptions &options)
     m_program.reset();
     m_recording.reset();
     m_messages.clear();
-    m_port = std::make_unique<port::SimulatedPort>(sim::Environment(fixedSettings()),
+    m_port = std::make_unique<sim::SimulatedPort>(sim::Environment(fixedSettings()),
                                                    options.boardAbsent
-                                                       ? port::SimulatedPort::Connector::Empty
-                                                       : port::SimulatedPort::Connector::Board);
+                                                       ? sim::SimulatedPort::Connector::Empty
+                                                       : sim::SimulatedPort::Connector::Board);
     port::PortLibrary *library = m_port.get();
     if (options.recordPort) {
         m_recording = std::make_unique<port::RecordingPort>(*m_port);

@@ -6,7 +6,7 @@
 #include "port/messagesink.h"
 #include "port/osversion.h"
 #include "port/recordingport.h"
-#include "port/simulatedport.h"
+#include "sim/simulatedport.h"
 #include "sim/evalboard.h"
 #include "ui/mainform.h"
 #include "ui/registerview.h"
@@ -45,7 +45,7 @@ protected:
     static sim::EnvironmentSettings fixedSettings();
 
     sim::EvalBoard &board() { return m_port->board(); }
-    port::SimulatedPort &simulatedPort() { return *m_port; }
+    sim::SimulatedPort &simulatedPort() { return *m_port; }
     device::Program &program() { return *m_program; }
     MainForm &form() { return *m_form; }
     RegisterView &view() { return m_form->registerView(); }
@@ -80,7 +80,7 @@ protected:
 private:
     port::FixedVersionSource m_os{"Linux test"};
     port::RecordingMessageSink m_messages;
-    std::unique_ptr<port::SimulatedPort> m_port;
+    std::unique_ptr<sim::SimulatedPort> m_port;
     std::unique_ptr<port::RecordingPort> m_recording;
     std::unique_ptr<device::Program> m_program;
     std::unique_ptr<MainForm> m_form;

@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-namespace tq::cli::testing {
+namespace tq::testsupport {
 
 // One value change of a 1-bit wire.
 struct VcdChange {
@@ -50,4 +50,4 @@ std::vector<sim::BoardEvent> decodeBoardEvents(const VcdFile &vcd);
 // The events without the protocol errors.
 std::vector<sim::BoardEvent> withoutErrors(const std::vector<sim::BoardEvent> &events);
 
-} // namespace tq::cli::testing
+} // namespace tq::testsupport

@@ -1,17 +1,17 @@
 #pragma once
 
-#include "portlibrary.h"
+#include "evalboard.h"
 
-#include "sim/evalboard.h"
+#include "port/portlibrary.h"
 
 #include <array>
 
-namespace tq::port {
+namespace tq::sim {
 
 // The simulated evaluation board as a port: one port at base 0x378 that can always be claimed;
 // writes and reads of its three registers reach the board. With an empty connector the port has
 // no board on it: nothing decodes the lines and every input line reads high.
-class SimulatedPort : public PortLibrary {
+class SimulatedPort : public port::PortLibrary {
 public:
     static constexpr std::int32_t kBaseAddress = 0x378;
     // What is plugged into the port's connector.
@@ -28,7 +28,7 @@ public:
     // Succeeds for port 1.
     std::int32_t ClaimParallelPort(std::int32_t port, std::int32_t flags) override;
     // Reports base 0x378 for port 1.
-    std::int32_t GetParallelPortInfo(std::int32_t port, ParallelPortInfo *info) override;
+    std::int32_t GetParallelPortInfo(std::int32_t port, port::ParallelPortInfo *info) override;
     // Passes a write of the data, status or control register to the board.
     std::int32_t OutByte(std::int32_t address, std::int32_t value) override;
     // Reads the data, status or control register from the board; 0xFF elsewhere.
@@ -48,4 +48,4 @@ private:
     std::array<std::uint8_t, 3> m_registers{}; // empty connector: the bytes last written
 };
 
-} // namespace tq::port
+} // namespace tq::sim

@@ -1,6 +1,6 @@
 #include "simulatedport.h"
 
-namespace tq::port {
+namespace tq::sim {
 
 namespace {
 
@@ -29,7 +29,7 @@ std::int32_t SimulatedPort::ClaimParallelPort(std::int32_t port, std::int32_t /*
     return port == 1 ? 1 : 0;
 }
 
-std::int32_t SimulatedPort::GetParallelPortInfo(std::int32_t port, ParallelPortInfo *info)
+std::int32_t SimulatedPort::GetParallelPortInfo(std::int32_t port, port::ParallelPortInfo *info)
 {
     if (port != 1 || info == nullptr) {
         return 0;
@@ -87,4 +87,4 @@ std::string SimulatedPort::description() const
     return m_connector == Connector::Board ? "Simulated board" : "Simulated port";
 }
 
-} // namespace tq::port
+} // namespace tq::sim

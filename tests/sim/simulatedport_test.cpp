@@ -1,10 +1,10 @@
-#include "port/simulatedport.h"
+#include "sim/simulatedport.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-using tq::port::SimulatedPort;
+using tq::sim::SimulatedPort;
 
 TEST(SimulatedPort, OffersPortOneAt0x378)
 {

@@ -1,12 +1,12 @@
-#include "clitestsupport.h"
-#include "vcdreader.h"
+#include "support/files.h"
+#include "support/vcdreader.h"
 
 #include "device/devices.h"
 #include "device/program.h"
 #include "port/messagesink.h"
 #include "port/osversion.h"
 #include "port/recordingport.h"
-#include "port/simulatedport.h"
+#include "sim/simulatedport.h"
 #include "port/vcdcapture.h"
 
 #include <gtest/gtest.h>
@@ -16,10 +16,16 @@
 #include <map>
 #include <ostream>
 
-namespace tq::cli::testing {
+namespace tq::port::testing {
 namespace {
 
 using port::VcdCapture;
+using testsupport::decodeBoardEvents;
+using testsupport::parseVcd;
+using testsupport::readFile;
+using testsupport::TempDir;
+using testsupport::VcdFile;
+using testsupport::withoutErrors;
 
 // A port whose status register and base address a test chooses; it keeps the writes it gets.
 class ScriptedPort : public port::PortLibrary {
@@ -251,17 +257,16 @@ TEST_F(CaptureTest, AFailingWriterStopsTheCaptureButNeverThePort)
 // A whole run of the program: start-up, every channel of every device, a limit each, shut-down.
 void runEverything(device::Program &program)
 {
-    program.startUp("");
+    program.startUp({});
     program.setSettleCount(0);
     std::int16_t limit = 140;
     for (const device::DeviceInfo &device : device::deviceTable()) {
-        program.selectDevice(device.code);
-        program.switches().Apply_Switch_Word();
+        program.chooseDevice(device.code);
         for (const device::Channel &channel : device::registerChannels(device.code)) {
-            program.data().Read_Device_Channel(channel.address);
+            program.readChannel(channel.address);
         }
-        program.limits().Set_Limit_Code(limit);
-        program.data().Write_Device_Limit(program.limits().Get_Limit_Code());
+        program.storeLimit(limit);
+        program.writeLimit();
         limit = static_cast<std::int16_t>(limit + 7);
     }
     program.shutDown();
@@ -278,9 +283,9 @@ sim::Environment fixedEnvironment()
 
 TEST(CaptureOnTheBoard, PassesEveryCallThroughUnchanged)
 {
-    port::SimulatedPort plainBoard(fixedEnvironment());
+    sim::SimulatedPort plainBoard(fixedEnvironment());
     port::RecordingPort plain(plainBoard);
-    port::SimulatedPort capturedBoard(fixedEnvironment());
+    sim::SimulatedPort capturedBoard(fixedEnvironment());
     port::RecordingPort captured(capturedBoard);
     VcdCapture capture(captured, [](std::string_view, std::string *) { return true; });
     port::FixedVersionSource os("Linux test");
@@ -294,7 +299,7 @@ TEST(CaptureOnTheBoard, PassesEveryCallThroughUnchanged)
 
 TEST(CaptureOnTheBoard, DecodesToWhatTheBoardReceived)
 {
-    port::SimulatedPort board(fixedEnvironment());
+    sim::SimulatedPort board(fixedEnvironment());
     std::string written;
     std::int64_t now = 0;
     VcdCapture capture(
@@ -327,7 +332,7 @@ TEST(CaptureOnTheBoard, DecodesToWhatTheBoardReceived)
 TEST(CaptureFile, HoldsTheHeaderAtOnce)
 {
     TempDir dir;
-    port::SimulatedPort board;
+    sim::SimulatedPort board;
     std::string error;
     const std::string path = dir.file("bus.vcd");
     auto capture = VcdCapture::createFile(board, path, &error);
@@ -339,7 +344,7 @@ TEST(CaptureFile, HoldsTheHeaderAtOnce)
 TEST(CaptureFile, IsRefusedWithAReasonWhenItCannotBeMade)
 {
     TempDir dir;
-    port::SimulatedPort board;
+    sim::SimulatedPort board;
     std::string error;
     EXPECT_EQ(VcdCapture::createFile(board, dir.file("missing/bus.vcd"), &error), nullptr);
     EXPECT_NE(error.find("No such file"), std::string::npos) << error;
@@ -358,7 +363,7 @@ TEST(CaptureFile, FollowsNoSymbolicLink)
     std::ofstream(target) << "keep me";
     const std::string link = dir.file("bus.vcd");
     std::filesystem::create_symlink(target, link);
-    port::SimulatedPort board;
+    sim::SimulatedPort board;
     std::string error;
     EXPECT_EQ(VcdCapture::createFile(board, link, &error), nullptr);
     EXPECT_NE(error.find("symbolic link"), std::string::npos) << error;
@@ -366,4 +371,4 @@ TEST(CaptureFile, FollowsNoSymbolicLink)
 }
 
 } // namespace
-} // namespace tq::cli::testing
+} // namespace tq::port::testing

@@ -1,14 +1,15 @@
 #include "boardoption.h"
 
-#include "simulatedport.h"
+#include "sim/simulatedport.h"
 
 #include <charconv>
 #include <cmath>
 #include <filesystem>
+#include <iostream>
 #include <string_view>
 #include <system_error>
 
-namespace tq::port {
+namespace tq::board {
 
 namespace {
 
@@ -146,6 +147,14 @@ bool parseSimSettings(std::string_view list, BoardOption &option, std::string *w
     }
 }
 
+// The ppdev backend for path, its notes printed on standard error.
+std::unique_ptr<port::PortLibrary> ppdev(const std::string &path, const port::PpdevRoots &roots)
+{
+    auto port = std::make_unique<port::PpdevPort>(path, roots);
+    port->setNoteSink([](const std::string &line) { std::cerr << line << '\n'; });
+    return port;
+}
+
 } // namespace
 
 std::optional<BoardOption> parseBoardOption(const std::string &text, std::string *error)
@@ -187,29 +196,29 @@ std::optional<BoardOption> parseBoardOption(const std::string &text, std::string
     return failure(error, "unknown board \"" + kind + "\"; use " + kBoardOptionUsage);
 }
 
-std::unique_ptr<PortLibrary> openBoard(const BoardOption &option)
+std::unique_ptr<port::PortLibrary> openBoard(const BoardOption &option)
 {
-    return openBoard(option, PpdevRoots());
+    return openBoard(option, port::PpdevRoots());
 }
 
-std::unique_ptr<PortLibrary> openBoard(const BoardOption &option, const PpdevRoots &roots)
+std::unique_ptr<port::PortLibrary> openBoard(const BoardOption &option, const port::PpdevRoots &roots)
 {
     switch (option.kind) {
     case BoardOption::Kind::Simulated:
-        return std::make_unique<SimulatedPort>(sim::Environment(option.simSettings),
+        return std::make_unique<sim::SimulatedPort>(sim::Environment(option.simSettings),
                                                option.simBoardAbsent
-                                                   ? SimulatedPort::Connector::Empty
-                                                   : SimulatedPort::Connector::Board);
+                                                   ? sim::SimulatedPort::Connector::Empty
+                                                   : sim::SimulatedPort::Connector::Board);
     case BoardOption::Kind::Ppdev:
-        return std::make_unique<PpdevPort>(option.devicePath, roots);
+        return ppdev(option.devicePath, roots);
     case BoardOption::Kind::Auto:
         break;
     }
     std::error_code error;
     if (std::filesystem::exists(roots.dev + "/parport0", error)) {
-        return std::make_unique<PpdevPort>("/dev/parport0", roots);
+        return ppdev("/dev/parport0", roots);
     }
-    return std::make_unique<SimulatedPort>(sim::Environment());
+    return std::make_unique<sim::SimulatedPort>(sim::Environment());
 }
 
-} // namespace tq::port
+} // namespace tq::board

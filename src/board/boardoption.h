@@ -1,15 +1,14 @@
 #pragma once
 
-#include "portlibrary.h"
-#include "ppdevport.h"
-
+#include "port/portlibrary.h"
+#include "port/ppdevport.h"
 #include "sim/environment.h"
 
 #include <memory>
 #include <optional>
 #include <string>
 
-namespace tq::port {
+namespace tq::board {
 
 // The --board option shared by both programs: "auto", "sim[:key=value,...]" or
 // "ppdev[:/dev/parportN]". sim keys: temp (°C), vin1..vin4 (TQ3302 inputs), vin (TQ3303 input),
@@ -27,12 +26,12 @@ std::optional<BoardOption> parseBoardOption(const std::string &text, std::string
 
 // Makes the backend that the option names; "auto" takes ppdev when /dev/parport0 exists and the
 // simulated board otherwise.
-std::unique_ptr<PortLibrary> openBoard(const BoardOption &option);
+std::unique_ptr<port::PortLibrary> openBoard(const BoardOption &option);
 // The same with the /dev, /proc and /sys roots of the ppdev backend given (tests).
-std::unique_ptr<PortLibrary> openBoard(const BoardOption &option, const PpdevRoots &roots);
+std::unique_ptr<port::PortLibrary> openBoard(const BoardOption &option, const port::PpdevRoots &roots);
 
 // The usage text of the option, for help and error messages.
 inline constexpr const char *kBoardOptionUsage =
     "auto | sim[:temp=C,vin1=V,vin2=V,vin3=V,vin4=V,vin=V,board=absent] | ppdev[:/dev/parportN]";
 
-} // namespace tq::port
+} // namespace tq::board

@@ -5,7 +5,7 @@
 #include <map>
 #include <stdexcept>
 
-namespace tq::cli::testing {
+namespace tq::testsupport {
 
 namespace {
 
@@ -385,4 +385,4 @@ std::vector<sim::BoardEvent> withoutErrors(const std::vector<sim::BoardEvent> &e
     return out;
 }
 
-} // namespace tq::cli::testing
+} // namespace tq::testsupport

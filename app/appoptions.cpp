@@ -1,8 +1,8 @@
 #include "appoptions.h"
 
-#include "port/boardoption.h"
+#include "board/boardoption.h"
 
-namespace tq::ui {
+namespace tq::app {
 
 std::optional<AppOptions> parseAppOptions(const std::vector<std::string> &arguments,
                                           std::string *error)
@@ -55,9 +55,11 @@ std::optional<AppOptions> parseAppOptions(const std::vector<std::string> &argume
         return options;
     }
     std::string reason;
-    if (!port::parseBoardOption(options.board, &reason)) {
+    const std::optional<board::BoardOption> choice = board::parseBoardOption(options.board, &reason);
+    if (!choice) {
         return fail("--board " + options.board + ": " + reason);
     }
+    options.boardChoice = *choice;
     return options;
 }
 
@@ -70,7 +72,7 @@ std::string appUsage()
         "limits, plots them live and logs them to a file.\n"
         "\nOptions:\n"
         "  --board BOARD       ";
-    text += port::kBoardOptionUsage;
+    text += board::kBoardOptionUsage;
     text += "\n"
             "                      (default auto: ppdev when /dev/parport0 exists, else sim)\n"
             "  --capture FILE      record the board's lines as a Value Change Dump (FILE.vcd)\n"
@@ -85,4 +87,4 @@ std::string appUsage()
     return text;
 }
 
-} // namespace tq::ui
+} // namespace tq::app

@@ -1,14 +1,17 @@
 #pragma once
 
+#include "board/boardoption.h"
+
 #include <optional>
 #include <string>
 #include <vector>
 
-namespace tq::ui {
+namespace tq::app {
 
 // What the window program's command line asks for.
 struct AppOptions {
     std::string board = "auto"; // the --board text: auto, sim[:...], ppdev[:/dev/parportN]
+    board::BoardOption boardChoice; // the board that --board names, as read (not with --help)
     std::string capturePath;    // --capture FILE.vcd: record the port lines; empty for none
     bool engineering = false;   // --engineering: show the hidden setup buttons
     std::string screenshotDir;  // --screenshot DIR: save a picture of each tab and quit
@@ -27,4 +30,4 @@ std::optional<AppOptions> parseAppOptions(const std::vector<std::string> &argume
 // What --help prints: the options, the status switch and the exit statuses.
 std::string appUsage();
 
-} // namespace tq::ui
+} // namespace tq::app

@@ -1,6 +1,6 @@
 // The window program's command line.
 
-#include "ui/appoptions.h"
+#include "appoptions.h"
 
 #include "support/printing.h"
 
@@ -8,7 +8,7 @@
 
 #include <ostream>
 
-namespace tq::ui {
+namespace tq::app {
 namespace {
 
 struct OptionsCase {
@@ -98,4 +98,4 @@ INSTANTIATE_TEST_SUITE_P(Lines, AppOptionsErrorTest,
                                            std::vector<std::string>{"--capture"}));
 
 } // namespace
-} // namespace tq::ui
+} // namespace tq::app

@@ -1,6 +1,6 @@
 // tq330x log, run as a process on the simulated board.
 
-#include "logtestsupport.h"
+#include "log/logtestsupport.h"
 
 #include <gtest/gtest.h>
 

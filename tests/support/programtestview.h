@@ -1,0 +1,23 @@
+#pragma once
+
+#include "device/program.h"
+
+namespace tq::device {
+
+// The parts inside a program, for the few tests and benchmarks that must set up a state or time
+// a layer that the program's operations do not reach; every other check reads the board.
+class ProgramTestView {
+public:
+    // The port underneath.
+    static port::WindowsVersion &port(Program &program) { return program.m_port; }
+    // The line driver.
+    static bus::LineDriver &lines(Program &program) { return program.m_lines; }
+    // The sensor and switch transfers.
+    static bus::New_SPI_Comms &comms(Program &program) { return program.m_comms; }
+    // The device model's state, writable.
+    static DeviceState &state(Program &program) { return program.m_state; }
+    // The sensor-side functions.
+    static Data_SPI_Functions &data(Program &program) { return program.m_data; }
+};
+
+} // namespace tq::device
