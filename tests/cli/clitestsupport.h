@@ -1,6 +1,14 @@
 #pragma once
 
+#include "tool.h"
+
+#include "port/osversion.h"
+#include "port/recordingport.h"
+#include "sim/simulatedport.h"
 #include "support/files.h"
+
+#include <atomic>
+#include <sstream>
 
 #include <chrono>
 #include <string>
@@ -51,5 +59,29 @@ ProcessResult runTool(const std::vector<std::string> &args);
 
 // The lines of a text, without their line ends.
 std::vector<std::string> lines(const std::string &text);
+
+// The tool run in this process on a simulated board, every port access recorded. A test fixture
+// derives from it to reach the board, the recording and the two output streams.
+class InProcessTool {
+protected:
+    // Runs the tool with args; out and err hold what this run printed.
+    int runTool(const std::vector<std::string> &args)
+    {
+        out.str("");
+        err.str("");
+        Hooks hooks;
+        hooks.port = &recording;
+        hooks.os = &os;
+        hooks.stop = &stop;
+        return run(args, out, err, hooks);
+    }
+
+    sim::SimulatedPort board;
+    port::RecordingPort recording{board};
+    port::FixedVersionSource os{"Linux 6.1.0-test"};
+    std::atomic<bool> stop{false};
+    std::ostringstream out;
+    std::ostringstream err;
+};
 
 } // namespace tq::cli::testing

@@ -62,17 +62,8 @@ const ArgumentPlace kPlaces[] = {
 
 using HostileCase = std::tuple<ArgumentPlace, HostileText>;
 
-class HostileArgumentTest : public ::testing::TestWithParam<HostileCase> {
+class HostileArgumentTest : public ::testing::TestWithParam<HostileCase>, protected InProcessTool {
 protected:
-    int runTool(const std::vector<std::string> &args)
-    {
-        Hooks hooks;
-        hooks.port = &recording;
-        hooks.os = &os;
-        hooks.stop = &stop;
-        return run(args, out, err, hooks);
-    }
-
     // The place's arguments with the text in, and DIR naming the test's folder.
     std::vector<std::string> arguments(const ArgumentPlace &place, const std::string &text) const
     {
@@ -89,12 +80,6 @@ protected:
         return args;
     }
 
-    sim::SimulatedPort board;
-    port::RecordingPort recording{board};
-    port::FixedVersionSource os{"Linux 6.1.0-test"};
-    std::atomic<bool> stop{false};
-    std::ostringstream out;
-    std::ostringstream err;
     TempDir dir;
 };
 
@@ -132,7 +117,7 @@ INSTANTIATE_TEST_SUITE_P(Arguments, HostileArgumentTest,
 TEST(HostileSettleCount, ANumberBeyondTheLargestIsClampedWhateverItsLength)
 {
     for (const std::string &text : {std::string("16777217"), std::string("1e30"),
-                                   std::string(400, '9'), std::string("1e400")}) {
+                                    std::string(400, '9'), std::string("1e400")}) {
         EXPECT_EQ(parseCommandLine({"--settle", text, "status"}).options.settleCount, 16777216.0)
             << text;
     }

@@ -1,6 +1,6 @@
 #include "clitestsupport.h"
-#include "tool.h"
 #include "support/vcdreader.h"
+#include "tool.h"
 
 #include "port/osversion.h"
 #include "port/recordingport.h"
@@ -20,11 +20,11 @@ using sim::BoardEvent;
 using sim::Chip;
 using testsupport::channelRead;
 using testsupport::decodeBoardEvents;
-using testsupport::parseVcd;
-using testsupport::VcdFile;
 using testsupport::limitWrite;
+using testsupport::parseVcd;
 using testsupport::startUpRecord;
 using testsupport::switchWord;
+using testsupport::VcdFile;
 
 constexpr std::int32_t kData = 0x378;
 constexpr std::int32_t kControl = 0x37A;
@@ -49,20 +49,9 @@ sim::EnvironmentSettings fixedSettings()
 }
 
 // The tool run in this process on a simulated board whose record the test reads.
-class ToolTest : public ::testing::Test {
+class ToolTest : public ::testing::Test, protected InProcessTool {
 protected:
     ToolTest() { board.board().environment().setSettings(fixedSettings()); }
-
-    int runTool(const std::vector<std::string> &args)
-    {
-        out.str("");
-        err.str("");
-        Hooks hooks;
-        hooks.port = &recording;
-        hooks.os = &os;
-        hooks.stop = &stop;
-        return run(args, out, err, hooks);
-    }
 
     // The run ended as the window's shut-down ends: 0 to the data register, then to control.
     void expectShutDownLast()
@@ -74,13 +63,6 @@ protected:
         EXPECT_EQ(writes.back().address, kControl);
         EXPECT_EQ(writes.back().value, 0);
     }
-
-    sim::SimulatedPort board;
-    port::RecordingPort recording{board};
-    port::FixedVersionSource os{"Linux 6.1.0-test"};
-    std::atomic<bool> stop{false};
-    std::ostringstream out;
-    std::ostringstream err;
 };
 
 struct DeviceReads {
