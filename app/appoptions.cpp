@@ -55,7 +55,8 @@ std::optional<AppOptions> parseAppOptions(const std::vector<std::string> &argume
         return options;
     }
     std::string reason;
-    const std::optional<board::BoardOption> choice = board::parseBoardOption(options.board, &reason);
+    const std::optional<board::BoardOption> choice =
+        board::parseBoardOption(options.board, &reason);
     if (!choice) {
         return fail("--board " + options.board + ": " + reason);
     }

@@ -10,14 +10,14 @@ namespace tq::app {
 
 // What the window program's command line asks for.
 struct AppOptions {
-    std::string board = "auto"; // the --board text: auto, sim[:...], ppdev[:/dev/parportN]
+    std::string board = "auto";     // the --board text: auto, sim[:...], ppdev[:/dev/parportN]
     board::BoardOption boardChoice; // the board that --board names, as read (not with --help)
-    std::string capturePath;    // --capture FILE.vcd: record the port lines; empty for none
-    bool engineering = false;   // --engineering: show the hidden setup buttons
-    std::string screenshotDir;  // --screenshot DIR: save a picture of each tab and quit
-    std::string commandLine;    // every argument joined by blanks, searched for "/SS"
-    bool help = false;          // --help: print the usage and quit
-    bool version = false;       // --version: print the version and quit
+    std::string capturePath;        // --capture FILE.vcd: record the port lines; empty for none
+    bool engineering = false;       // --engineering: show the hidden setup buttons
+    std::string screenshotDir;      // --screenshot DIR: save a picture of each tab and quit
+    std::string commandLine;        // every argument joined by blanks, searched for "/SS"
+    bool help = false;              // --help: print the usage and quit
+    bool version = false;           // --version: print the version and quit
 };
 
 // Reads the arguments (without the program name). Options may be given as "--name value" or

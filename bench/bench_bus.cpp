@@ -27,10 +27,7 @@ struct Bench {
         program->startUp({});
         program->setSettleCount(0);
     }
-    void choose(std::int16_t code)
-    {
-        program->chooseDevice(code);
-    }
+    void choose(std::int16_t code) { program->chooseDevice(code); }
 
     tq::port::FixedVersionSource os{"Linux bench"};
     tq::port::RecordingMessageSink messages;

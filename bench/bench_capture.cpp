@@ -6,9 +6,9 @@
 #include "device/program.h"
 #include "port/messagesink.h"
 #include "port/osversion.h"
+#include "port/vcdcapture.h"
 #include "sim/simulatedport.h"
 #include "support/programtestview.h"
-#include "port/vcdcapture.h"
 
 #include <benchmark/benchmark.h>
 

@@ -22,14 +22,14 @@ public:
 
 // The options given before the command.
 struct GlobalOptions {
-    board::BoardOption board;                    // --board (default auto)
+    board::BoardOption board;                      // --board (default auto)
     double settleCount = bus::kDefaultSettleCount; // --settle
-    std::optional<std::uint16_t> switchOptions; // --options
-    std::optional<std::string> capturePath;     // --capture
-    bool json = false;                          // --json
-    bool requireBoard = false;                  // --require-board
-    bool help = false;                          // --help
-    bool version = false;                       // --version
+    std::optional<std::uint16_t> switchOptions;    // --options
+    std::optional<std::string> capturePath;        // --capture
+    bool json = false;                             // --json
+    bool requireBoard = false;                     // --require-board
+    bool help = false;                             // --help
+    bool version = false;                          // --version
 };
 
 // The option bits of the switch word that the board's setup can change.

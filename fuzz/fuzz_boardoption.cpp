@@ -8,8 +8,8 @@
 
 namespace {
 
-using tq::fuzz::require;
 using tq::board::BoardOption;
+using tq::fuzz::require;
 using tq::sim::Chip;
 
 bool isParportPath(const std::string &path)

@@ -201,14 +201,15 @@ std::unique_ptr<port::PortLibrary> openBoard(const BoardOption &option)
     return openBoard(option, port::PpdevRoots());
 }
 
-std::unique_ptr<port::PortLibrary> openBoard(const BoardOption &option, const port::PpdevRoots &roots)
+std::unique_ptr<port::PortLibrary> openBoard(const BoardOption &option,
+                                             const port::PpdevRoots &roots)
 {
     switch (option.kind) {
     case BoardOption::Kind::Simulated:
         return std::make_unique<sim::SimulatedPort>(sim::Environment(option.simSettings),
-                                               option.simBoardAbsent
-                                                   ? sim::SimulatedPort::Connector::Empty
-                                                   : sim::SimulatedPort::Connector::Board);
+                                                    option.simBoardAbsent
+                                                        ? sim::SimulatedPort::Connector::Empty
+                                                        : sim::SimulatedPort::Connector::Board);
     case BoardOption::Kind::Ppdev:
         return ppdev(option.devicePath, roots);
     case BoardOption::Kind::Auto:

@@ -28,7 +28,8 @@ std::optional<BoardOption> parseBoardOption(const std::string &text, std::string
 // simulated board otherwise.
 std::unique_ptr<port::PortLibrary> openBoard(const BoardOption &option);
 // The same with the /dev, /proc and /sys roots of the ppdev backend given (tests).
-std::unique_ptr<port::PortLibrary> openBoard(const BoardOption &option, const port::PpdevRoots &roots);
+std::unique_ptr<port::PortLibrary> openBoard(const BoardOption &option,
+                                             const port::PpdevRoots &roots);
 
 // The usage text of the option, for help and error messages.
 inline constexpr const char *kBoardOptionUsage =

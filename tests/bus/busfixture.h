@@ -6,8 +6,8 @@
 #include "port/osversion.h"
 #include "port/portlibrary.h"
 #include "port/recordingport.h"
-#include "sim/simulatedport.h"
 #include "port/windowsversion.h"
+#include "sim/simulatedport.h"
 
 #include <gtest/gtest.h>
 

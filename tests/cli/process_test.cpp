@@ -19,10 +19,10 @@ using sim::Chip;
 using testsupport::channelRead;
 using testsupport::decodeBoardEvents;
 using testsupport::parseVcd;
-using testsupport::VcdFile;
-using testsupport::withoutErrors;
 using testsupport::startUpRecord;
 using testsupport::switchWord;
+using testsupport::VcdFile;
+using testsupport::withoutErrors;
 
 struct ReadCase {
     const char *name;

@@ -6,9 +6,9 @@
 #include "port/messagesink.h"
 #include "port/osversion.h"
 #include "port/recordingport.h"
+#include "sim/evalboard.h"
 #include "sim/simulatedport.h"
 #include "support/programtestview.h"
-#include "sim/evalboard.h"
 
 #include <gtest/gtest.h>
 
@@ -50,10 +50,7 @@ protected:
     }
     EvalBoard &board() { return simulated.board(); }
     // Selects the device and routes the board to it, as choosing it in the window does.
-    void choose(std::int16_t code)
-    {
-        program.chooseDevice(code);
-    }
+    void choose(std::int16_t code) { program.chooseDevice(code); }
 
     tq::sim::SimulatedPort simulated{tq::sim::Environment(fixedSurroundings())};
     tq::port::RecordingPort recorder{simulated};

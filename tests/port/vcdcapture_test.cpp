@@ -6,8 +6,8 @@
 #include "port/messagesink.h"
 #include "port/osversion.h"
 #include "port/recordingport.h"
-#include "sim/simulatedport.h"
 #include "port/vcdcapture.h"
+#include "sim/simulatedport.h"
 
 #include <gtest/gtest.h>
 

@@ -5,10 +5,10 @@
 #include "device/program.h"
 #include "port/messagesink.h"
 #include "port/osversion.h"
-#include "sim/simulatedport.h"
-#include "support/programtestview.h"
 #include "sim/environment.h"
 #include "sim/evalboard.h"
+#include "sim/simulatedport.h"
+#include "support/programtestview.h"
 #include "widgets/lineargauge.h"
 #include "widgets/stripchart.h"
 
@@ -80,10 +80,7 @@ protected:
     }
     tq::sim::EvalBoard &board() { return simulated.board(); }
     // Selects the device and routes the board to it, as the window's device choice does.
-    void choose(std::int16_t code)
-    {
-        program.chooseDevice(code);
-    }
+    void choose(std::int16_t code) { program.chooseDevice(code); }
     void ticks(int n)
     {
         for (int i = 0; i < n; ++i)

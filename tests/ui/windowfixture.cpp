@@ -27,9 +27,9 @@ void WindowTest::start(const StartOptions &options)
     m_recording.reset();
     m_messages.clear();
     m_port = std::make_unique<sim::SimulatedPort>(sim::Environment(fixedSettings()),
-                                                   options.boardAbsent
-                                                       ? sim::SimulatedPort::Connector::Empty
-                                                       : sim::SimulatedPort::Connector::Board);
+                                                  options.boardAbsent
+                                                      ? sim::SimulatedPort::Connector::Empty
+                                                      : sim::SimulatedPort::Connector::Board);
     port::PortLibrary *library = m_port.get();
     if (options.recordPort) {
         m_recording = std::make_unique<port::RecordingPort>(*m_port);
