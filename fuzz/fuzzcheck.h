@@ -41,8 +41,10 @@ public:
     {
         unsigned char raw[sizeof(T)] = {};
         const std::size_t n = m_size - m_pos < sizeof(T) ? m_size - m_pos : sizeof(T);
-        std::memcpy(raw, m_data + m_pos, n);
-        m_pos += n;
+        if (n > 0) { // an empty input may come with no buffer at all
+            std::memcpy(raw, m_data + m_pos, n);
+            m_pos += n;
+        }
         T value;
         std::memcpy(&value, raw, sizeof(T));
         return value;
