@@ -42,13 +42,14 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     ui::setUpApplication();
 
-    std::unique_ptr<port::PortLibrary> backend;
+    board::OpenedBoard opened;
     try {
-        backend = board::openBoard(options->boardChoice);
+        opened = board::openBoard(options->boardChoice);
     } catch (const std::exception &e) {
         std::fprintf(stderr, "tq330x-eval: cannot open the board: %s\n", e.what());
         return 1;
     }
+    const std::unique_ptr<port::PortLibrary> &backend = opened.port;
     if (!backend) {
         std::fprintf(stderr, "tq330x-eval: cannot open the board '%s'\n", options->board.c_str());
         return 1;

@@ -27,7 +27,7 @@ int Session::start(const std::string &commandLine)
 {
     port::PortLibrary *library = m_hooks.port;
     if (library == nullptr) {
-        m_board = board::openBoard(m_options.board);
+        m_board = board::openBoard(m_options.board).port;
         if (!m_board) {
             m_err << "tq330x: the board cannot be opened\n";
             return 1;

@@ -148,11 +148,23 @@ bool parseSimSettings(std::string_view list, BoardOption &option, std::string *w
 }
 
 // The ppdev backend for path, its notes printed on standard error.
-std::unique_ptr<port::PortLibrary> ppdev(const std::string &path, const port::PpdevRoots &roots)
+OpenedBoard ppdev(const std::string &path, const port::PpdevRoots &roots)
 {
     auto port = std::make_unique<port::PpdevPort>(path, roots);
     port->setNoteSink([](const std::string &line) { std::cerr << line << '\n'; });
-    return port;
+    return {std::move(port), nullptr};
+}
+
+// The simulated board with its settings and faults, and its bench.
+OpenedBoard simulated(const BoardOption &option)
+{
+    auto port = std::make_unique<sim::SimulatedPort>(sim::Environment(option.simSettings),
+                                                     option.simBoardAbsent
+                                                         ? sim::SimulatedPort::Connector::Empty
+                                                         : sim::SimulatedPort::Connector::Board);
+    port->board().setFaults(option.simFaults);
+    auto bench = std::make_unique<sim::Bench>(*port);
+    return {std::move(port), std::move(bench)};
 }
 
 } // namespace
@@ -196,20 +208,16 @@ std::optional<BoardOption> parseBoardOption(const std::string &text, std::string
     return failure(error, "unknown board \"" + kind + "\"; use " + kBoardOptionUsage);
 }
 
-std::unique_ptr<port::PortLibrary> openBoard(const BoardOption &option)
+OpenedBoard openBoard(const BoardOption &option)
 {
     return openBoard(option, port::PpdevRoots());
 }
 
-std::unique_ptr<port::PortLibrary> openBoard(const BoardOption &option,
-                                             const port::PpdevRoots &roots)
+OpenedBoard openBoard(const BoardOption &option, const port::PpdevRoots &roots)
 {
     switch (option.kind) {
     case BoardOption::Kind::Simulated:
-        return std::make_unique<sim::SimulatedPort>(sim::Environment(option.simSettings),
-                                                    option.simBoardAbsent
-                                                        ? sim::SimulatedPort::Connector::Empty
-                                                        : sim::SimulatedPort::Connector::Board);
+        return simulated(option);
     case BoardOption::Kind::Ppdev:
         return ppdev(option.devicePath, roots);
     case BoardOption::Kind::Auto:
@@ -219,7 +227,7 @@ std::unique_ptr<port::PortLibrary> openBoard(const BoardOption &option,
     if (std::filesystem::exists(roots.dev + "/parport0", error)) {
         return ppdev("/dev/parport0", roots);
     }
-    return std::make_unique<sim::SimulatedPort>(sim::Environment());
+    return simulated(BoardOption());
 }
 
 } // namespace tq::board

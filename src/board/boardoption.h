@@ -2,7 +2,9 @@
 
 #include "port/portlibrary.h"
 #include "port/ppdevport.h"
+#include "sim/bench.h"
 #include "sim/environment.h"
+#include "sim/evalboard.h"
 
 #include <memory>
 #include <optional>
@@ -19,6 +21,14 @@ struct BoardOption {
     std::string devicePath;               // Ppdev: the device, "/dev/parport0" unless given
     sim::EnvironmentSettings simSettings; // Simulated: the values fixed after "sim:"
     bool simBoardAbsent = false;          // Simulated: "board=absent"
+    sim::BoardFaults simFaults;           // Simulated: the faults given
+};
+
+// An opened backend and, for the simulated board, its bench. The bench refers to the port and
+// is destroyed first.
+struct OpenedBoard {
+    std::unique_ptr<port::PortLibrary> port;
+    std::unique_ptr<sim::Bench> bench; // null for a real port
 };
 
 // Reads the option text; on a malformed text returns nullopt and puts the reason in *error.
@@ -26,10 +36,9 @@ std::optional<BoardOption> parseBoardOption(const std::string &text, std::string
 
 // Makes the backend that the option names; "auto" takes ppdev when /dev/parport0 exists and the
 // simulated board otherwise.
-std::unique_ptr<port::PortLibrary> openBoard(const BoardOption &option);
+OpenedBoard openBoard(const BoardOption &option);
 // The same with the /dev, /proc and /sys roots of the ppdev backend given (tests).
-std::unique_ptr<port::PortLibrary> openBoard(const BoardOption &option,
-                                             const port::PpdevRoots &roots);
+OpenedBoard openBoard(const BoardOption &option, const port::PpdevRoots &roots);
 
 // The usage text of the option, for help and error messages.
 inline constexpr const char *kBoardOptionUsage =

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
 #include <cstdio>
 #include <utility>
 
@@ -40,6 +41,14 @@ bool fell(std::uint8_t before, std::uint8_t after, std::uint8_t mask)
 bool framed(Chip chip, std::uint8_t data, std::uint8_t control)
 {
     return !(data & kSensorWriteLine) && (chip != Chip::TQ3302 || (control & kSensorSelect));
+}
+
+// The TQ3302 input number read at an address: 3 "Vin1", 4 "Vin2", 1 "Vin3", 2 "Vin4"; 0 for
+// any other address.
+int tq3302InputAt(int address)
+{
+    static constexpr int kInputAtAddress[] = {0, 3, 4, 1, 2};
+    return address >= 1 && address <= 4 ? kInputAtAddress[address] : 0;
 }
 
 int countUp(int n)
@@ -109,7 +118,7 @@ void EvalBoard::linesChanged(std::uint8_t oldData, std::uint8_t oldControl)
     // Sensor lines reach only the routed chips; their edges are judged with the routing that
     // held before this write.
     for (Chip chip : kChips) {
-        if (state(chip).routed)
+        if (state(chip).routed && !missing(chip))
             chipLinesChanged(chip, oldData, oldControl);
     }
     switchLinesChanged(oldData, oldControl);
@@ -262,7 +271,7 @@ void EvalBoard::chipReadClock(Chip chip)
         }
         s.limit = s.limitBefore;
         s.phase = ChipState::Phase::Reading;
-        s.code = channelCode(chip, static_cast<int>(s.word));
+        s.code = convert(chip, static_cast<int>(s.word));
         s.clocks = 1;
         s.fault.clear();
         break;
@@ -419,7 +428,8 @@ bool EvalBoard::sensorDataIn() const
     bool level = true; // pulled up: nobody driving reads 1
     for (Chip chip : kChips) {
         const ChipState &s = state(chip);
-        if (!s.routed || s.phase != ChipState::Phase::Reading || !chipSelected(chip))
+        if (!s.routed || missing(chip) || s.phase != ChipState::Phase::Reading ||
+            !chipSelected(chip))
             continue;
         if (s.clocks >= 1 && s.clocks <= kReadClocks)
             level = level && ((s.code >> (kReadClocks - s.clocks)) & 1);
@@ -429,6 +439,8 @@ bool EvalBoard::sensorDataIn() const
 
 bool EvalBoard::switchDataIn() const
 {
+    if (m_faults.readbackStuck)
+        return false;
     if ((m_data & kSwitchFrame) || m_switchBits >= kSwitchBits)
         return true;
     return (m_latched >> (kSwitchBits - 1 - m_switchBits)) & 1;
@@ -515,6 +527,32 @@ std::uint16_t EvalBoard::latchedSwitchWord() const
     return m_latched;
 }
 
+void EvalBoard::setFaults(const BoardFaults &faults)
+{
+    for (Chip chip : kChips) {
+        const auto index = static_cast<std::size_t>(chip);
+        if (faults.missing[index] != m_faults.missing[index]) {
+            resetChip(state(chip));
+            state(chip).limit = -1;
+            state(chip).limitBefore = -1;
+        }
+    }
+    m_faults = faults;
+    if (!std::isfinite(m_faults.noiseMillivolts) || m_faults.noiseMillivolts < 0.0)
+        m_faults.noiseMillivolts = 0.0;
+}
+
+int EvalBoard::convert(Chip chip, int address)
+{
+    const bool input = address != 0 && address != 7 && hasChannel(chip, address);
+    if (!input || m_faults.noiseMillivolts <= 0.0 || !inputPowered(chip, address))
+        return channelCode(chip, address);
+    // Noise is an error on the voltage before the converter, so it is added to the exact input
+    // and rounded with it; an input switched off stays at 0.
+    std::normal_distribution<double> error(0.0, m_faults.noiseMillivolts / 1000.0);
+    return Environment::voltageCode(inputVolts(chip, address) + error(m_noise));
+}
+
 int EvalBoard::limitCode(Chip chip) const
 {
     return state(chip).limit;
@@ -570,14 +608,21 @@ int EvalBoard::channelCode(Chip chip, int address) const
                               (chip == Chip::TQ3302 && (m_latched & kOptionRefTQ3302));
         return external ? kReferenceCode : kReferenceCodeWithoutExternal;
     }
+    return inputPowered(chip, address) ? Environment::voltageCode(inputVolts(chip, address)) : 0;
+}
+
+double EvalBoard::inputVolts(Chip chip, int address) const
+{
     if (chip == Chip::TQ3303)
-        return (m_latched & kOptionAin12) ? Environment::voltageCode(m_environment.tq3303Input())
-                                          : 0;
-    // TQ3302: address 3 "Vin1", 4 "Vin2", 1 "Vin3", 2 "Vin4".
-    static constexpr int kInputAtAddress[] = {0, 3, 4, 1, 2};
-    const int number = kInputAtAddress[address];
-    const std::uint16_t power = number <= 2 ? kOptionAin12 : kOptionAin34;
-    return (m_latched & power) ? Environment::voltageCode(m_environment.tq3302Input(number)) : 0;
+        return m_environment.tq3303Input();
+    return m_environment.tq3302Input(tq3302InputAt(address));
+}
+
+bool EvalBoard::inputPowered(Chip chip, int address) const
+{
+    if (chip == Chip::TQ3303)
+        return (m_latched & kOptionAin12) != 0;
+    return (m_latched & (tq3302InputAt(address) <= 2 ? kOptionAin12 : kOptionAin34)) != 0;
 }
 
 void EvalBoard::setRecordLimit(std::size_t limit)

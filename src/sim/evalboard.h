@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,22 @@ struct BoardEvent {
     std::string detail;           // ProtocolError: what was wrong
 
     bool operator==(const BoardEvent &) const = default;
+};
+
+// Faults that the board can be given, each switchable while it runs.
+struct BoardFaults {
+    // Per chip (indexed by Chip): the chip is not on the board. It decodes nothing, records
+    // nothing and never drives the data-in line, so its reads give 1023; put back, it starts as
+    // after power-up (no limit received).
+    std::array<bool, 3> missing{};
+    // Noise on the analog inputs: a normally distributed error of this rms, in millivolts, added
+    // to the input voltage at every conversion (not to the temperature or the reference).
+    double noiseMillivolts = 0.0;
+    // The switch's read-back line is stuck low: every bit read back from the switch is 0, while
+    // the switch itself still latches words and routes the chips.
+    bool readbackStuck = false;
+
+    bool operator==(const BoardFaults &) const = default;
 };
 
 // The evaluation board at the connector: the analog switch and the three chips, decoded from
@@ -143,6 +160,14 @@ public:
     // How many events were dropped from the front of the record so far.
     std::size_t droppedEvents() const { return m_dropped; }
 
+    // The faults in force (none by default).
+    const BoardFaults &faults() const { return m_faults; }
+    // Puts faults in force from the next line change or read on; a chip that goes missing or
+    // comes back is reset and forgets its limit. Negative or non-finite noise counts as none.
+    void setFaults(const BoardFaults &faults);
+    // Seeds the noise generator (tests that need a repeatable sequence).
+    void seedNoise(std::uint32_t seed) { m_noise.seed(seed); }
+
 private:
     // A chip's view of the serial protocol.
     struct ChipState {
@@ -180,6 +205,10 @@ private:
     void resetChip(ChipState &state);
     bool chipSelected(Chip chip) const;
     bool sensorDataIn() const;
+    int convert(Chip chip, int address);
+    double inputVolts(Chip chip, int address) const;
+    bool inputPowered(Chip chip, int address) const;
+    bool missing(Chip chip) const { return m_faults.missing[static_cast<std::size_t>(chip)]; }
     bool switchDataIn() const;
     std::size_t append(BoardEvent event);
     void protocolError(std::string detail);
@@ -198,6 +227,8 @@ private:
     std::vector<BoardEvent> m_record;
     std::size_t m_recordLimit = kDefaultRecordLimit;
     std::size_t m_dropped = 0;
+    BoardFaults m_faults;
+    std::mt19937 m_noise{0x7A3301u};
 };
 
 } // namespace tq::sim

@@ -41,6 +41,8 @@ public:
     // Unplugs the board (Empty) or plugs it back in (Board) while the port stays in use; a board
     // plugged back in sees the data and control lines as the port holds them then.
     void setConnector(Connector connector);
+    // What is plugged in now.
+    Connector connector() const { return m_connector; }
 
 private:
     sim::EvalBoard m_board;

@@ -84,7 +84,7 @@ TEST_P(SimBoardPresence, BoardKeySaysWhetherTheConnectorHasTheBoard)
     const auto option = parseBoardOption(GetParam().text, &error);
     ASSERT_TRUE(option) << error;
     EXPECT_EQ(option->simBoardAbsent, GetParam().absent);
-    EXPECT_EQ(tq::board::openBoard(*option)->description(), GetParam().description);
+    EXPECT_EQ(tq::board::openBoard(*option).port->description(), GetParam().description);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -142,7 +142,7 @@ TEST(OpenBoard, SimIsTheSimulatedBoard)
 {
     BoardOption option;
     option.kind = BoardOption::Kind::Simulated;
-    EXPECT_EQ(tq::board::openBoard(option)->description(), "Simulated board");
+    EXPECT_EQ(tq::board::openBoard(option).port->description(), "Simulated board");
 }
 
 TEST(OpenBoard, PpdevIsThePortNamed)
@@ -150,7 +150,7 @@ TEST(OpenBoard, PpdevIsThePortNamed)
     BoardOption option;
     option.kind = BoardOption::Kind::Ppdev;
     option.devicePath = "/dev/parport3";
-    EXPECT_EQ(tq::board::openBoard(option)->description(), "/dev/parport3");
+    EXPECT_EQ(tq::board::openBoard(option).port->description(), "/dev/parport3");
 }
 
 TEST(OpenBoard, AutoTakesThePortWhenParport0Exists)
@@ -159,11 +159,11 @@ TEST(OpenBoard, AutoTakesThePortWhenParport0Exists)
     tq::port::PpdevRoots roots;
     roots.dev = tree.mkdir("dev");
     BoardOption option;
-    EXPECT_EQ(tq::board::openBoard(option, roots)->description(), "Simulated board");
+    EXPECT_EQ(tq::board::openBoard(option, roots).port->description(), "Simulated board");
     tree.write("dev/parport1", "");
-    EXPECT_EQ(tq::board::openBoard(option, roots)->description(), "Simulated board");
+    EXPECT_EQ(tq::board::openBoard(option, roots).port->description(), "Simulated board");
     tree.write("dev/parport0", "");
-    EXPECT_EQ(tq::board::openBoard(option, roots)->description(), "/dev/parport0");
+    EXPECT_EQ(tq::board::openBoard(option, roots).port->description(), "/dev/parport0");
 }
 
 } // namespace
