@@ -133,8 +133,7 @@ bool Bench::boardAbsent() const
 
 void Bench::setBoardAbsent(bool absent)
 {
-    m_port.setConnector(absent ? SimulatedPort::Connector::Empty
-                               : SimulatedPort::Connector::Board);
+    m_port.setConnector(absent ? SimulatedPort::Connector::Empty : SimulatedPort::Connector::Board);
 }
 
 bool Bench::chipMissing(Chip chip) const
