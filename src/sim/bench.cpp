@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 
 namespace tq::sim {
 
@@ -20,13 +19,6 @@ double clamped(double value, double lo, double hi)
 int tq3302Number(Input input)
 {
     return input == Input::Tq3303Vin ? 0 : static_cast<int>(input) + 1;
-}
-
-std::string hex(unsigned value, int digits)
-{
-    char text[16];
-    std::snprintf(text, sizeof text, "0x%0*X", digits, value);
-    return text;
 }
 
 } // namespace

@@ -56,14 +56,14 @@ int countUp(int n)
     return n < INT_MAX ? n + 1 : n;
 }
 
+} // namespace
+
 std::string hex(unsigned value, int digits)
 {
     char text[16];
     std::snprintf(text, sizeof text, "0x%0*X", digits, value);
     return text;
 }
-
-} // namespace
 
 const char *chipName(Chip chip)
 {

@@ -16,6 +16,8 @@ enum class Chip { TQ3301, TQ3302, TQ3303 };
 
 // The chip's name as the program shows it ("TQ3301" ...).
 const char *chipName(Chip chip);
+// "0x" and the value in upper-case hexadecimal, at least `digits` digits (the record's texts).
+std::string hex(unsigned value, int digits);
 
 // One thing the board decoded from the lines.
 struct BoardEvent {
