@@ -2,10 +2,13 @@
 
 #include "sim/simulatedport.h"
 
+#include <array>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <iostream>
+#include <iterator>
 #include <string_view>
 #include <system_error>
 
@@ -55,89 +58,191 @@ bool isParportPath(std::string_view path)
     return true;
 }
 
-// Slots of the sim keys, in the order temp, vin1..vin4, vin, board.
-constexpr int kTempSlot = 0;
-constexpr int kVinSlot = 5;
-constexpr int kBoardSlot = 6;
-constexpr int kSimSlots = 7;
+// The sim keys. Each is given at most once, but "missing" once per chip.
+enum class SimKey { Temp, Vin1, Vin2, Vin3, Vin4, Vin, Board, Missing, Noise, Readback };
 
-// The slot of a sim key; -1 for an unknown key.
-int simSlot(const std::string &key)
+struct SimKeyName {
+    const char *name;
+    SimKey key;
+};
+
+// The keys by name, in the order the messages list them.
+constexpr SimKeyName kSimKeys[] = {{"temp", SimKey::Temp},   {"vin1", SimKey::Vin1},
+                                   {"vin2", SimKey::Vin2},   {"vin3", SimKey::Vin3},
+                                   {"vin4", SimKey::Vin4},   {"vin", SimKey::Vin},
+                                   {"board", SimKey::Board}, {"missing", SimKey::Missing},
+                                   {"noise", SimKey::Noise}, {"readback", SimKey::Readback}};
+constexpr std::size_t kSimKeyCount = std::size(kSimKeys);
+
+// The key of a name; nullopt for an unknown name.
+std::optional<SimKey> simKey(std::string_view name)
 {
-    if (key == "temp") {
-        return kTempSlot;
+    for (const SimKeyName &entry : kSimKeys) {
+        if (name == entry.name) {
+            return entry.key;
+        }
     }
-    if (key == "vin") {
-        return kVinSlot;
-    }
-    if (key == "board") {
-        return kBoardSlot;
-    }
-    if (key.size() == 4 && key.compare(0, 3, "vin") == 0 && key[3] >= '1' && key[3] <= '4') {
-        return key[3] - '0';
-    }
-    return -1;
+    return std::nullopt;
 }
 
-// Sets the setting in slot from its text: "present" or "absent" for the board, a number for the
-// others.
-bool applySimSetting(int slot, const std::string &key, std::string_view text, BoardOption &option,
-                     std::string *why)
+// The items' words separated by commas, with last ("and", "or") before the final one.
+template <typename Range, typename Word>
+std::string listed(const Range &items, Word word, const char *last)
 {
-    if (slot == kBoardSlot) {
-        if (text != "present" && text != "absent") {
-            *why =
-                "the sim setting \"board\" is present or absent, not \"" + std::string(text) + "\"";
-            return false;
+    std::string text;
+    const std::size_t count = std::size(items);
+    std::size_t index = 0;
+    for (const auto &item : items) {
+        if (index > 0) {
+            text += index + 1 == count ? last : ", ";
         }
-        option.simBoardAbsent = text == "absent";
-        return true;
+        text += word(item);
+        ++index;
     }
+    return text;
+}
+
+// The message for a key whose value is not what it takes.
+std::string badValue(std::string_view key, const std::string &takes, std::string_view text)
+{
+    return "the sim setting \"" + std::string(key) + "\" " + takes + ", not \"" +
+           std::string(text) + "\"";
+}
+
+// A number in the style of the messages: no trailing zeros.
+std::string shortNumber(double value)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", value);
+    return text;
+}
+
+// Reads a two-way key: false for off, true for on.
+std::optional<bool> parseSwitch(std::string_view key, std::string_view text, const char *off,
+                                const char *on, std::string *why)
+{
+    if (text == off || text == on) {
+        return text == on;
+    }
+    *why = badValue(key, "is " + std::string(off) + " or " + on, text);
+    return std::nullopt;
+}
+
+// Takes the chip that "missing" names off the board; the same chip twice is refused.
+bool applyMissing(std::string_view text, BoardOption &option, std::string *why)
+{
+    const std::optional<sim::Chip> chip = sim::chipFromName(std::string(text));
+    if (!chip) {
+        *why = badValue("missing", "is the chip " + listed(sim::kBoardChips, sim::chipName, " or "),
+                        text);
+        return false;
+    }
+    bool &missing = option.simFaults.missing[static_cast<std::size_t>(*chip)];
+    if (missing) {
+        *why = "the sim setting \"missing=" + std::string(text) + "\" is given twice";
+        return false;
+    }
+    missing = true;
+    return true;
+}
+
+// Sets the input noise, an rms in millivolts from 0 to the largest the board takes.
+bool applyNoise(std::string_view text, BoardOption &option, std::string *why)
+{
+    const std::optional<double> value = parseValue(text);
+    if (!value || *value < 0.0 || *value > sim::Bench::kMaxNoiseMillivolts) {
+        *why = badValue("noise",
+                        "is an rms in millivolts from 0 to " +
+                            shortNumber(sim::Bench::kMaxNoiseMillivolts),
+                        text);
+        return false;
+    }
+    option.simFaults.noiseMillivolts = *value;
+    return true;
+}
+
+// Fixes the temperature or an input at the number in text.
+bool applyValue(SimKey key, std::string_view name, std::string_view text, BoardOption &option,
+                std::string *why)
+{
     const std::optional<double> value = parseValue(text);
     if (!value) {
-        *why = "the sim setting \"" + key + "\" needs a number, not \"" + std::string(text) + "\"";
+        *why = badValue(name, "needs a number", text);
         return false;
     }
     sim::EnvironmentSettings &settings = option.simSettings;
-    if (slot == kTempSlot) {
+    if (key == SimKey::Temp) {
         settings.temperature = *value;
-    } else if (slot == kVinSlot) {
+    } else if (key == SimKey::Vin) {
         settings.tq3303In = *value;
     } else {
-        settings.tq3302In[static_cast<std::size_t>(slot - 1)] = *value;
+        settings.tq3302In[static_cast<std::size_t>(key) - static_cast<std::size_t>(SimKey::Vin1)] =
+            *value;
     }
     return true;
 }
 
-// Fills the simulated board's settings from "key=value,key=value".
+// Applies one setting from its text.
+bool applySimSetting(SimKey key, std::string_view name, std::string_view text, BoardOption &option,
+                     std::string *why)
+{
+    std::optional<bool> on;
+    switch (key) {
+    case SimKey::Board:
+        on = parseSwitch(name, text, "present", "absent", why);
+        option.simBoardAbsent = on.value_or(false);
+        return on.has_value();
+    case SimKey::Readback:
+        on = parseSwitch(name, text, "free", "stuck", why);
+        option.simFaults.readbackStuck = on.value_or(false);
+        return on.has_value();
+    case SimKey::Missing:
+        return applyMissing(text, option, why);
+    case SimKey::Noise:
+        return applyNoise(text, option, why);
+    default:
+        return applyValue(key, name, text, option, why);
+    }
+}
+
+// Reads one "key=value" into the option; seen marks the keys given so far.
+bool parseSimItem(std::string_view item, std::array<bool, kSimKeyCount> &seen, BoardOption &option,
+                  std::string *why)
+{
+    const auto equals = item.find('=');
+    if (item.empty()) {
+        *why = "an empty setting in \"sim:\"; settings are key=value separated by commas";
+        return false;
+    }
+    if (equals == std::string_view::npos) {
+        *why = "the sim setting \"" + std::string(item) + "\" has no value (key=value)";
+        return false;
+    }
+    const std::string_view name = item.substr(0, equals);
+    const std::optional<SimKey> key = simKey(name);
+    if (!key) {
+        *why = "unknown sim setting \"" + std::string(name) + "\"; the settings are " +
+               listed(
+                   kSimKeys, [](const SimKeyName &k) { return k.name; }, " and ");
+        return false;
+    }
+    // "missing" may come once per chip, which applyMissing checks.
+    bool &given = seen[static_cast<std::size_t>(*key)];
+    if (given && *key != SimKey::Missing) {
+        *why = "the sim setting \"" + std::string(name) + "\" is given twice";
+        return false;
+    }
+    given = true;
+    return applySimSetting(*key, name, item.substr(equals + 1), option, why);
+}
+
+// Fills the simulated board's settings and faults from "key=value,key=value".
 bool parseSimSettings(std::string_view list, BoardOption &option, std::string *why)
 {
-    bool seen[kSimSlots] = {};
+    std::array<bool, kSimKeyCount> seen{};
     while (true) {
         const auto comma = list.find(',');
-        const std::string_view item = list.substr(0, comma);
-        const auto equals = item.find('=');
-        if (item.empty()) {
-            *why = "an empty setting in \"sim:\"; settings are key=value separated by commas";
-            return false;
-        }
-        if (equals == std::string_view::npos) {
-            *why = "the sim setting \"" + std::string(item) + "\" has no value (key=value)";
-            return false;
-        }
-        const std::string key(item.substr(0, equals));
-        const int slot = simSlot(key);
-        if (slot < 0) {
-            *why = "unknown sim setting \"" + key +
-                   "\"; the settings are temp, vin1, vin2, vin3, vin4, vin and board";
-            return false;
-        }
-        if (seen[slot]) {
-            *why = "the sim setting \"" + key + "\" is given twice";
-            return false;
-        }
-        seen[slot] = true;
-        if (!applySimSetting(slot, key, item.substr(equals + 1), option, why)) {
+        if (!parseSimItem(list.substr(0, comma), seen, option, why)) {
             return false;
         }
         if (comma == std::string_view::npos) {

@@ -14,7 +14,9 @@ namespace tq::board {
 
 // The --board option shared by both programs: "auto", "sim[:key=value,...]" or
 // "ppdev[:/dev/parportN]". sim keys: temp (°C), vin1..vin4 (TQ3302 inputs), vin (TQ3303 input),
-// board (present or absent: the port with no board on it).
+// board (present or absent: the port with no board on it), and the faults: missing (a chip off
+// the board, once per chip), noise (rms millivolts on every input conversion, 0 to
+// sim::Bench::kMaxNoiseMillivolts) and readback (free or stuck: the switch's read-back line low).
 struct BoardOption {
     enum class Kind { Auto, Simulated, Ppdev };
     Kind kind = Kind::Auto;
@@ -42,6 +44,7 @@ OpenedBoard openBoard(const BoardOption &option, const port::PpdevRoots &roots);
 
 // The usage text of the option, for help and error messages.
 inline constexpr const char *kBoardOptionUsage =
-    "auto | sim[:temp=C,vin1=V,vin2=V,vin3=V,vin4=V,vin=V,board=absent] | ppdev[:/dev/parportN]";
+    "auto | sim[:temp=C,vin1=V,vin2=V,vin3=V,vin4=V,vin=V,board=absent,missing=CHIP,noise=MV,"
+    "readback=stuck] | ppdev[:/dev/parportN]";
 
 } // namespace tq::board

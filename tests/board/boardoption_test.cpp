@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -94,6 +95,55 @@ INSTANTIATE_TEST_SUITE_P(
                       PresenceCase{"sim:board=absent", true, "Simulated port"},
                       PresenceCase{"sim:temp=30,board=absent,vin=1", true, "Simulated port"}));
 
+struct FaultCase {
+    const char *text;
+    std::array<bool, 3> missing; // TQ3301, TQ3302, TQ3303
+    double noiseMillivolts;
+    bool readbackStuck;
+};
+
+void PrintTo(const FaultCase &c, std::ostream *os)
+{
+    *os << tq::testsupport::quoted(c.text);
+}
+
+class SimFaults : public ::testing::TestWithParam<FaultCase> {};
+
+TEST_P(SimFaults, FaultKeysPutTheirFaultsOnTheBoard)
+{
+    const FaultCase &c = GetParam();
+    std::string error;
+    const auto option = parseBoardOption(c.text, &error);
+    ASSERT_TRUE(option) << error;
+    EXPECT_EQ(option->simFaults.missing, c.missing);
+    EXPECT_EQ(option->simFaults.noiseMillivolts, c.noiseMillivolts);
+    EXPECT_EQ(option->simFaults.readbackStuck, c.readbackStuck);
+    EXPECT_FALSE(option->simBoardAbsent);
+    // The board that opens has them in force.
+    const tq::board::OpenedBoard opened = tq::board::openBoard(*option);
+    ASSERT_TRUE(opened.bench);
+    EXPECT_EQ(opened.bench->chipMissing(tq::sim::Chip::TQ3302), c.missing[1]);
+    EXPECT_EQ(opened.bench->noise(), c.noiseMillivolts);
+    EXPECT_EQ(opened.bench->readbackStuck(), c.readbackStuck);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, SimFaults,
+    ::testing::Values(
+        FaultCase{"sim", {}, 0.0, false},
+        FaultCase{"sim:missing=TQ3302", {false, true, false}, 0.0, false},
+        FaultCase{"sim:missing=TQ3301,missing=TQ3303", {true, false, true}, 0.0, false},
+        FaultCase{"sim:missing=TQ3303,temp=20,missing=TQ3302,missing=TQ3301",
+                  {true, true, true},
+                  0.0,
+                  false},
+        FaultCase{"sim:noise=20", {}, 20.0, false}, FaultCase{"sim:noise=0", {}, 0.0, false},
+        FaultCase{"sim:noise=+0.5", {}, 0.5, false}, FaultCase{"sim:noise=2500", {}, 2500.0, false},
+        FaultCase{"sim:readback=stuck", {}, 0.0, true},
+        FaultCase{"sim:readback=free", {}, 0.0, false},
+        FaultCase{
+            "sim:vin1=1,missing=TQ3302,noise=5,readback=stuck", {false, true, false}, 5.0, true}));
+
 struct BadCase {
     const char *text;
     const char *errorPart; // the message must contain this
@@ -132,6 +182,22 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"sim:board=gone", "present or absent, not \"gone\""},
         BadCase{"sim:board=", "present or absent"},
         BadCase{"sim:board=absent,board=present", "given twice"},
+        BadCase{"sim:faults=none",
+                "the settings are temp, vin1, vin2, vin3, vin4, vin, board, missing, noise "
+                "and readback"},
+        BadCase{"sim:missing=TQ3399", "is the chip TQ3301, TQ3302 or TQ3303, not \"TQ3399\""},
+        BadCase{"sim:missing=tq3302", "not \"tq3302\""},
+        BadCase{"sim:missing=", "is the chip TQ3301"},
+        BadCase{"sim:missing=TQ3302,missing=TQ3302", "\"missing=TQ3302\" is given twice"},
+        BadCase{"sim:missing=TQ3301,vin=1,missing=TQ3301", "given twice"},
+        BadCase{"sim:noise=-1", "from 0 to 2500, not \"-1\""},
+        BadCase{"sim:noise=2500.5", "from 0 to 2500, not \"2500.5\""},
+        BadCase{"sim:noise=loud", "rms in millivolts"}, BadCase{"sim:noise=", "from 0 to 2500"},
+        BadCase{"sim:noise=nan", "from 0 to 2500"}, BadCase{"sim:noise=inf", "from 0 to 2500"},
+        BadCase{"sim:noise=1,noise=2", "\"noise\" is given twice"},
+        BadCase{"sim:readback=sometimes", "is free or stuck, not \"sometimes\""},
+        BadCase{"sim:readback=", "free or stuck"},
+        BadCase{"sim:readback=stuck,readback=free", "given twice"},
         BadCase{"ppdev:", "must be /dev/parport"}, BadCase{"ppdev:/dev/sda", "not \"/dev/sda\""},
         BadCase{"ppdev:/dev/parport", "must be /dev/parport"},
         BadCase{"ppdev:/dev/parport0/../sda", "must be /dev/parport"},

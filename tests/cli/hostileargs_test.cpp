@@ -45,6 +45,9 @@ struct ArgumentPlace {
 
 const ArgumentPlace kPlaces[] = {
     {"board", {"--board", "@", "status"}},
+    {"board_missing", {"--board", "sim:missing=@", "status"}},
+    {"board_noise", {"--board", "sim:noise=@", "status"}},
+    {"board_readback", {"--board", "sim:readback=@", "status"}},
     {"settle", {"--settle", "@", "--help"}}, // a count too long to wait for is not run
     {"options", {"--options", "@", "status"}},
     {"command", {"@"}},

@@ -36,8 +36,13 @@ check "tq330x " "status read set-limit watch log" tq330x ""
 check "tq330x --board sim --settle 0 r" "read" tq330x --board sim --settle 0 r
 check "tq330x --board " "auto sim sim: ppdev ppdev:" tq330x --board ""
 check "tq330x --board=p" "ppdev ppdev:" tq330x --board = p
-check "tq330x --board sim:" ":temp= :vin1= :vin2= :vin3= :vin4= :vin= :board=absent" \
-    tq330x --board sim :
+check "tq330x --board sim:" ":temp= :vin1= :vin2= :vin3= :vin4= :vin= :board=absent \
+    :missing=TQ3301 :missing=TQ3302 :missing=TQ3303 :noise= :readback=stuck" tq330x --board sim :
+check "tq330x --board sim:r" "readback=stuck" tq330x --board sim : r
+check "tq330x --board sim:missing=TQ3302,m" "TQ3302,missing=TQ3301 TQ3302,missing=TQ3303" \
+    tq330x --board sim : missing = TQ3302,m
+check "tq330x --board sim:noise=5,missing=TQ3303,n" "" \
+    tq330x --board sim : noise = 5,missing = TQ3303,n
 check "tq330x --board sim:t" "temp=" tq330x --board sim : t
 check "tq330x --board sim:temp=25,b" "25,board=absent" tq330x --board sim : temp = 25,b
 check "tq330x --board sim:vin=1,vin" "1,vin1= 1,vin2= 1,vin3= 1,vin4=" \
