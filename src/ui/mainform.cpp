@@ -469,6 +469,10 @@ void MainForm::openBench()
         if (m_bench && !m_bench->isWindow()) {
             m_bench->setWindowFlag(Qt::Window);
         }
+        if (m_bench) {
+            m_bench->adjustSize();
+            placeBeside(*m_bench, *this);
+        }
     }
     if (!m_bench) {
         return;
