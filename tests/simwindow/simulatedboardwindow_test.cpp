@@ -18,6 +18,7 @@
 #include <QDoubleSpinBox>
 #include <QLabel>
 #include <QListWidget>
+#include <QLocale>
 #include <QPushButton>
 #include <QSlider>
 #include <QTest>
@@ -231,6 +232,20 @@ TEST_F(BenchWindowTest, DriftingTemperatureMovesTheControlsAndASliderMoveFixesIt
     EXPECT_FALSE(bench().temperatureDrifting());
     EXPECT_FALSE(control->driftingBox()->isChecked());
     EXPECT_DOUBLE_EQ(bench().temperature(), 30.0);
+}
+
+TEST_F(BenchWindowTest, PollingLeavesATemperatureBeingTypedAlone)
+{
+    QDoubleSpinBox *box = window().temperatureControl()->box();
+    box->setFocus();
+    box->selectAll();
+    const QString typed = QStringLiteral("30") + QLocale().decimalPoint() + QStringLiteral("5");
+    for (QChar key : typed) {
+        QTest::keyClicks(box, QString(key));
+        window().refresh();
+    }
+    EXPECT_DOUBLE_EQ(bench().temperature(), 30.5);
+    EXPECT_DOUBLE_EQ(box->value(), 30.5);
 }
 
 // --- Faults ----------------------------------------------------------------------------------
