@@ -77,7 +77,8 @@ int main(int argc, char **argv)
     ui::MainFormOptions formOptions;
     formOptions.commandLine = options->commandLine;
     formOptions.engineering = options->engineering;
-    // A board with a bench (the simulated one) gets its window; the window outlives no board.
+    // A board with a bench (the simulated one) gets its window. The form and the windows it owns
+    // go before `opened`, so the window never outlives the bench.
     if (sim::Bench *bench = opened.bench.get()) {
         formOptions.benchWindow = [bench](QWidget *owner) {
             return new simwindow::SimulatedBoardWindow(*bench, owner);

@@ -465,14 +465,13 @@ void MainForm::openBench()
 {
     if (!m_bench && m_options.benchWindow) {
         m_bench = m_options.benchWindow(this);
+        if (!m_bench) {
+            return;
+        }
         // A window of its own that closes with this one, never a part of this one's surface.
-        if (m_bench && !m_bench->isWindow()) {
-            m_bench->setWindowFlag(Qt::Window);
-        }
-        if (m_bench) {
-            m_bench->adjustSize();
-            placeBeside(*m_bench, *this);
-        }
+        m_bench->setWindowFlag(Qt::Window);
+        m_bench->adjustSize();
+        placeBeside(*m_bench, *this);
     }
     if (!m_bench) {
         return;
