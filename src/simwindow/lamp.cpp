@@ -2,6 +2,8 @@
 
 #include <QPainter>
 
+#include <algorithm>
+
 namespace tq::simwindow {
 
 Lamp::Lamp(QWidget *parent) : QWidget(parent)
