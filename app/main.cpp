@@ -7,6 +7,8 @@
 #include "ui/screenshots.h"
 #include "ui/signalwatcher.h"
 
+#include "simwindow/simulatedboardwindow.h"
+
 #include "board/boardoption.h"
 #include "device/program.h"
 #include "port/osversion.h"
@@ -75,6 +77,13 @@ int main(int argc, char **argv)
     ui::MainFormOptions formOptions;
     formOptions.commandLine = options->commandLine;
     formOptions.engineering = options->engineering;
+    // A board with a bench (the simulated one) gets its window. The form and the windows it owns
+    // go before `opened`, so the window never outlives the bench.
+    if (sim::Bench *bench = opened.bench.get()) {
+        formOptions.benchWindow = [bench](QWidget *owner) {
+            return new simwindow::SimulatedBoardWindow(*bench, owner);
+        };
+    }
     ui::MainForm form(program, services, formOptions);
 
     // Ctrl+C and kill close the window as its close box does, so the shut-down writes happen.

@@ -54,6 +54,12 @@ const QColor kTitleGreen(0, 64, 0);
 const QColor kDeviceRed(192, 0, 0);
 const QColor kBoardGrey(96, 96, 96);
 
+// The board label's place on the "Main" tab, twips; it gives up its right part to the bench
+// button when there is one.
+constexpr int kBoardLabelLeft = 3840;
+constexpr int kBoardLabelWidth = 3855;
+constexpr int kBoardLabelWidthBesideBench = 2040;
+
 // Swallows the wheel events of a closed device box: Qt would step through its items and raise
 // activated, as if a device had been chosen from the list.
 class NoWheelFilter : public QObject {
@@ -215,9 +221,17 @@ void MainForm::buildMainTab(TabPage *page)
 
     m_boardLabel = makeLabel(
         canvas, QStringLiteral("lblBoard"), QString(),
-        LabelStyle{msSansSerifFont(8.25), kBoardGrey, Qt::AlignLeft | Qt::AlignVCenter, true}, 3840,
-        4740, 3855, 255);
+        LabelStyle{msSansSerifFont(8.25), kBoardGrey, Qt::AlignLeft | Qt::AlignVCenter, true},
+        kBoardLabelLeft, 4740, boardLabelWidth(), 255);
     m_boardLabel->setToolTip(QStringLiteral("The board this program drives"));
+    if (m_options.benchWindow) {
+        m_benchButton = new QPushButton(QStringLiteral("Simulated Board…"), canvas);
+        m_benchButton->setObjectName(QStringLiteral("cmdBench"));
+        m_benchButton->setToolTip(
+            QStringLiteral("Set the simulated board's temperature, inputs and faults"));
+        placeTwips(m_benchButton, 6000, 4680, 1800, 375);
+        connect(m_benchButton, &QPushButton::clicked, this, &MainForm::openBench);
+    }
 
     m_command3 = new QPushButton(QStringLiteral("About"), canvas);
     m_command3->setObjectName(QStringLiteral("Command3"));
@@ -282,6 +296,11 @@ void MainForm::buildNoBoardLine(TabPage *page, int index)
     m_noBoardLines[index] = line;
 }
 
+int MainForm::boardLabelWidth() const
+{
+    return m_options.benchWindow ? kBoardLabelWidthBesideBench : kBoardLabelWidth;
+}
+
 QLabel *MainForm::noBoardLine(int index) const
 {
     return (index >= 0 && index < 3) ? m_noBoardLines[index] : nullptr;
@@ -298,14 +317,14 @@ void MainForm::showBoardAnswer()
     if (notice.isEmpty()) {
         m_boardLabel->setText(QString::fromStdString(m_program.boardLocation()));
         m_boardLabel->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-        placeTwips(m_boardLabel, 3840, 4740, 3855, 255);
+        placeTwips(m_boardLabel, kBoardLabelLeft, 4740, boardLabelWidth(), 255);
         setLabelColour(m_boardLabel, kBoardGrey);
     } else {
         // The notice keeps its last line where the board's name stands and wraps upwards into
         // the free space under "Version:".
         m_boardLabel->setText(notice);
         m_boardLabel->setAlignment(Qt::AlignLeft | Qt::AlignBottom);
-        placeTwips(m_boardLabel, 3840, 3840, 3855, 1155);
+        placeTwips(m_boardLabel, kBoardLabelLeft, 3840, boardLabelWidth(), 1155);
         setLabelColour(m_boardLabel, kDeviceRed);
     }
 }
@@ -442,6 +461,26 @@ void MainForm::openControl()
     m_control->activateWindow();
 }
 
+void MainForm::openBench()
+{
+    if (!m_bench && m_options.benchWindow) {
+        m_bench = m_options.benchWindow(this);
+        if (!m_bench) {
+            return;
+        }
+        // A window of its own that closes with this one, never a part of this one's surface.
+        m_bench->setWindowFlag(Qt::Window);
+        m_bench->adjustSize();
+        placeBeside(*m_bench, *this);
+    }
+    if (!m_bench) {
+        return;
+    }
+    m_bench->show();
+    m_bench->raise();
+    m_bench->activateWindow();
+}
+
 void MainForm::shutDown()
 {
     if (m_shutDown) {
@@ -461,6 +500,9 @@ void MainForm::shutDown()
     }
     if (m_about) {
         m_about->close();
+    }
+    if (m_bench) {
+        m_bench->close();
     }
 }
 

@@ -53,6 +53,8 @@ public:
     void openAbout();
     // Opens the setup dialog, or brings it forward when it is open.
     void openControl();
+    // Opens the board's bench window (made at the first call), or brings it forward.
+    void openBench();
     // The window's pointer becomes the default arrow.
     void move_mouse_away();
     // Leaves the window's pointer as it is.
@@ -76,6 +78,10 @@ public:
     void showBoardAnswer();
     QPushButton *command3() const { return m_command3; }
     QPushButton *cmdControl() const { return m_cmdControl; }
+    // The button that opens the board's bench window; null when the board has no bench.
+    QPushButton *benchButton() const { return m_benchButton; }
+    // The board's bench window once it has been opened.
+    QWidget *benchWindow() const { return m_bench.data(); }
     RegisterView &registerView() const { return *m_registerView; }
     VisualDisplay &visualDisplay() const { return *m_visual; }
     LogPanel *logPanel() const { return m_logPanel; }
@@ -96,6 +102,7 @@ private:
     void buildReadWriteTab(TabPage *page);
     void buildVisualTab(TabPage *page);
     void buildNoBoardLine(TabPage *page, int index);
+    int boardLabelWidth() const;
     void watchPointer(QWidget *widget);
     void shutDown();
 
@@ -115,11 +122,13 @@ private:
     QLabel *m_noBoardLines[3] = {};
     QPushButton *m_command3 = nullptr;
     QPushButton *m_cmdControl = nullptr;
+    QPushButton *m_benchButton = nullptr;
     RegisterView *m_registerView = nullptr;
     VisualDisplay *m_visual = nullptr;
     LogPanel *m_logPanel = nullptr;
     QPointer<frmAbout> m_about;
     QPointer<frmControl> m_control;
+    QPointer<QWidget> m_bench;
     bool m_centred = false;
     bool m_shutDown = false;
 };

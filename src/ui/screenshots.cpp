@@ -9,8 +9,12 @@
 #include <QComboBox>
 #include <QDir>
 #include <QEventLoop>
+#include <QPainter>
 #include <QPixmap>
+#include <QPushButton>
 #include <QTimer>
+
+#include <algorithm>
 
 namespace tq::ui {
 
@@ -24,17 +28,44 @@ void settle(int ms)
     loop.exec();
 }
 
-bool save(QWidget *widget, const QDir &dir, const QString &name, QString *error)
+bool savePicture(const QPixmap &picture, const QDir &dir, const QString &name, QString *error)
 {
-    settle(100);
     const QString path = dir.filePath(name);
-    if (!widget->grab().save(path, "PNG")) {
+    if (!picture.save(path, "PNG")) {
         if (error) {
             *error = QStringLiteral("cannot write %1").arg(path);
         }
         return false;
     }
     return true;
+}
+
+bool save(QWidget *widget, const QDir &dir, const QString &name, QString *error)
+{
+    settle(100);
+    return savePicture(widget->grab(), dir, name, error);
+}
+
+// The main window and the board's bench window side by side on one picture, tops aligned.
+bool saveBesideBench(MainForm &form, const QDir &dir, QString *error)
+{
+    form.benchButton()->click();
+    QWidget *bench = form.benchWindow();
+    if (!bench) {
+        return true;
+    }
+    settle(1000);
+    const QPixmap main = form.grab();
+    const QPixmap side = bench->grab();
+    constexpr int kGap = 16;
+    QPixmap both(main.width() + kGap + side.width(), std::max(main.height(), side.height()));
+    both.fill(Qt::white);
+    QPainter painter(&both);
+    painter.drawPixmap(0, 0, main);
+    painter.drawPixmap(main.width() + kGap, 0, side);
+    painter.end();
+    bench->close();
+    return savePicture(both, dir, QStringLiteral("simulated-board.png"), error);
 }
 
 void chooseDevice(QComboBox *combo, int index)
@@ -95,6 +126,9 @@ bool saveScreenshots(MainForm &form, const QString &dirPath, QString *error)
             return false;
         }
         control->close();
+    }
+    if (form.benchButton()) {
+        return saveBesideBench(form, dir, error);
     }
     return true;
 }

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <functional>
 #include <string>
+
+class QWidget;
 
 namespace tq::log {
 class Clock;
@@ -30,6 +33,9 @@ struct MainFormOptions {
     std::string commandLine;
     // Shows the hidden "Ain Control" and "Easy Setup" buttons.
     bool engineering = false;
+    // Makes the window of the board's bench, owned by the given main window; set by the board
+    // assembly when the board has one. When set, the "Main" tab has a button that opens it.
+    std::function<QWidget *(QWidget *owner)> benchWindow;
 };
 
 } // namespace tq::ui

@@ -41,6 +41,7 @@ void WindowTest::start(const StartOptions &options)
     MainFormOptions formOptions;
     formOptions.commandLine = options.commandLine;
     formOptions.engineering = options.engineering;
+    formOptions.benchWindow = options.benchWindow;
     m_form = std::make_unique<MainForm>(*m_program, services, formOptions);
     m_form->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(m_form.get()));

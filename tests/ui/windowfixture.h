@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -31,6 +32,8 @@ struct StartOptions {
     bool engineering = false;
     bool recordPort = false;  // put a RecordingPort between the program and the board
     bool boardAbsent = false; // the port with no board on it
+    // The main window's maker of the board's bench window; none when empty.
+    std::function<QWidget *(QWidget *owner)> benchWindow = nullptr;
 };
 
 // A fresh simulated board, program and window for each test, driven as a user would.

@@ -1,0 +1,502 @@
+// The "Simulated Board" window opened from the real main window: its controls reach the next
+// reading of the register view and the gauge, its faults reach the bus, and it shows what the
+// chips received and the bus events as the board decoded them.
+
+#include "ui/windowfixture.h"
+
+#include "simwindow/lamp.h"
+#include "simwindow/simulatedboardwindow.h"
+#include "simwindow/valuecontrol.h"
+
+#include "device/conversions.h"
+#include "sim/bench.h"
+#include "ui/visualdisplay.h"
+#include "widgets/lineargauge.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QLabel>
+#include <QListWidget>
+#include <QLocale>
+#include <QPushButton>
+#include <QSlider>
+#include <QTest>
+
+#include <cmath>
+#include <memory>
+#include <ostream>
+#include <vector>
+
+namespace tq::simwindow {
+namespace {
+
+using sim::Chip;
+using sim::Input;
+
+const char *deviceOf(Chip chip)
+{
+    return sim::chipName(chip);
+}
+
+// The real main window with the bench window of its simulated board, opened by its button.
+class BenchWindowTest : public ui::test::WindowTest {
+protected:
+    void SetUp() override
+    {
+        ui::test::StartOptions options;
+        options.benchWindow = [this](QWidget *owner) {
+            return new SimulatedBoardWindow(*m_bench, owner);
+        };
+        start(options);
+        m_bench = std::make_unique<sim::Bench>(simulatedPort());
+        ASSERT_NE(form().benchButton(), nullptr);
+        click(form().benchButton());
+        m_window = qobject_cast<SimulatedBoardWindow *>(form().benchWindow());
+        ASSERT_NE(m_window, nullptr);
+        // The tests refresh the window themselves.
+        m_window->refreshTimer().stop();
+    }
+
+    SimulatedBoardWindow &window() { return *m_window; }
+    sim::Bench &bench() { return *m_bench; }
+    ui::VisualDisplay &display() { return form().visualDisplay(); }
+
+    // The code the register view shows after a click on its entry for the device.
+    int readEntry(Chip chip, int entry)
+    {
+        openTab(1);
+        chooseFromList(form().cmbAddress(), deviceOf(chip));
+        click(view().entry(entry));
+        return view().lblDecVal()->text().toInt();
+    }
+
+    // The TQ3301's temperature after one tick of the visual display, as its gauge shows it.
+    double gaugeTemperature()
+    {
+        openTab(2);
+        display().visual_timer().stop();
+        display().visualTick();
+        return display().limitsGauge()->value();
+    }
+
+    // Shows the chip on the visual display, its timer stopped.
+    void showOnVisualDisplay(Chip chip)
+    {
+        openTab(2);
+        chooseFromList(form().cmbVisAddress(), deviceOf(chip));
+        display().visual_timer().stop();
+    }
+
+    // Drags the visual display's limit pointer from where it is to a scale value.
+    void dragLimit(double to)
+    {
+        widgets::LinearGauge *gauge = display().limitsGauge();
+        const double from = gauge->pointerValue();
+        const int x = static_cast<int>(gauge->scaleRect().center().x());
+        auto y = [&](double value) {
+            return static_cast<int>(std::lround(gauge->yForValue(value)));
+        };
+        QTest::mousePress(gauge, Qt::LeftButton, {}, QPoint(x, y(from)));
+        QTest::mouseMove(gauge, QPoint(x, y(to)));
+        QTest::mouseRelease(gauge, Qt::LeftButton, {}, QPoint(x, y(to)));
+    }
+
+    // Drives the simulated port as a faulty program would: the switch clock falls while the
+    // frame is high, outside any frame; the other lines stay as they are.
+    void clockSwitchOutsideFrame()
+    {
+        constexpr std::int32_t kData = sim::SimulatedPort::kBaseAddress;
+        constexpr std::int32_t kSwitchClock = 0x10;
+        constexpr std::int32_t kSwitchFrame = 0x20;
+        const std::int32_t lines = simulatedPort().InByte(kData) | kSwitchFrame;
+        simulatedPort().OutByte(kData, lines | kSwitchClock);
+        simulatedPort().OutByte(kData, lines & ~kSwitchClock);
+    }
+
+    QListWidgetItem *topEvent() { return window().eventList()->item(0); }
+
+private:
+    std::unique_ptr<sim::Bench> m_bench;
+    SimulatedBoardWindow *m_window = nullptr;
+};
+
+// --- Board temperature and inputs ------------------------------------------------------------
+
+struct TemperatureCase {
+    double celsius; // where the slider is moved
+    int code;       // the temperature code the chips then report
+};
+
+void PrintTo(const TemperatureCase &c, std::ostream *os)
+{
+    *os << c.celsius << " °C";
+}
+
+class TemperatureSliderTest : public BenchWindowTest,
+                              public ::testing::WithParamInterface<TemperatureCase> {};
+
+TEST_P(TemperatureSliderTest, NextReadingOfRegisterViewAndGaugeFollowsTheSlider)
+{
+    const TemperatureCase &c = GetParam();
+    QSlider *slider = window().temperatureControl()->slider();
+    slider->setValue(static_cast<int>(std::lround(c.celsius * 4)));
+
+    EXPECT_FALSE(bench().temperatureDrifting());
+    EXPECT_DOUBLE_EQ(window().temperatureControl()->box()->value(), c.celsius);
+    EXPECT_EQ(readEntry(Chip::TQ3301, 1), c.code);
+    EXPECT_DOUBLE_EQ(gaugeTemperature(), device::temperatureFromCode(c.code));
+    EXPECT_EQ(display().limitsGauge()->caption(), QStringLiteral("%1C").arg(c.celsius, 0, 'f', 2));
+}
+
+INSTANTIATE_TEST_SUITE_P(Positions, TemperatureSliderTest,
+                         ::testing::Values(TemperatureCase{60.0, 652}, TemperatureCase{-40.25, 251},
+                                           TemperatureCase{-55.0, 192},
+                                           TemperatureCase{125.0, 912}));
+
+TEST_F(BenchWindowTest, TemperatureBoxTakesTheWholeCodeRangeBeyondTheSlider)
+{
+    ValueControl *control = window().temperatureControl();
+    control->box()->setValue(152.75);
+    EXPECT_EQ(readEntry(Chip::TQ3301, 1), 1023);
+    EXPECT_EQ(control->slider()->value(), control->slider()->maximum());
+
+    control->box()->setValue(-103.0);
+    EXPECT_EQ(readEntry(Chip::TQ3301, 1), 0);
+    EXPECT_EQ(control->slider()->value(), control->slider()->minimum());
+}
+
+struct InputCase {
+    Input input;
+    Chip chip;
+    int entry; // the register view's entry of the input
+};
+
+void PrintTo(const InputCase &c, std::ostream *os)
+{
+    *os << sim::inputName(c.input);
+}
+
+class InputControlTest : public BenchWindowTest, public ::testing::WithParamInterface<InputCase> {};
+
+TEST_P(InputControlTest, BoxFixesThatInputOnly)
+{
+    const InputCase &c = GetParam();
+    ValueControl *control = window().inputControl(c.input);
+    EXPECT_EQ(control->objectName(), QString::fromLatin1(sim::inputName(c.input)));
+    control->box()->setValue(2.0);
+
+    EXPECT_EQ(readEntry(c.chip, c.entry), 819); // round(2.0 V x 1024 / 2.5)
+    for (Input other : sim::kInputs) {
+        if (other != c.input) {
+            EXPECT_DOUBLE_EQ(bench().input(other), 1.0) << sim::inputName(other);
+        }
+    }
+}
+
+TEST_P(InputControlTest, DriftingLetsTheInputDriftAndTheControlsFollowIt)
+{
+    const InputCase &c = GetParam();
+    ValueControl *control = window().inputControl(c.input);
+    control->driftingBox()->click();
+    ASSERT_TRUE(bench().inputDrifting(c.input));
+
+    window().refresh();
+    const double live = bench().input(c.input);
+    EXPECT_NEAR(control->box()->value(), live, 0.0005);
+    EXPECT_EQ(control->slider()->value(), std::lround(live / 0.001));
+
+    // Ticking it off again fixes the input where it is shown.
+    control->driftingBox()->click();
+    EXPECT_FALSE(bench().inputDrifting(c.input));
+    EXPECT_DOUBLE_EQ(bench().input(c.input), control->box()->value());
+}
+
+INSTANTIATE_TEST_SUITE_P(Inputs, InputControlTest,
+                         ::testing::Values(InputCase{Input::Tq3302Vin1, Chip::TQ3302, 2},
+                                           InputCase{Input::Tq3302Vin2, Chip::TQ3302, 4},
+                                           InputCase{Input::Tq3302Vin3, Chip::TQ3302, 5},
+                                           InputCase{Input::Tq3302Vin4, Chip::TQ3302, 6},
+                                           InputCase{Input::Tq3303Vin, Chip::TQ3303, 2}));
+
+TEST_F(BenchWindowTest, DriftingTemperatureMovesTheControlsAndASliderMoveFixesItAgain)
+{
+    ValueControl *control = window().temperatureControl();
+    control->driftingBox()->click();
+    ASSERT_TRUE(bench().temperatureDrifting());
+    window().refresh();
+    EXPECT_NEAR(control->box()->value(), bench().temperature(), 0.005);
+    EXPECT_TRUE(control->driftingBox()->isChecked());
+
+    control->slider()->setValue(30 * 4);
+    EXPECT_FALSE(bench().temperatureDrifting());
+    EXPECT_FALSE(control->driftingBox()->isChecked());
+    EXPECT_DOUBLE_EQ(bench().temperature(), 30.0);
+}
+
+TEST_F(BenchWindowTest, PollingLeavesATemperatureBeingTypedAlone)
+{
+    QDoubleSpinBox *box = window().temperatureControl()->box();
+    box->setFocus();
+    box->selectAll();
+    const QString typed = QStringLiteral("30") + QLocale().decimalPoint() + QStringLiteral("5");
+    for (QChar key : typed) {
+        QTest::keyClicks(box, QString(key));
+        window().refresh();
+    }
+    EXPECT_DOUBLE_EQ(bench().temperature(), 30.5);
+    EXPECT_DOUBLE_EQ(box->value(), 30.5);
+}
+
+// --- Faults ----------------------------------------------------------------------------------
+
+class MissingChipTest : public BenchWindowTest, public ::testing::WithParamInterface<Chip> {};
+
+TEST_P(MissingChipTest, MissingChipReads1023AndTheOthersReadNormally)
+{
+    const Chip missing = GetParam();
+    window().missingBox(missing)->click();
+    ASSERT_TRUE(bench().chipMissing(missing));
+
+    for (Chip chip : sim::kBoardChips) {
+        const int expected = chip == missing ? 1023 : 512; // 25 °C
+        EXPECT_EQ(readEntry(chip, 1), expected) << deviceOf(chip);
+    }
+
+    window().missingBox(missing)->click();
+    EXPECT_EQ(readEntry(missing, 1), 512);
+}
+
+INSTANTIATE_TEST_SUITE_P(Chips, MissingChipTest,
+                         ::testing::Values(Chip::TQ3301, Chip::TQ3302, Chip::TQ3303),
+                         [](const auto &info) { return std::string(deviceOf(info.param)); });
+
+class NoiseTest : public BenchWindowTest, public ::testing::WithParamInterface<double> {};
+
+TEST_P(NoiseTest, SpreadOfManyReadingsOfAFixedInputMatchesTheRms)
+{
+    const double rms = GetParam() / 1000.0;
+    window().inputControl(Input::Tq3302Vin1)->box()->setValue(1.25);
+    window().noiseBox()->setValue(GetParam());
+    ASSERT_DOUBLE_EQ(bench().noise(), GetParam());
+
+    constexpr int kReads = 400;
+    std::vector<double> volts;
+    readEntry(Chip::TQ3302, 2);
+    for (int i = 0; i < kReads; ++i) {
+        click(view().entry(2));
+        volts.push_back(view().lblDecVal()->text().toInt() * 2.5 / 1024.0);
+    }
+    double mean = 0.0;
+    for (double v : volts)
+        mean += v / kReads;
+    double squares = 0.0;
+    for (double v : volts)
+        squares += (v - mean) * (v - mean);
+    const double spread = std::sqrt(squares / (kReads - 1));
+
+    // Rounding to the code step adds its own spread (a uniform error over one step).
+    const double step = 2.5 / 1024.0;
+    const double expected = rms == 0.0 ? 0.0 : std::sqrt(rms * rms + step * step / 12.0);
+    EXPECT_GE(spread, 0.8 * expected) << "spread " << spread * 1000 << " mV";
+    EXPECT_LE(spread, 1.2 * expected + 1e-9) << "spread " << spread * 1000 << " mV";
+    EXPECT_NEAR(mean, 1.25, 4.0 * expected / std::sqrt(kReads) + step);
+}
+
+INSTANTIATE_TEST_SUITE_P(RmsMillivolts, NoiseTest, ::testing::Values(0.0, 5.0, 20.0, 100.0));
+
+TEST_F(BenchWindowTest, BoardAbsentAndStuckReadBackAreSeenByTheMainWindow)
+{
+    window().boardAbsentBox()->click();
+    EXPECT_TRUE(bench().boardAbsent());
+    EXPECT_EQ(readEntry(Chip::TQ3302, 1), 1023);
+    EXPECT_TRUE(form().noBoardLine(1)->isVisibleTo(&form()));
+    EXPECT_TRUE(form().noBoardLine(1)->text().contains(QStringLiteral("FFFF")));
+
+    window().boardAbsentBox()->click();
+    window().readbackStuckBox()->click();
+    EXPECT_TRUE(bench().readbackStuck());
+    readEntry(Chip::TQ3303, 1);
+    EXPECT_TRUE(form().noBoardLine(1)->text().contains(QStringLiteral("0000")))
+        << form().noBoardLine(1)->text().toStdString();
+
+    window().readbackStuckBox()->click();
+    readEntry(Chip::TQ3301, 1);
+    EXPECT_TRUE(form().noBoardLine(1)->isHidden());
+}
+
+TEST_F(BenchWindowTest, FaultControlsShowFaultsSetOnTheBench)
+{
+    bench().setChipMissing(Chip::TQ3302, true);
+    bench().setNoise(12.5);
+    bench().setReadbackStuck(true);
+    bench().setBoardAbsent(true);
+    window().refresh();
+    EXPECT_TRUE(window().missingBox(Chip::TQ3302)->isChecked());
+    EXPECT_FALSE(window().missingBox(Chip::TQ3301)->isChecked());
+    EXPECT_DOUBLE_EQ(window().noiseBox()->value(), 12.5);
+    EXPECT_TRUE(window().readbackStuckBox()->isChecked());
+    EXPECT_TRUE(window().boardAbsentBox()->isChecked());
+}
+
+// --- What the chips hold ---------------------------------------------------------------------
+
+TEST_F(BenchWindowTest, GaugeDragShowsTheLimitTheChipReceivedAndItsLamp)
+{
+    showOnVisualDisplay(Chip::TQ3303);
+    dragLimit(70.0);
+    window().refresh();
+    const int raised = bench().limitCode(Chip::TQ3303).value();
+    EXPECT_NEAR(raised, 173, 1);
+    EXPECT_EQ(window().limitLabel(Chip::TQ3303)->text(),
+              QStringLiteral("code %1 (%2 °C)").arg(raised).arg(raised - 103));
+    EXPECT_FALSE(window().lamp(Chip::TQ3303)->isLit()); // 25 °C is below it
+
+    dragLimit(0.0);
+    window().refresh();
+    const int lowered = bench().limitCode(Chip::TQ3303).value();
+    EXPECT_NEAR(lowered, 103, 1);
+    EXPECT_EQ(window().limitLabel(Chip::TQ3303)->text(),
+              QStringLiteral("code %1 (%2 °C)").arg(lowered).arg(lowered - 103));
+    EXPECT_TRUE(window().lamp(Chip::TQ3303)->isLit());
+
+    // The other chips still hold the start-up limit, below the board temperature.
+    for (Chip chip : {Chip::TQ3301, Chip::TQ3302}) {
+        EXPECT_EQ(window().limitLabel(chip)->text(), QStringLiteral("code 153 (50 °C)"));
+        EXPECT_FALSE(window().lamp(chip)->isLit());
+    }
+}
+
+TEST_F(BenchWindowTest, LampFollowsTheBoardTemperatureAcrossTheLimit)
+{
+    window().temperatureControl()->box()->setValue(50.25);
+    window().refresh();
+    EXPECT_TRUE(window().lamp(Chip::TQ3301)->isLit());
+    window().temperatureControl()->box()->setValue(50.0);
+    window().refresh();
+    EXPECT_FALSE(window().lamp(Chip::TQ3301)->isLit());
+}
+
+TEST_F(BenchWindowTest, ChipPutBackHoldsNoLimitYet)
+{
+    window().missingBox(Chip::TQ3301)->click();
+    window().missingBox(Chip::TQ3301)->click();
+    window().temperatureControl()->box()->setValue(150.0);
+    window().refresh();
+    EXPECT_EQ(window().limitLabel(Chip::TQ3301)->text(), QStringLiteral("none yet"));
+    EXPECT_FALSE(window().lamp(Chip::TQ3301)->isLit());
+}
+
+// --- Bus events ------------------------------------------------------------------------------
+
+TEST_F(BenchWindowTest, EventsAreListedNewestFirstWithProtocolErrorsInRed)
+{
+    readEntry(Chip::TQ3302, 2);
+    clockSwitchOutsideFrame();
+    window().refresh();
+
+    QListWidget *list = window().eventList();
+    ASSERT_GE(list->count(), 2);
+    EXPECT_TRUE(topEvent()->text().contains(QStringLiteral("protocol error: ")))
+        << topEvent()->text().toStdString();
+    EXPECT_TRUE(topEvent()->text().startsWith(QString::number(bench().eventCount() - 1)));
+    EXPECT_EQ(topEvent()->foreground().color(), QColor(200, 0, 0));
+
+    const QListWidgetItem *read = list->item(1);
+    EXPECT_TRUE(read->text().endsWith(QStringLiteral("TQ3302 read address 3: code 410")))
+        << read->text().toStdString();
+    EXPECT_NE(read->foreground().color(), QColor(200, 0, 0));
+}
+
+TEST_F(BenchWindowTest, PauseHoldsTheListAndResumeCatchesUpWithTheNewest)
+{
+    window().refresh();
+    const QString before = topEvent()->text();
+    const int rows = window().eventList()->count();
+
+    window().pauseButton()->click();
+    EXPECT_EQ(window().pauseButton()->text(), QStringLiteral("Resume"));
+    clockSwitchOutsideFrame();
+    readEntry(Chip::TQ3301, 1);
+    window().refresh();
+    EXPECT_EQ(topEvent()->text(), before);
+    EXPECT_EQ(window().eventList()->count(), rows);
+
+    window().pauseButton()->click();
+    EXPECT_EQ(window().pauseButton()->text(), QStringLiteral("Pause"));
+    EXPECT_TRUE(topEvent()->text().endsWith(QStringLiteral("TQ3301 read address 0: code 512")))
+        << topEvent()->text().toStdString();
+}
+
+TEST_F(BenchWindowTest, ListKeepsTheLatestRowsOnlyAlsoAfterAPause)
+{
+    readEntry(Chip::TQ3301, 1);
+    window().refresh();
+    for (bool paused : {false, true}) {
+        SCOPED_TRACE(paused ? "paused" : "listing");
+        if (paused)
+            window().pauseButton()->click();
+        for (int i = 0; i < SimulatedBoardWindow::kMaxEventRows + 100; ++i) {
+            click(view().entry(1));
+            if (!paused && i % 50 == 0)
+                window().refresh();
+        }
+        if (paused)
+            window().pauseButton()->click();
+        window().refresh();
+
+        QListWidget *list = window().eventList();
+        ASSERT_EQ(list->count(), SimulatedBoardWindow::kMaxEventRows);
+        const std::uint64_t newest = bench().eventCount() - 1;
+        EXPECT_TRUE(topEvent()->text().startsWith(QStringLiteral("%1  ").arg(newest)));
+        EXPECT_TRUE(list->item(list->count() - 1)
+                        ->text()
+                        .startsWith(QStringLiteral("%1  ").arg(
+                            newest + 1 - SimulatedBoardWindow::kMaxEventRows)));
+    }
+}
+
+// --- The window and its button -------------------------------------------------------------
+
+TEST_F(BenchWindowTest, ButtonOpensOneSeparateWindowThatClosesWithTheMainWindow)
+{
+    EXPECT_EQ(form().benchButton()->text(), QStringLiteral("Simulated Board…"));
+    EXPECT_TRUE(form().benchButton()->isVisible());
+    EXPECT_EQ(window().windowTitle(), QStringLiteral("Simulated Board"));
+    EXPECT_TRUE(window().isWindow());
+    EXPECT_TRUE(window().isVisible());
+    EXPECT_FALSE(window().isModal());
+    EXPECT_EQ(window().parentWidget(), &form());
+
+    window().close();
+    click(form().benchButton());
+    EXPECT_EQ(form().benchWindow(), &window());
+    EXPECT_TRUE(window().isVisible());
+
+    form().close();
+    EXPECT_FALSE(window().isVisible());
+}
+
+TEST_F(BenchWindowTest, ShownWindowPollsTheBench)
+{
+    window().refreshTimer().start();
+    bench().setNoise(7.0);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return window().noiseBox()->value() == 7.0; }, 5000));
+    window().hide();
+    EXPECT_FALSE(window().refreshTimer().isActive());
+}
+
+// The main window of a board without a bench.
+using NoBenchWindowTest = ui::test::WindowTest;
+
+TEST_F(NoBenchWindowTest, HasNoBenchButton)
+{
+    EXPECT_EQ(form().benchButton(), nullptr);
+    EXPECT_EQ(form().findChild<QPushButton *>(QStringLiteral("cmdBench")), nullptr);
+    form().openBench();
+    EXPECT_EQ(form().benchWindow(), nullptr);
+    EXPECT_EQ(form().boardLabel()->text(), QStringLiteral("Simulated board"));
+}
+
+} // namespace
+} // namespace tq::simwindow
