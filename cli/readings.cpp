@@ -3,6 +3,7 @@
 #include "options.h"
 
 #include "device/conversions.h"
+#include "text/text.h"
 
 #include <cstdio>
 
@@ -30,9 +31,7 @@ Reading readChannel(device::Program &program, const device::DeviceInfo &device,
 
 std::string hexCode(int code)
 {
-    char text[16];
-    std::snprintf(text, sizeof text, "0x%03X", static_cast<unsigned>(code));
-    return text;
+    return "0x" + text::hex(static_cast<std::uint32_t>(code), 3);
 }
 
 std::string humanValue(const Reading &reading)

@@ -1,11 +1,11 @@
 #include "boardoption.h"
 
 #include "sim/simulatedport.h"
+#include "text/text.h"
 
 #include <array>
 #include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <filesystem>
 #include <iostream>
 #include <iterator>
@@ -109,14 +109,6 @@ std::string badValue(std::string_view key, const std::string &takes, std::string
            std::string(text) + "\"";
 }
 
-// A number in the style of the messages: no trailing zeros.
-std::string shortNumber(double value)
-{
-    char text[32];
-    std::snprintf(text, sizeof text, "%g", value);
-    return text;
-}
-
 // Reads a two-way key: false for off, true for on.
 std::optional<bool> parseSwitch(std::string_view key, std::string_view text, const char *off,
                                 const char *on, std::string *why)
@@ -131,7 +123,7 @@ std::optional<bool> parseSwitch(std::string_view key, std::string_view text, con
 // Takes the chip that "missing" names off the board; the same chip twice is refused.
 bool applyMissing(std::string_view text, BoardOption &option, std::string *why)
 {
-    const std::optional<sim::Chip> chip = sim::chipFromName(std::string(text));
+    const std::optional<sim::Chip> chip = sim::chipFromName(text);
     if (!chip) {
         *why = badValue("missing", "is the chip " + listed(sim::kBoardChips, sim::chipName, " or "),
                         text);
@@ -153,7 +145,7 @@ bool applyNoise(std::string_view text, BoardOption &option, std::string *why)
     if (!value || *value < 0.0 || *value > sim::Bench::kMaxNoiseMillivolts) {
         *why = badValue("noise",
                         "is an rms in millivolts from 0 to " +
-                            shortNumber(sim::Bench::kMaxNoiseMillivolts),
+                            text::decimal(static_cast<long long>(sim::Bench::kMaxNoiseMillivolts)),
                         text);
         return false;
     }

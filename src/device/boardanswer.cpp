@@ -1,14 +1,12 @@
 #include "boardanswer.h"
 
-#include <cstdio>
+#include "text/text.h"
 
 namespace tq::device {
 
 std::string switchWordText(std::uint16_t word)
 {
-    char text[8];
-    std::snprintf(text, sizeof text, "%04X", static_cast<unsigned>(word));
-    return text;
+    return text::hex(word, 4);
 }
 
 std::string switchAnswerDetail(const BoardAnswer &answer)

@@ -21,6 +21,14 @@ int tq3302Number(Input input)
     return input == Input::Tq3303Vin ? 0 : static_cast<int>(input) + 1;
 }
 
+// The settings' fixed value of an input; unset while the input drifts.
+std::optional<double> &fixedInput(EnvironmentSettings &settings, Input input)
+{
+    const int number = tq3302Number(input);
+    return number == 0 ? settings.tq3303In
+                       : settings.tq3302In[static_cast<std::size_t>(number - 1)];
+}
+
 } // namespace
 
 const char *inputName(Input input)
@@ -45,7 +53,7 @@ Chip inputChip(Input input)
     return input == Input::Tq3303Vin ? Chip::TQ3303 : Chip::TQ3302;
 }
 
-std::optional<Chip> chipFromName(const std::string &name)
+std::optional<Chip> chipFromName(std::string_view name)
 {
     for (Chip chip : kBoardChips) {
         if (name == chipName(chip))
@@ -68,16 +76,14 @@ bool Bench::temperatureDrifting() const
 
 void Bench::setTemperature(double celsius)
 {
-    EnvironmentSettings settings = board().environment().settings();
-    settings.temperature = clamped(celsius, kTemperatureMin, kTemperatureMax);
-    board().environment().setSettings(settings);
+    changeSettings([&](EnvironmentSettings &s) {
+        s.temperature = clamped(celsius, kTemperatureMin, kTemperatureMax);
+    });
 }
 
 void Bench::setTemperatureDrifting()
 {
-    EnvironmentSettings settings = board().environment().settings();
-    settings.temperature.reset();
-    board().environment().setSettings(settings);
+    changeSettings([](EnvironmentSettings &s) { s.temperature.reset(); });
 }
 
 double Bench::input(Input input) const
@@ -89,33 +95,20 @@ double Bench::input(Input input) const
 
 bool Bench::inputDrifting(Input input) const
 {
-    const EnvironmentSettings &settings = board().environment().settings();
-    const int number = tq3302Number(input);
-    return number == 0 ? !settings.tq3303In
-                       : !settings.tq3302In[static_cast<std::size_t>(number - 1)];
+    EnvironmentSettings settings = board().environment().settings();
+    return !fixedInput(settings, input);
 }
 
 void Bench::setInput(Input input, double volts)
 {
-    EnvironmentSettings settings = board().environment().settings();
-    const double value = clamped(volts, kInputMin, kInputMax);
-    const int number = tq3302Number(input);
-    if (number == 0)
-        settings.tq3303In = value;
-    else
-        settings.tq3302In[static_cast<std::size_t>(number - 1)] = value;
-    board().environment().setSettings(settings);
+    changeSettings([&](EnvironmentSettings &s) {
+        fixedInput(s, input) = clamped(volts, kInputMin, kInputMax);
+    });
 }
 
 void Bench::setInputDrifting(Input input)
 {
-    EnvironmentSettings settings = board().environment().settings();
-    const int number = tq3302Number(input);
-    if (number == 0)
-        settings.tq3303In.reset();
-    else
-        settings.tq3302In[static_cast<std::size_t>(number - 1)].reset();
-    board().environment().setSettings(settings);
+    changeSettings([&](EnvironmentSettings &s) { fixedInput(s, input).reset(); });
 }
 
 bool Bench::boardAbsent() const
@@ -206,6 +199,13 @@ std::string Bench::describe(const BoardEvent &event)
         return "protocol error: " + event.detail;
     }
     return {};
+}
+
+void Bench::changeSettings(const std::function<void(EnvironmentSettings &)> &change)
+{
+    EnvironmentSettings settings = board().environment().settings();
+    change(settings);
+    board().environment().setSettings(settings);
 }
 
 void Bench::updateFaults(const std::function<void(BoardFaults &)> &change)

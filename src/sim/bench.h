@@ -7,6 +7,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace tq::sim {
@@ -17,15 +18,13 @@ enum class Input { Tq3302Vin1, Tq3302Vin2, Tq3302Vin3, Tq3302Vin4, Tq3303Vin };
 // Every input, TQ3302's first.
 inline constexpr Input kInputs[] = {Input::Tq3302Vin1, Input::Tq3302Vin2, Input::Tq3302Vin3,
                                     Input::Tq3302Vin4, Input::Tq3303Vin};
-// Every chip, in the order the board names them.
-inline constexpr Chip kBoardChips[] = {Chip::TQ3301, Chip::TQ3302, Chip::TQ3303};
 
 // The input's name: "Vin1".."Vin4" for the TQ3302, "Vin" for the TQ3303.
 const char *inputName(Input input);
 // The chip that measures the input.
 Chip inputChip(Input input);
 // The chip of a name ("TQ3301", "TQ3302", "TQ3303"); nullopt for any other text.
-std::optional<Chip> chipFromName(const std::string &name);
+std::optional<Chip> chipFromName(std::string_view name);
 
 // One event of the board's record with its place in everything ever recorded.
 struct NumberedEvent {
@@ -107,6 +106,7 @@ public:
 
 private:
     EvalBoard &board() const { return m_port.board(); }
+    void changeSettings(const std::function<void(EnvironmentSettings &)> &change);
     void updateFaults(const std::function<void(BoardFaults &)> &change);
 
     SimulatedPort &m_port;

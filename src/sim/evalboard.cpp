@@ -1,9 +1,10 @@
 #include "evalboard.h"
 
+#include "text/text.h"
+
 #include <algorithm>
 #include <climits>
 #include <cmath>
-#include <cstdio>
 #include <utility>
 
 namespace tq::sim {
@@ -20,8 +21,6 @@ constexpr std::uint8_t kSwitchFrame = 0x20;
 // Control register lines (both inverted at the connector).
 constexpr std::uint8_t kSensorSelect = 0x01;
 constexpr std::uint8_t kSwitchDataOut = 0x02;
-
-constexpr Chip kChips[] = {Chip::TQ3301, Chip::TQ3302, Chip::TQ3303};
 
 constexpr int kWordBits = 8;
 constexpr int kReadClocks = 10;
@@ -60,9 +59,7 @@ int countUp(int n)
 
 std::string hex(unsigned value, int digits)
 {
-    char text[16];
-    std::snprintf(text, sizeof text, "0x%0*X", digits, value);
-    return text;
+    return "0x" + text::hex(value, digits);
 }
 
 const char *chipName(Chip chip)
@@ -117,7 +114,7 @@ void EvalBoard::linesChanged(std::uint8_t oldData, std::uint8_t oldControl)
 {
     // Sensor lines reach only the routed chips; their edges are judged with the routing that
     // held before this write.
-    for (Chip chip : kChips) {
+    for (Chip chip : kBoardChips) {
         if (state(chip).routed && !missing(chip))
             chipLinesChanged(chip, oldData, oldControl);
     }
@@ -388,7 +385,7 @@ void EvalBoard::latchSwitchWord(std::uint16_t word)
 
     std::string routedNames;
     int routedCount = 0;
-    for (Chip chip : kChips) {
+    for (Chip chip : kBoardChips) {
         ChipState &s = state(chip);
         const bool routed = (word & routingBits(chip)) == routingBits(chip);
         if (routed) {
@@ -426,7 +423,7 @@ void EvalBoard::resetChip(ChipState &s)
 bool EvalBoard::sensorDataIn() const
 {
     bool level = true; // pulled up: nobody driving reads 1
-    for (Chip chip : kChips) {
+    for (Chip chip : kBoardChips) {
         const ChipState &s = state(chip);
         if (!s.routed || missing(chip) || s.phase != ChipState::Phase::Reading ||
             !chipSelected(chip))
@@ -529,7 +526,7 @@ std::uint16_t EvalBoard::latchedSwitchWord() const
 
 void EvalBoard::setFaults(const BoardFaults &faults)
 {
-    for (Chip chip : kChips) {
+    for (Chip chip : kBoardChips) {
         const auto index = static_cast<std::size_t>(chip);
         if (faults.missing[index] != m_faults.missing[index]) {
             resetChip(state(chip));

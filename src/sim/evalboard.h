@@ -14,6 +14,9 @@ namespace tq::sim {
 
 enum class Chip { TQ3301, TQ3302, TQ3303 };
 
+// Every chip, in the order the board names them.
+inline constexpr Chip kBoardChips[] = {Chip::TQ3301, Chip::TQ3302, Chip::TQ3303};
+
 // The chip's name as the program shows it ("TQ3301" ...).
 const char *chipName(Chip chip);
 // "0x" and the value in upper-case hexadecimal, at least `digits` digits (the record's texts).

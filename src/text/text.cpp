@@ -285,6 +285,15 @@ std::string hex(std::uint32_t value)
     return out;
 }
 
+std::string hex(std::uint32_t value, int digits)
+{
+    std::string out = hex(value);
+    if (digits > static_cast<int>(out.size())) {
+        out.insert(0, static_cast<std::size_t>(digits) - out.size(), '0');
+    }
+    return out;
+}
+
 std::string decimal(long long value)
 {
     return std::to_string(value);

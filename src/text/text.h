@@ -27,6 +27,9 @@ std::optional<std::int16_t> roundHalfEven16(double value);
 
 // Upper-case hexadecimal without prefix or leading zeros ("0", "3FF").
 std::string hex(std::uint32_t value);
+// Upper-case hexadecimal without prefix, padded with zeros to at least `digits` digits
+// (hex(0x201, 3) -> "201", hex(0xE060, 4) -> "E060", hex(0x5F, 4) -> "005F").
+std::string hex(std::uint32_t value, int digits);
 // Decimal without sign position or blanks ("0", "1023", "-5").
 std::string decimal(long long value);
 

@@ -465,13 +465,12 @@ void MainForm::openBench()
 {
     if (!m_bench && m_options.benchWindow) {
         m_bench = m_options.benchWindow(this);
-        if (!m_bench) {
-            return;
+        if (m_bench) {
+            // A window of its own that closes with this one, never a part of this one's surface.
+            m_bench->setWindowFlag(Qt::Window);
+            m_bench->adjustSize();
+            placeBeside(*m_bench, *this);
         }
-        // A window of its own that closes with this one, never a part of this one's surface.
-        m_bench->setWindowFlag(Qt::Window);
-        m_bench->adjustSize();
-        placeBeside(*m_bench, *this);
     }
     if (!m_bench) {
         return;

@@ -186,4 +186,14 @@ TEST(HexAndDecimal, HaveNoPrefixSignPositionOrLeadingZeros)
     EXPECT_EQ(tq::text::decimal(-5), "-5");
 }
 
+TEST(HexAndDecimal, PaddedHexHasAtLeastTheDigitsAsked)
+{
+    EXPECT_EQ(tq::text::hex(0, 4), "0000");
+    EXPECT_EQ(tq::text::hex(0x5F, 4), "005F");
+    EXPECT_EQ(tq::text::hex(0xE060, 4), "E060");
+    EXPECT_EQ(tq::text::hex(0x12345, 4), "12345");
+    EXPECT_EQ(tq::text::hex(0x3FF, 0), "3FF");
+    EXPECT_EQ(tq::text::hex(0x3FF, -1), "3FF");
+}
+
 } // namespace
