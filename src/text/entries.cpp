@@ -1,5 +1,6 @@
 #include "entries.h"
 
+#include "digits.h"
 #include "text.h"
 
 #include <algorithm>
@@ -9,34 +10,19 @@ namespace tq::text {
 
 namespace {
 
-bool isDigit(char c)
-{
-    return c >= '0' && c <= '9';
-}
+using detail::isDigit;
+using detail::readRadix;
 
+// Whether c is a hexadecimal digit (either case).
 bool isHexDigit(char c)
 {
-    return isDigit(c) || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f');
+    return detail::hexDigit(c) >= 0;
 }
 
 // The blanks of a numeric text: ASCII white space.
 bool isSpace(char c)
 {
     return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
-}
-
-// The value of a text of digits in base radix, stopping once it passes 255.
-int smallValue(std::string_view digits, int radix)
-{
-    int value = 0;
-    for (char c : digits) {
-        const int digit = isDigit(c) ? c - '0' : (c | 0x20) - 'a' + 10;
-        value = value * radix + digit;
-        if (value > 255) {
-            return 256;
-        }
-    }
-    return value;
 }
 
 // Optional blanks, an optional sign, digits with an optional point (or a point and digits), an
@@ -95,8 +81,8 @@ LimitEntry readHexEntry(std::string_view text)
     if (text.empty() || text == "0" || !std::all_of(text.begin(), text.end(), isHexDigit)) {
         return kRefused;
     }
-    const int value = smallValue(text, 16);
-    return value > 255 ? kRefused : accepted(value);
+    const double value = readRadix(text, 16);
+    return value > 255 ? kRefused : accepted(static_cast<int>(value));
 }
 
 LimitEntry readDecimalEntry(std::string_view text)
@@ -107,8 +93,8 @@ LimitEntry readDecimalEntry(std::string_view text)
     if (text == "0" || !std::all_of(text.begin(), text.end(), isDigit)) {
         return kRefused;
     }
-    const int value = smallValue(text, 10);
-    return value > 255 ? kRefused : accepted(value);
+    const double value = readRadix(text, 10);
+    return value > 255 ? kRefused : accepted(static_cast<int>(value));
 }
 
 DelayEntry readDelayEntry(std::string_view text, double largest)

@@ -1,5 +1,7 @@
 #include "text.h"
 
+#include "digits.h"
+
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -8,6 +10,9 @@
 namespace tq::text {
 
 namespace {
+
+using detail::isDigit;
+using detail::readRadix;
 
 // Decimal digits of a value without trailing zeros, and the power of ten of the first digit:
 // the value is 0.d1d2d3... x 10^(exponent + 1).
@@ -112,40 +117,6 @@ std::string withoutBlanks(std::string_view text)
         }
     }
     return out;
-}
-
-bool isDigit(char c)
-{
-    return c >= '0' && c <= '9';
-}
-
-// Value of a hexadecimal digit, -1 for any other character.
-int hexDigit(char c)
-{
-    if (c >= '0' && c <= '9') {
-        return c - '0';
-    }
-    if (c >= 'a' && c <= 'f') {
-        return c - 'a' + 10;
-    }
-    if (c >= 'A' && c <= 'F') {
-        return c - 'A' + 10;
-    }
-    return -1;
-}
-
-// Reads the leading digits of text in base 8 or 16 (as an unsigned magnitude).
-double readRadix(std::string_view text, int radix)
-{
-    double value = 0;
-    for (char c : text) {
-        const int digit = hexDigit(c);
-        if (digit < 0 || digit >= radix) {
-            break;
-        }
-        value = value * radix + digit;
-    }
-    return value;
 }
 
 // Power of ten of the first significant digit of a number text such as "0.0012e5" (2 here).
