@@ -103,8 +103,7 @@ DelayEntry readDelayEntry(std::string_view text, double largest)
     const double number = readNumber(text);
     if (number < 0 || number > largest) {
         const double magnitude = std::fabs(number);
-        std::string shown = plainNumber(magnitude > largest ? largest : magnitude);
-        shown.erase(0, shown.find_first_not_of(' '));
+        std::string shown = delayText(magnitude > largest ? largest : magnitude);
         if (shown != text) {
             entry.replacement = std::move(shown);
         }
@@ -112,6 +111,13 @@ DelayEntry readDelayEntry(std::string_view text, double largest)
     const double now = entry.replacement ? readNumber(*entry.replacement) : readNumber(text);
     entry.count = std::clamp(std::isfinite(now) ? std::floor(now) : 0.0, 0.0, largest);
     return entry;
+}
+
+std::string delayText(double count)
+{
+    std::string shown = plainNumber(count);
+    shown.erase(0, shown.find_first_not_of(' '));
+    return shown;
 }
 
 } // namespace tq::text

@@ -42,4 +42,7 @@ struct DelayEntry {
 // into its magnitude and beyond largest clamped to largest in the box itself, fraction dropped.
 DelayEntry readDelayEntry(std::string_view text, double largest);
 
+// The settle-count box's text for a count: its plain number form without the leading blank.
+std::string delayText(double count);
+
 } // namespace tq::text

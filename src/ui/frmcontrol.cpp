@@ -7,7 +7,6 @@
 #include "bus/linedriver.h"
 #include "device/program.h"
 #include "text/entries.h"
-#include "text/text.h"
 #include "widgets/fonts.h"
 
 #include <QGroupBox>
@@ -30,12 +29,6 @@ constexpr std::uint16_t kBit13 = 0x2000; // "Enable Ain1/Ain2" (chkAin34)
 constexpr std::uint16_t kBit15 = 0x8000; // "Enable Ain3/Ain4" (chkAin12)
 constexpr std::uint16_t kBit5 = 0x0020;  // "Enable TQ3301 External 2.5V Ref."
 constexpr std::uint16_t kBit6 = 0x0040;  // "Enable TQ3302 External 2.5V Ref."
-
-// Decimal text of a whole or fractional number without blanks.
-QString numberText(double value)
-{
-    return QString::fromStdString(text::plainNumber(value)).trimmed();
-}
 
 } // namespace
 
@@ -146,7 +139,8 @@ frmControl::frmControl(device::Program &program, QWidget *parent)
     m_loading = false;
     // The count is always a whole number within 0..2^24: written in full, it reads back as the
     // same count.
-    m_txtDelay->setText(numberText(std::floor(m_program.settleCount())));
+    m_txtDelay->setText(
+        QString::fromStdString(text::delayText(std::floor(m_program.settleCount()))));
 }
 
 void frmControl::optionClicked(QCheckBox *box, std::uint16_t mask)

@@ -9,6 +9,7 @@
 
 #include <ostream>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -94,5 +95,15 @@ INSTANTIATE_TEST_SUITE_P(
         DelayCase{"&H10", std::nullopt, 16}, DelayCase{"&HFFFFFFFFFF", "16777216", 16777216},
         DelayCase{"NaN", std::nullopt, 0}, DelayCase{"Inf", std::nullopt, 0},
         DelayCase{" 1 2 ", std::nullopt, 12}));
+
+// The box shows every whole count in full, without a blank, up to the largest (never "1.6E+07").
+TEST(DelayTextForm, WritesWholeCountsInFull)
+{
+    const std::pair<double, std::string> cases[] = {
+        {0, "0"}, {1000, "1000"}, {16777216, "16777216"}};
+    for (const auto &[count, shown] : cases) {
+        EXPECT_EQ(tq::text::delayText(count), shown) << count;
+    }
+}
 
 } // namespace
