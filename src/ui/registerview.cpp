@@ -524,11 +524,7 @@ void RegisterView::hexEntry()
     if (!entriesEnabled()) {
         return;
     }
-    acceptEntry(entry.value);
-    m_text7->setText(decimalText(entry.value));
-    m_command4->setColour(kSelectedGreen);
-    m_command5->setColour(kSelectedGreen);
-    m_typedEntry = false;
+    acceptEntry(entry.value, m_text7, decimalText(entry.value));
 }
 
 void RegisterView::decimalEntry()
@@ -545,14 +541,10 @@ void RegisterView::decimalEntry()
     if (!entriesEnabled()) {
         return;
     }
-    acceptEntry(entry.value);
-    m_text6->setText(hexText(static_cast<std::int16_t>(entry.value)));
-    m_command4->setColour(kSelectedGreen);
-    m_command5->setColour(kSelectedGreen);
-    m_typedEntry = false;
+    acceptEntry(entry.value, m_text6, hexText(static_cast<std::int16_t>(entry.value)));
 }
 
-void RegisterView::acceptEntry(int value)
+void RegisterView::acceptEntry(int value, QLineEdit *otherBox, const QString &otherText)
 {
     m_typedEntry = true;
     m_registerValue = static_cast<std::int16_t>(value);
@@ -560,6 +552,10 @@ void RegisterView::acceptEntry(int value)
     writeLimit(m_registerValue);
     showLimitValue();
     Show_Bit_Digits();
+    otherBox->setText(otherText);
+    m_command4->setColour(kSelectedGreen);
+    m_command5->setColour(kSelectedGreen);
+    m_typedEntry = false;
 }
 
 void RegisterView::ribbonClicked()

@@ -114,8 +114,9 @@ private:
     void buildRegisterPanel(QWidget *canvas);
     void setTenBitLayout(bool tenBits);
     void refuse(widgets::ColourButton *pressed);
-    // An accepted entry: Typed_Entry set, the value stored, written and shown.
-    void acceptEntry(int value);
+    // An accepted entry: the value stored, written and shown while Typed_Entry is set, then
+    // otherText in the other entry box and both entry buttons green.
+    void acceptEntry(int value, QLineEdit *otherBox, const QString &otherText);
     void writeLimit(std::int16_t value);
     void showLimitValue();
     std::int16_t channelOfEntry(int index) const;
