@@ -74,8 +74,9 @@ std::string appUsage()
         "\nOptions:\n"
         "  --board BOARD       ";
     text += board::kBoardOptionUsage;
+    text += "\n                      ";
+    text += board::kBoardOptionDefault;
     text += "\n"
-            "                      (default auto: ppdev when /dev/parport0 exists, else sim)\n"
             "  --capture FILE      record the board's lines as a Value Change Dump (FILE.vcd)\n"
             "  --engineering       show the \"Ain Control\" and \"Easy Setup\" buttons\n"
             "  --screenshot DIR    save a picture of each tab and dialog into DIR, then quit\n"

@@ -66,8 +66,9 @@ std::string usage()
             "\nOptions (before the command):\n"
             "  --board BOARD    ";
     text += board::kBoardOptionUsage;
+    text += "\n                   ";
+    text += board::kBoardOptionDefault;
     text += "\n"
-            "                   (default auto: ppdev when /dev/parport0 exists, else sim)\n"
             "  --settle N       busy-loop iterations after every line change (default ";
     text += std::to_string(static_cast<long>(bus::kDefaultSettleCount));
     text += ",\n"

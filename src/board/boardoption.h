@@ -46,5 +46,8 @@ OpenedBoard openBoard(const BoardOption &option, const port::PpdevRoots &roots);
 inline constexpr const char *kBoardOptionUsage =
     "auto | sim[:temp=C,vin1=V,vin2=V,vin3=V,vin4=V,vin=V,board=absent,missing=CHIP,noise=MV,"
     "readback=stuck] | ppdev[:/dev/parportN]";
+// What "auto" picks, as the help texts say it below the option.
+inline constexpr const char *kBoardOptionDefault =
+    "(default auto: ppdev when /dev/parport0 exists, else sim)";
 
 } // namespace tq::board
