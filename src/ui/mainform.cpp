@@ -57,6 +57,8 @@ const QColor kBoardGrey(96, 96, 96);
 // The board label's place on the "Main" tab, twips; it gives up its right part to the bench
 // button when there is one.
 constexpr int kBoardLabelLeft = 3840;
+constexpr int kBoardLabelTop = 4740;
+constexpr int kBoardLabelHeight = 255;
 constexpr int kBoardLabelWidth = 3855;
 constexpr int kBoardLabelWidthBesideBench = 2040;
 
@@ -222,7 +224,7 @@ void MainForm::buildMainTab(TabPage *page)
     m_boardLabel = makeLabel(
         canvas, QStringLiteral("lblBoard"), QString(),
         LabelStyle{msSansSerifFont(8.25), kBoardGrey, Qt::AlignLeft | Qt::AlignVCenter, true},
-        kBoardLabelLeft, 4740, boardLabelWidth(), 255);
+        kBoardLabelLeft, kBoardLabelTop, boardLabelWidth(), kBoardLabelHeight);
     m_boardLabel->setToolTip(QStringLiteral("The board this program drives"));
     if (m_options.benchWindow) {
         m_benchButton = new QPushButton(QStringLiteral("Simulated Board…"), canvas);
@@ -317,7 +319,8 @@ void MainForm::showBoardAnswer()
     if (notice.isEmpty()) {
         m_boardLabel->setText(QString::fromStdString(m_program.boardLocation()));
         m_boardLabel->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-        placeTwips(m_boardLabel, kBoardLabelLeft, 4740, boardLabelWidth(), 255);
+        placeTwips(m_boardLabel, kBoardLabelLeft, kBoardLabelTop, boardLabelWidth(),
+                   kBoardLabelHeight);
         setLabelColour(m_boardLabel, kBoardGrey);
     } else {
         // The notice keeps its last line where the board's name stands and wraps upwards into
