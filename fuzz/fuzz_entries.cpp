@@ -4,23 +4,23 @@
 
 #include "fuzzcheck.h"
 
+#include "bus/linedriver.h"
 #include "device/devicestate.h"
 #include "log/datalog.h"
 #include "port/messagesink.h"
 #include "text/entries.h"
 #include "text/text.h"
 
+#include "support/files.h"
+
 #include <cmath>
-#include <cstdlib>
 #include <filesystem>
-#include <unistd.h>
 
 namespace {
 
+using tq::bus::kMaxSettleCount;
 using tq::fuzz::require;
 using tq::text::LimitEntry;
-
-constexpr double kLargestDelay = 16777216.0;
 
 // The digits of text in base radix without leading zeros, upper case ("0" for all zeros).
 std::string canonical(std::string_view text)
@@ -57,14 +57,14 @@ void checkLimitEntries(std::string_view text)
 
 void checkDelay(std::string_view text)
 {
-    const tq::text::DelayEntry entry = tq::text::readDelayEntry(text, kLargestDelay);
-    require(entry.count >= 0 && entry.count <= kLargestDelay &&
+    const tq::text::DelayEntry entry = tq::text::readDelayEntry(text, kMaxSettleCount);
+    require(entry.count >= 0 && entry.count <= kMaxSettleCount &&
                 entry.count == std::floor(entry.count),
             "settle count whole and within 0..largest", text);
     if (entry.replacement) {
         // The box shows the replacement and runs its change again: that run must settle.
         const tq::text::DelayEntry again =
-            tq::text::readDelayEntry(*entry.replacement, kLargestDelay);
+            tq::text::readDelayEntry(*entry.replacement, kMaxSettleCount);
         require(!again.replacement, "the replaced delay text stays", *entry.replacement);
         require(again.count == entry.count, "the replaced delay text keeps the count",
                 *entry.replacement);
@@ -79,19 +79,14 @@ class NullLog {
 public:
     NullLog()
     {
-        char pattern[] = "/tmp/tq-fuzz-XXXXXX";
-        if (mkdtemp(pattern) != nullptr) {
-            m_dir = pattern;
-            std::filesystem::create_symlink("/dev/null", m_dir / "null.csv");
-        }
+        std::filesystem::create_symlink("/dev/null", m_dir.file("null.csv"));
         m_state.Selected_Device = 17;
     }
-    ~NullLog() { std::filesystem::remove_all(m_dir); }
 
     void check(std::string_view text, double advance)
     {
         if (!m_log.logging()) {
-            m_log.makeNewLog((m_dir / "null.csv").string());
+            m_log.makeNewLog(m_dir.file("null.csv"));
         }
         require(m_log.logging(), "the log starts");
         m_log.setIntervalText(std::string(text));
@@ -117,7 +112,7 @@ private:
         double monotonicSeconds() const override { return seconds; }
     };
 
-    std::filesystem::path m_dir;
+    tq::testsupport::TempDir m_dir;
     tq::device::DeviceState m_state;
     StepClock m_clock;
     tq::port::RecordingMessageSink m_messages;
