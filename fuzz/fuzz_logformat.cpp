@@ -12,12 +12,8 @@
 
 namespace {
 
+using tq::fuzz::isDigit;
 using tq::fuzz::require;
-
-bool isDigit(char c)
-{
-    return c >= '0' && c <= '9';
-}
 
 // The text split at each comma.
 std::vector<std::string_view> columns(std::string_view line)

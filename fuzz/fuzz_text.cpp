@@ -10,12 +10,8 @@
 
 namespace {
 
+using tq::fuzz::isDigit;
 using tq::fuzz::require;
-
-bool isDigit(char c)
-{
-    return c >= '0' && c <= '9';
-}
 
 // " d", "-d.dd", " .0d", " d.dE+XX": sign position, then digits with no zero before the point
 // below 1 and no trailing zero after it, or the exponent form; " NaN", " Inf", "-Inf".

@@ -1,6 +1,7 @@
 #pragma once
 
-// Shared by the fuzz targets: the input taken apart, and a property that must hold.
+// Shared by the fuzz targets: the input taken apart, a property that must hold, and the digit
+// test their checks of number shapes use.
 
 #include <cstddef>
 #include <cstdint>
@@ -62,6 +63,12 @@ private:
     std::size_t m_size;
     std::size_t m_pos = 0;
 };
+
+// Whether c is a decimal digit.
+inline bool isDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
 
 // The whole input as text.
 inline std::string_view asText(const std::uint8_t *data, std::size_t size)
