@@ -20,7 +20,12 @@ scripts/install-deps.sh --fuzz
 configure_and_build build-fuzz -DTQ_FUZZ=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DCMAKE_CXX_COMPILER=clang++
 
-targets=(text entries logformat board boardoption cli)
+# The targets, in order, from their one list in fuzz/CMakeLists.txt.
+read -r -a targets <<<"$(sed -n 's/^set(TQ_FUZZ_TARGETS \(.*\))$/\1/p' fuzz/CMakeLists.txt)"
+if [ "${#targets[@]}" -eq 0 ]; then
+    echo "fuzz.sh: no TQ_FUZZ_TARGETS list found in fuzz/CMakeLists.txt" >&2
+    exit 1
+fi
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 export ASAN_OPTIONS=abort_on_error=1:detect_leaks=1

@@ -19,9 +19,11 @@
 #include "ui/visualdisplay.h"
 #include "ui/windowservices.h"
 
+#include "device/devices.h"
 #include "device/program.h"
 #include "log/clock.h"
 #include "log/datalog.h"
+#include "log/logformat.h"
 #include "port/messagesink.h"
 #include "port/osversion.h"
 #include "sim/simulatedport.h"
@@ -96,13 +98,6 @@ long long residentKiB()
     return resident * (sysconf(_SC_PAGESIZE) / 1024);
 }
 
-std::string timeText(const log::TimeOfDay &t)
-{
-    char buffer[16];
-    std::snprintf(buffer, sizeof buffer, "%02d:%02d:%02d", t.hour, t.minute, t.second);
-    return buffer;
-}
-
 bool isVolts(std::string_view s)
 {
     const auto point = s.find('.');
@@ -115,8 +110,7 @@ bool isVolts(std::string_view s)
 long long checkFile(const std::filesystem::path &path, long long firstTick, long long lines)
 {
     std::ifstream in(path, std::ios::binary);
-    const std::string header = "\r\nTQ3302 Log File\r\n\r\nTime,,Temp(\xB0"
-                               "C),Vin1(V),Vin2(V),Vin3(V),Vin4(V)\r\n";
+    const std::string header = log::headerText(device::TQ3302);
     std::string head(header.size(), '\0');
     if (!in.read(head.data(), static_cast<std::streamsize>(head.size())) || head != header) {
         std::printf("FAULT %s: the header block is not whole\n", path.c_str());
@@ -125,7 +119,7 @@ long long checkFile(const std::filesystem::path &path, long long firstTick, long
     long long good = 0;
     std::string line;
     for (long long i = 0; std::getline(in, line); ++i) {
-        const std::string expectedTime = timeText(SimulatedClock::timeOfDayAt(firstTick + i));
+        const std::string expectedTime = log::timeText(SimulatedClock::timeOfDayAt(firstTick + i));
         bool ok = !line.empty() && line.back() == '\r' && line.compare(0, 8, expectedTime) == 0 &&
                   line.compare(8, 2, ",,") == 0;
         if (ok) {

@@ -26,6 +26,7 @@ using tq::logtest::FakeClock;
 using tq::logtest::kHeader3301;
 using tq::logtest::kHeader3302;
 using tq::logtest::kHeader3303;
+using tq::logtest::kWriteFailure;
 using tq::logtest::ReentrantSink;
 using tq::testsupport::quoted;
 using tq::testsupport::readFile;
@@ -33,10 +34,6 @@ using tq::testsupport::TempDir;
 using tq::testsupport::writeFile;
 namespace device = tq::device;
 
-const tq::port::Message kWriteFailure{
-    "There has been a problem writing to the log file.\rThis file may be locked by another "
-    "application.",
-    "Error", tq::port::MessageIcon::None, tq::port::MessageButtons::Ok};
 const tq::port::Message kRefused{
     "Either an invalid filename or no file was selected, no settings were loaded.",
     "There was a Problem!", tq::port::MessageIcon::Warning, tq::port::MessageButtons::Ok};

@@ -49,6 +49,12 @@ inline const std::string kHeader3302 = "\r\nTQ3302 Log File\r\n\r\nTime,,Temp(\x
 inline const std::string kHeader3303 = "\r\nTQ3303 Log File\r\n\r\nTime,,Temp(\xB0"
                                        "C),Vin(V)\r\n";
 
+// The message shown when a write to the log file fails.
+inline const port::Message kWriteFailure{
+    "There has been a problem writing to the log file.\rThis file may be locked by another "
+    "application.",
+    "Error", port::MessageIcon::None, port::MessageButtons::Ok};
+
 // A message sink that records the messages and can run code while one is "shown", as the
 // window's timers do while a message box is open.
 class ReentrantSink : public port::RecordingMessageSink {

@@ -4,6 +4,8 @@
 # Usage: completion_test.sh COMPLETION_FILE TQ330X
 set -uo pipefail
 source "$1"
+# shellcheck source=tests/packaging/help_options.sh
+source "$(dirname "${BASH_SOURCE[0]}")/help_options.sh"
 program=$2
 
 folder=$(mktemp -d)
@@ -55,7 +57,7 @@ check "tq330x --re" "--require-board" tq330x --re
 # Every option of --help is offered after "--".
 COMP_LINE="tq330x --" COMP_POINT=9 COMP_WORDS=(tq330x --) COMP_CWORD=1
 _tq330x tq330x -- tq330x
-for option in $("$program" --help | sed -n -E 's/^ {2,}(--[a-z][a-z-]*).*/\1/p'); do
+for option in $(help_options "$program"); do
     if [[ " ${COMPREPLY[*]} " != *" $option "* ]]; then
         echo "FAIL: --help lists $option, the completion does not offer it"
         failures=$((failures + 1))

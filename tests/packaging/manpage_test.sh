@@ -4,9 +4,10 @@
 # Usage: manpage_test.sh PROGRAM MAN_PAGE
 set -euo pipefail
 program=$1 page=$2
+# shellcheck source=tests/packaging/help_options.sh
+source "$(dirname "${BASH_SOURCE[0]}")/help_options.sh"
 
-# Option lines of --help: the option's name at the start of an indented line.
-help_options=$("$program" --help | sed -n -E 's/^ {2,}(--[a-z][a-z-]*).*/\1/p' | sort -u)
+help_options=$(help_options "$program" | sort -u)
 # Option entries of the page: the bold name on the line after .TP.
 page_options=$(awk 'prev == ".TP" { print } { prev = $0 }' "$page" |
     sed -n -E 's/^\\fB\\-\\-([a-z][a-z\\-]*)\\fR.*/--\1/p' | sed 's/\\-/-/g' | sort -u)

@@ -1,3 +1,4 @@
+#include "boardfixture.h"
 #include "pcdriver.h"
 #include "sim/bench.h"
 
@@ -17,24 +18,9 @@ constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 // The simulated port in fixed surroundings, its bench, and a PC driving the board's lines.
 class BenchTest : public ::testing::Test {
 protected:
-    BenchTest() : port(Environment(fixedSettings())), bench(port), pc(port.board())
+    BenchTest() : port(Environment(test::fixedSettings())), bench(port), pc(port.board())
     {
         pc.initialisePort();
-    }
-
-    static EnvironmentSettings fixedSettings()
-    {
-        EnvironmentSettings settings;
-        settings.temperature = 25.25;
-        settings.tq3302In = {0.5, 1.0, 1.5, 2.0};
-        settings.tq3303In = 2.2;
-        return settings;
-    }
-
-    int read(Chip chip, int address)
-    {
-        pc.route(chip);
-        return pc.readChannel(chip, address);
     }
 
     SimulatedPort port;
@@ -54,7 +40,7 @@ TEST_F(BenchTest, TemperatureReachesTheNextReadAndIsClampedToWhatACodeCanSay)
         bench.setTemperature(c.set);
         EXPECT_DOUBLE_EQ(bench.temperature(), c.kept) << c.set;
         EXPECT_FALSE(bench.temperatureDrifting());
-        EXPECT_EQ(read(Chip::TQ3301, 0), c.code) << c.set;
+        EXPECT_EQ(pc.routeAndRead(Chip::TQ3301, 0), c.code) << c.set;
     }
 }
 
@@ -86,9 +72,9 @@ TEST_F(BenchTest, EachInputReachesItsOwnChannelOnly)
         EXPECT_EQ(inputChip(c.input), c.chip);
         const double before = bench.input(c.input);
         bench.setInput(c.input, 1.25);
-        EXPECT_EQ(read(c.chip, c.address), 512) << c.name;
+        EXPECT_EQ(pc.routeAndRead(c.chip, c.address), 512) << c.name;
         bench.setInput(c.input, 9.0); // clamped to the input range
-        EXPECT_EQ(read(c.chip, c.address), 1023) << c.name;
+        EXPECT_EQ(pc.routeAndRead(c.chip, c.address), 1023) << c.name;
         EXPECT_DOUBLE_EQ(bench.input(c.input), Bench::kInputMax);
         bench.setInput(c.input, before);
         bench.setInputDrifting(c.input);
@@ -127,10 +113,10 @@ TEST_F(BenchTest, FaultsGoLiveAndBack)
 {
     bench.setChipMissing(Chip::TQ3303, true);
     EXPECT_TRUE(bench.chipMissing(Chip::TQ3303));
-    EXPECT_EQ(read(Chip::TQ3303, 0), 1023);
-    EXPECT_EQ(read(Chip::TQ3301, 0), 513);
+    EXPECT_EQ(pc.routeAndRead(Chip::TQ3303, 0), 1023);
+    EXPECT_EQ(pc.routeAndRead(Chip::TQ3301, 0), 513);
     bench.setChipMissing(Chip::TQ3303, false);
-    EXPECT_EQ(read(Chip::TQ3303, 0), 513);
+    EXPECT_EQ(pc.routeAndRead(Chip::TQ3303, 0), 513);
 
     bench.setNoise(-3.0);
     EXPECT_EQ(bench.noise(), 0.0);

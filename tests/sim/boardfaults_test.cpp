@@ -1,3 +1,4 @@
+#include "boardfixture.h"
 #include "pcdriver.h"
 #include "sim/evalboard.h"
 
@@ -12,23 +13,19 @@ namespace tq::sim {
 
 namespace {
 
-using test::PcDriver;
-
 constexpr Chip kAll[] = {Chip::TQ3301, Chip::TQ3302, Chip::TQ3303};
 
-// Temperature 25.25 °C (code 513), TQ3302 "Vin1" 1.25 V (code 512), TQ3303 "Vin" 2.2 V.
-EnvironmentSettings fixedSettings()
+// The fixed surroundings with the TQ3302's "Vin1" at 1.25 V (code 512).
+EnvironmentSettings faultSettings()
 {
-    EnvironmentSettings settings;
-    settings.temperature = 25.25;
-    settings.tq3302In = {1.25, 1.0, 1.5, 2.0};
-    settings.tq3303In = 2.2;
+    EnvironmentSettings settings = test::fixedSettings();
+    settings.tq3302In[0] = 1.25;
     return settings;
 }
 
-class BoardFaultTest : public ::testing::Test {
+class BoardFaultTest : public test::BoardTest {
 protected:
-    BoardFaultTest() : board(Environment(fixedSettings())), pc(board) { pc.initialisePort(); }
+    BoardFaultTest() : BoardTest(faultSettings()) {}
 
     void setMissing(Chip chip, bool missing)
     {
@@ -44,13 +41,6 @@ protected:
         board.setFaults(faults);
     }
 
-    // The temperature code of the chip, read after routing to it.
-    int temperatureOf(Chip chip)
-    {
-        pc.route(chip);
-        return pc.readChannel(chip, 0);
-    }
-
     // `count` reads of the TQ3302's "Vin1" (address 3), in volts.
     std::vector<double> vin1Reads(int count)
     {
@@ -60,9 +50,6 @@ protected:
             volts.push_back(pc.readChannel(Chip::TQ3302, 3) * 2.5 / 1024.0);
         return volts;
     }
-
-    EvalBoard board;
-    PcDriver pc;
 };
 
 // --- A missing chip --------------------------------------------------------------------------
@@ -73,7 +60,7 @@ TEST_P(MissingChipTest, ReadsAllOnesWhileTheOtherChipsMeasure)
 {
     setMissing(GetParam(), true);
     for (Chip chip : kAll)
-        EXPECT_EQ(temperatureOf(chip), chip == GetParam() ? 1023 : 513) << chipName(chip);
+        EXPECT_EQ(pc.routeAndRead(chip, 0), chip == GetParam() ? 1023 : 513) << chipName(chip);
 }
 
 TEST_P(MissingChipTest, TakesNoLimitAndLeavesNoEvents)
@@ -96,7 +83,7 @@ TEST_P(MissingChipTest, PutBackStartsWithoutALimitAndMeasures)
     setMissing(GetParam(), true);
     setMissing(GetParam(), false);
     EXPECT_EQ(board.limitCode(GetParam()), -1);
-    EXPECT_EQ(temperatureOf(GetParam()), 513);
+    EXPECT_EQ(pc.routeAndRead(GetParam(), 0), 513);
     pc.writeLimit(GetParam(), 170);
     EXPECT_EQ(board.limitCode(GetParam()), 170);
 }

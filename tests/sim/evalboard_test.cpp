@@ -1,3 +1,4 @@
+#include "boardfixture.h"
 #include "pcdriver.h"
 #include "sim/evalboard.h"
 #include "support/boardevents.h"
@@ -16,6 +17,7 @@ namespace tq::sim {
 
 namespace {
 
+using test::BoardTest;
 using test::PcDriver;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
@@ -29,27 +31,6 @@ MATCHER_P(IsProtocolError, text, "a protocol error mentioning \"" + std::string(
     return arg.kind == BoardEvent::Kind::ProtocolError &&
            arg.detail.find(text) != std::string::npos;
 }
-
-// Surroundings fixed so that every channel has its own code:
-// 25.25 °C -> 513, "Vin1" 0.5 V -> 205, "Vin2" 1.0 V -> 410, "Vin3" 1.5 V -> 614,
-// "Vin4" 2.0 V -> 819, TQ3303 "Vin" 2.2 V -> 901.
-EnvironmentSettings fixedSettings()
-{
-    EnvironmentSettings settings;
-    settings.temperature = 25.25;
-    settings.tq3302In = {0.5, 1.0, 1.5, 2.0};
-    settings.tq3303In = 2.2;
-    return settings;
-}
-
-// A fresh board in fixed surroundings, with the port lines set as at start-up.
-class BoardTest : public ::testing::Test {
-protected:
-    BoardTest() : board(Environment(fixedSettings())), pc(board) { pc.initialisePort(); }
-
-    EvalBoard board;
-    PcDriver pc;
-};
 
 // --- The analog switch ---------------------------------------------------------------------
 
@@ -462,32 +443,6 @@ using namespace test::lines;
 // The value every slipped transfer carries, so that the test can tell it never took effect.
 constexpr int kSlipped = 0x2A;
 
-// A low pulse on the sensor pulse line.
-void pulse(PcDriver &pc)
-{
-    pc.line(kData, kPulse, false);
-    pc.line(kData, kPulse, true);
-}
-
-// Opens a plain word as the transfers do: write line up, clock up, write line down.
-void openPlainWord(PcDriver &pc)
-{
-    pc.line(kData, kWriteLine, true);
-    pc.line(kData, kClock, true);
-    pc.line(kData, kWriteLine, false);
-}
-
-// Opens the TQ3302's word as the transfers do: write line up, select 0 then 1, clock up, write
-// line down.
-void openSelectedWord(PcDriver &pc)
-{
-    pc.line(kData, kWriteLine, true);
-    pc.line(kControl, kSelect, false);
-    pc.line(kControl, kSelect, true);
-    pc.line(kData, kClock, true);
-    pc.line(kData, kWriteLine, false);
-}
-
 // One switch bit in the order given by the three flags; the right order is clock up, data, clock
 // down.
 void switchBit(PcDriver &pc, bool bit, bool dataAfterFall)
@@ -573,16 +528,16 @@ const SlipCase kSwitchSlips[] = {
 const SlipCase kChipSlips[] = {
     {"PulseBeforeTheWriteLineRisesTQ3301", Chip::TQ3301,
      [](PcDriver &pc) {
-         openPlainWord(pc);
+         pc.openPlainWord();
          pc.writeLoop(kSlipped, 8);
-         pulse(pc);
+         pc.pulse();
          pc.line(kData, kWriteLine, true);
      },
      "TQ3301: word of 8 bits discarded: pulse while the write line was low"},
     {"PulseBeforeTheWriteLineRisesTQ3303", Chip::TQ3303,
      [](PcDriver &pc) {
          pc.sensorWrite(5); // the pulse line is high from here on
-         openPlainWord(pc);
+         pc.openPlainWord();
          pc.writeLoop(kSlipped, 8);
          pc.line(kData, kPulse, false);
          pc.line(kData, kWriteLine, true);
@@ -591,9 +546,9 @@ const SlipCase kChipSlips[] = {
      "TQ3303: word of 8 bits discarded: pulse while the write line was low"},
     {"WordClosedWhileSelected", Chip::TQ3302,
      [](PcDriver &pc) {
-         openSelectedWord(pc);
+         pc.openSelectedWord();
          pc.writeLoop(kSlipped, 8);
-         pulse(pc);
+         pc.pulse();
          pc.line(kControl, kSelect, false);
      },
      "TQ3302: word of 8 bits discarded: pulse while selected"},
@@ -603,7 +558,7 @@ const SlipCase kChipSlips[] = {
          pc.line(kControl, kSelect, true);
          pc.line(kData, kWriteLine, true);
          pc.readLoop(10);
-         pulse(pc);
+         pc.pulse();
          pc.line(kControl, kSelect, false);
      },
      "TQ3302: read of address 0 discarded: pulse while selected"},
@@ -613,7 +568,7 @@ const SlipCase kChipSlips[] = {
          pc.line(kData, kWriteLine, false);
          pc.writeLoop(kSlipped, 8);
          pc.line(kData, kWriteLine, true);
-         pulse(pc);
+         pc.pulse();
      },
      "TQ3301: word of 8 bits discarded: the frame opened while the clock was low"},
     {"SelectedWordStartsWithTheClockLow", Chip::TQ3302,
@@ -623,34 +578,34 @@ const SlipCase kChipSlips[] = {
          pc.line(kData, kWriteLine, false);
          pc.writeLoop(kSlipped, 8);
          pc.line(kControl, kSelect, false);
-         pulse(pc);
+         pc.pulse();
      },
      "TQ3302: word of 8 bits discarded: the frame opened while the clock was low"},
     {"DataSetAfterTheRisingClock", Chip::TQ3303,
      [](PcDriver &pc) {
-         openPlainWord(pc);
+         pc.openPlainWord();
          for (int n = 7; n >= 0; --n) {
              pc.line(kData, kClock, false);
              pc.line(kData, kClock, true);
              pc.line(kData, kDataOut, (kSlipped >> n) & 1);
          }
          pc.line(kData, kWriteLine, true);
-         pulse(pc);
+         pc.pulse();
      },
      "TQ3303: word of 8 bits discarded: the data line changed while the clock was high"},
     {"ReadClocksBeforeThePulse", Chip::TQ3301,
      [](PcDriver &pc) {
          pc.sensorWrite(5);
-         openPlainWord(pc);
+         pc.openPlainWord();
          pc.writeLoop(kSlipped, 8);
          pc.line(kData, kWriteLine, true);
          pc.readLoop(10);
-         pulse(pc);
+         pc.pulse();
      },
      "TQ3301: read clock before the pulse closed the word of 8 bits"},
     {"WordLeftWithoutItsPulse", Chip::TQ3302,
      [](PcDriver &pc) {
-         openSelectedWord(pc);
+         pc.openSelectedWord();
          pc.writeLoop(kSlipped, 8);
          pc.line(kControl, kSelect, false);
          pc.sensorWriteSelected(5);
@@ -670,7 +625,7 @@ const SlipCase kChipSlips[] = {
      [](PcDriver &pc) {
          pc.sensorRead(0);
          pc.readLoop(10);
-         pulse(pc);
+         pc.pulse();
      },
      "TQ3301: read clock with no word before it"},
 };

@@ -65,38 +65,50 @@ int PcDriver::readLoop(int clocks)
     return result;
 }
 
-void PcDriver::sensorWrite(int value, int wordBits)
+void PcDriver::pulse()
 {
-    line(kData, kWriteLine, true);
-    line(kData, kClock, true);
-    line(kData, kWriteLine, false);
-    writeLoop(value, wordBits);
-    line(kData, kWriteLine, true);
     line(kData, kPulse, false);
     line(kData, kPulse, true);
 }
 
-void PcDriver::sensorWriteSelected(int value, int wordBits)
+void PcDriver::openPlainWord()
+{
+    line(kData, kWriteLine, true);
+    line(kData, kClock, true);
+    line(kData, kWriteLine, false);
+}
+
+void PcDriver::openSelectedWord()
 {
     line(kData, kWriteLine, true);
     line(kControl, kSelect, false);
     line(kControl, kSelect, true);
     line(kData, kClock, true);
     line(kData, kWriteLine, false);
+}
+
+void PcDriver::sensorWrite(int value, int wordBits)
+{
+    openPlainWord();
+    writeLoop(value, wordBits);
+    line(kData, kWriteLine, true);
+    pulse();
+}
+
+void PcDriver::sensorWriteSelected(int value, int wordBits)
+{
+    openSelectedWord();
     writeLoop(value, wordBits);
     line(kControl, kSelect, false);
-    line(kData, kPulse, false);
-    line(kData, kPulse, true);
+    pulse();
 }
 
 int PcDriver::sensorRead(int address, int readClocks, int wordBits, bool closingPulse)
 {
     sensorWrite(address, wordBits);
     const int result = readLoop(readClocks);
-    if (closingPulse) {
-        line(kData, kPulse, false);
-        line(kData, kPulse, true);
-    }
+    if (closingPulse)
+        pulse();
     return result;
 }
 
@@ -107,8 +119,7 @@ int PcDriver::sensorReadSelected(int address, int readClocks, int wordBits)
     line(kData, kWriteLine, true);
     const int result = readLoop(readClocks);
     line(kControl, kSelect, false);
-    line(kData, kPulse, false);
-    line(kData, kPulse, true);
+    pulse();
     return result;
 }
 
@@ -137,6 +148,12 @@ void PcDriver::route(Chip chip, std::uint16_t options)
 int PcDriver::readChannel(Chip chip, int address)
 {
     return chip == Chip::TQ3302 ? sensorReadSelected(address) : sensorRead(address);
+}
+
+int PcDriver::routeAndRead(Chip chip, int address)
+{
+    route(chip);
+    return readChannel(chip, address);
 }
 
 void PcDriver::writeLimit(Chip chip, int code)

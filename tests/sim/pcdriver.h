@@ -61,9 +61,18 @@ public:
     int readChannel(Chip chip, int address);
     // Writes a limit to the chip with the transfer the program uses for it.
     void writeLimit(Chip chip, int code);
+    // Routes to the chip, then reads its channel at address.
+    int routeAndRead(Chip chip, int address);
 
     // Raises (state true) or lowers one line of the data (offset 0) or control (2) register.
     void line(int offset, std::uint8_t mask, bool state);
+    // A low pulse on the sensor pulse line.
+    void pulse();
+    // Opens a plain word as the transfers do: write line up, clock up, write line down.
+    void openPlainWord();
+    // Opens the TQ3302's word as the transfers do: write line up, select 0 then 1, clock up,
+    // write line down.
+    void openSelectedWord();
     // The sensor word's bits of value, most significant first: clock down, data, clock up.
     void writeLoop(int value, int bits);
     // The sensor read's clocks: clock down, clock up, status read; returns the bits read.

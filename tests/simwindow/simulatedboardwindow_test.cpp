@@ -92,14 +92,7 @@ protected:
     void dragLimit(double to)
     {
         widgets::LinearGauge *gauge = display().limitsGauge();
-        const double from = gauge->pointerValue();
-        const int x = static_cast<int>(gauge->scaleRect().center().x());
-        auto y = [&](double value) {
-            return static_cast<int>(std::lround(gauge->yForValue(value)));
-        };
-        QTest::mousePress(gauge, Qt::LeftButton, {}, QPoint(x, y(from)));
-        QTest::mouseMove(gauge, QPoint(x, y(to)));
-        QTest::mouseRelease(gauge, Qt::LeftButton, {}, QPoint(x, y(to)));
+        dragGaugePointer(gauge, gauge->pointerValue(), to);
     }
 
     // Drives the simulated port as a faulty program would: the switch clock falls while the

@@ -66,14 +66,6 @@ protected:
         box->insert(text);
     }
 
-    // Selects the limit on the "Read/Write" tab and forgets the board's record.
-    void selectLimit()
-    {
-        openTab(1);
-        click(view().entry(0));
-        board().clearRecord();
-    }
-
     // The limit writes the board received since the record was cleared.
     std::vector<int> limitsOnBoard()
     {

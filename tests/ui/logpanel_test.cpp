@@ -25,6 +25,7 @@ namespace {
 
 using tq::logtest::FakeClock;
 using tq::logtest::kHeader3301;
+using tq::logtest::kWriteFailure;
 using tq::logtest::ReentrantSink;
 using tq::testsupport::readFile;
 using tq::testsupport::TempDir;
@@ -207,10 +208,6 @@ TEST_F(LogPanelTest, ClickOnTheSetBoxEndsTheLog)
               kHeader3301 + "14:03:27,, 25.25\r\n" + kHeader3301 + "14:03:29,, 25.25\r\n");
 }
 
-const tq::port::Message kWriteFailure{
-    "There has been a problem writing to the log file.\rThis file may be locked by another "
-    "application.",
-    "Error", tq::port::MessageIcon::None, tq::port::MessageButtons::Ok};
 // While a write failure's message is shown: the box grayed, Make New Log free again.
 const Look kFailing{"0", true, "Stop Logging", false, true, true};
 

@@ -28,12 +28,11 @@ protected:
         openTab(1);
     }
 
-    // Selects the over-temperature limit, as a click on its entry does.
+    // Selects the over-temperature limit and checks the view took it.
     void selectLimit()
     {
-        click(view().entry(0));
+        WindowTest::selectLimit();
         ASSERT_EQ(view().Selected_Register(), 0);
-        board().clearRecord();
     }
 
     void choose(const char *device) { chooseFromList(form().cmbAddress(), device); }

@@ -13,8 +13,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cmath>
-
 namespace {
 
 using tq::sim::BoardEvent;
@@ -92,14 +90,10 @@ TEST_F(VisualTabInWindow, DraggingTheLimitSliderWritesTheLimitAndTheHandGivesWay
     display().visual_timer().stop();
     board().clearRecord();
     tq::widgets::LinearGauge *gauge = display().limitsGauge();
-    const int x = static_cast<int>(gauge->scaleRect().center().x());
-    auto y = [&](double value) { return static_cast<int>(std::lround(gauge->yForValue(value))); };
 
-    QTest::mouseMove(gauge, QPoint(x, y(0.0)));
+    QTest::mouseMove(gauge, gaugePoint(gauge, 0.0));
     EXPECT_EQ(form().cursor().shape(), Qt::BitmapCursor); // the hand
-    QTest::mousePress(gauge, Qt::LeftButton, {}, QPoint(x, y(50.0)));
-    QTest::mouseMove(gauge, QPoint(x, y(70.0)));
-    QTest::mouseRelease(gauge, Qt::LeftButton, {}, QPoint(x, y(70.0)));
+    dragGaugePointer(gauge, 50.0, 70.0);
 
     const auto code = tq::device::limitCodeFromGauge(gauge->pointerValue());
     EXPECT_NEAR(code, 173, 1);

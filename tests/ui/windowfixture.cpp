@@ -2,6 +2,7 @@
 
 #include "ui/tabstrip.h"
 #include "widgets/clickablelabel.h"
+#include "widgets/lineargauge.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -9,6 +10,7 @@
 #include <QLineEdit>
 #include <QTest>
 
+#include <cmath>
 #include <sstream>
 
 namespace tq::ui::test {
@@ -99,6 +101,26 @@ void WindowTest::openTab(int index)
 void WindowTest::click(QWidget *widget)
 {
     QTest::mouseClick(widget, Qt::LeftButton, {}, widget->rect().center());
+}
+
+void WindowTest::selectLimit()
+{
+    openTab(1);
+    click(view().entry(0));
+    board().clearRecord();
+}
+
+QPoint WindowTest::gaugePoint(const widgets::LinearGauge *gauge, double value)
+{
+    return QPoint(static_cast<int>(gauge->scaleRect().center().x()),
+                  static_cast<int>(std::lround(gauge->yForValue(value))));
+}
+
+void WindowTest::dragGaugePointer(widgets::LinearGauge *gauge, double from, double to)
+{
+    QTest::mousePress(gauge, Qt::LeftButton, {}, gaugePoint(gauge, from));
+    QTest::mouseMove(gauge, gaugePoint(gauge, to));
+    QTest::mouseRelease(gauge, Qt::LeftButton, {}, gaugePoint(gauge, to));
 }
 
 void WindowTest::typeInto(QLineEdit *box, const QString &text)

@@ -13,6 +13,8 @@
 #include "ui/threedpanel.h"
 #include "widgets/clickablelabel.h"
 
+#include <QPoint>
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -23,6 +25,10 @@
 class QComboBox;
 class QLineEdit;
 class QWidget;
+
+namespace tq::widgets {
+class LinearGauge;
+}
 
 namespace tq::ui::test {
 
@@ -70,6 +76,13 @@ protected:
     void click(QWidget *widget);
     // Replaces the text of a box by typing text into it.
     void typeInto(QLineEdit *box, const QString &text);
+    // Selects the over-temperature limit on the "Read/Write" tab, as a click on its entry does,
+    // and forgets the board's record.
+    void selectLimit();
+    // The point on the middle of the gauge's scale at value.
+    static QPoint gaugePoint(const widgets::LinearGauge *gauge, double value);
+    // Drags the gauge's pointer with the left button from scale value from to scale value to.
+    void dragGaugePointer(widgets::LinearGauge *gauge, double from, double to);
     // Runs the event loop for ms milliseconds.
     void wait(int ms);
     // Deletes what was closed with deleteLater.
