@@ -48,6 +48,8 @@ protected:
         options.benchWindow = [this](QWidget *owner) {
             return new SimulatedBoardWindow(*m_bench, owner);
         };
+        // Drift stands still between a refresh and the test's look at the bench.
+        options.clock = [] { return 42.0; };
         start(options);
         m_bench = std::make_unique<sim::Bench>(simulatedPort());
         ASSERT_NE(form().benchButton(), nullptr);

@@ -28,7 +28,7 @@ void WindowTest::start(const StartOptions &options)
     m_program.reset();
     m_recording.reset();
     m_messages.clear();
-    m_port = std::make_unique<sim::SimulatedPort>(sim::Environment(fixedSettings()),
+    m_port = std::make_unique<sim::SimulatedPort>(sim::Environment(fixedSettings(), options.clock),
                                                   options.boardAbsent
                                                       ? sim::SimulatedPort::Connector::Empty
                                                       : sim::SimulatedPort::Connector::Board);

@@ -40,6 +40,8 @@ struct StartOptions {
     bool boardAbsent = false; // the port with no board on it
     // The main window's maker of the board's bench window; none when empty.
     std::function<QWidget *(QWidget *owner)> benchWindow = nullptr;
+    // The clock of the board's drift; the real clock when empty.
+    sim::Environment::Clock clock = nullptr;
 };
 
 // A fresh simulated board, program and window for each test, driven as a user would.
