@@ -14,7 +14,8 @@ namespace tq::cli {
 namespace {
 
 constexpr std::string_view kGlobalValueOptions[] = {"board", "settle", "options", "capture"};
-constexpr std::string_view kGlobalFlags[] = {"json", "require-board", "help", "version"};
+constexpr std::string_view kGlobalFlags[] = {"json", "require-board", "reset-limits", "help",
+                                             "version"};
 
 std::string lower(std::string_view text)
 {
@@ -188,6 +189,7 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string> &args)
                 }
                 options.json |= name == "json";
                 options.requireBoard |= name == "require-board";
+                options.resetLimits |= name == "reset-limits";
                 options.help |= name == "help";
                 options.version |= name == "version";
                 continue;

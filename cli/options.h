@@ -28,6 +28,7 @@ struct GlobalOptions {
     std::optional<std::string> capturePath;        // --capture
     bool json = false;                             // --json
     bool requireBoard = false;                     // --require-board
+    bool resetLimits = false;                      // --reset-limits
     bool help = false;                             // --help
     bool version = false;                          // --version
 };

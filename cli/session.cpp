@@ -46,14 +46,15 @@ int Session::start(const std::string &commandLine)
         library = m_capture.get();
     }
     port::OsVersionSource &os = m_hooks.os ? *m_hooks.os : m_linux;
-    m_program = std::make_unique<device::Program>(*library, os, m_sink);
+    m_program = std::make_unique<device::Program>(*library, os, m_sink, m_hooks.programClock);
 
     // The window's start-up, with the tool's settle count and options, stopping before the
     // board when the port cannot be used.
     const device::StartupSettings settings{.commandLine = commandLine,
                                            .settleCount = m_options.settleCount,
                                            .switchOptions = m_options.switchOptions,
-                                           .requireUsablePort = true};
+                                           .requireUsablePort = true,
+                                           .writeLimits = m_options.resetLimits};
     if (!m_program->startUp(settings)) {
         m_err << "tq330x: the parallel port " << library->description() << " cannot be used\n";
         return 1;
@@ -63,21 +64,42 @@ int Session::start(const std::string &commandLine)
         m_err << "tq330x: " << m_program->boardNotice() << " (--require-board)\n";
         return 1;
     }
+    m_program->onBoardAnswer([this] { tellBoardChanges(); });
     return 0;
 }
 
-void Session::warnIfNoBoard()
+void Session::watchBoard()
 {
-    if (!m_warnedNoBoard && !m_program->boardAnswer().answers) {
+    m_watchingBoard = true;
+    tellBoardChanges();
+}
+
+void Session::tellBoardChanges()
+{
+    if (!m_watchingBoard) {
+        return;
+    }
+    const bool answers = m_program->boardAnswer().answers;
+    if (!answers && !m_warnedNoBoard) {
         m_warnedNoBoard = true;
         m_err << "tq330x: warning: " << m_program->boardNotice() << "\n" << std::flush;
+    } else if (answers && m_warnedNoBoard) {
+        m_warnedNoBoard = false;
+        m_err << "tq330x: the board answers again at " << m_program->boardLocation() << "\n"
+              << std::flush;
+    }
+    const std::string chip = m_program->chipNotice();
+    if (chip != m_toldChipNotice) {
+        m_toldChipNotice = chip;
+        if (!chip.empty()) {
+            m_err << "tq330x: warning: " << chip << "\n" << std::flush;
+        }
     }
 }
 
 void Session::selectDevice(const device::DeviceInfo &device)
 {
     m_program->chooseDevice(device.code);
-    warnIfNoBoard();
 }
 
 void Session::applyOptions()
@@ -131,6 +153,9 @@ bool Session::healthy()
 
 void Session::shutDown()
 {
+    if (m_program) {
+        m_program->onBoardAnswer({});
+    }
     if (m_portOpen) {
         m_portOpen = false;
         m_program->shutDown();

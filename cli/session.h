@@ -21,6 +21,7 @@ struct Hooks {
     port::OsVersionSource *os = nullptr;     // the version source; the running Linux otherwise
     const std::atomic<bool> *stop = nullptr; // set when the user asks to stop (Ctrl-C)
     port::VcdCapture::Clock captureClock;    // the capture's clock; steady_clock otherwise
+    device::SecondsClock programClock;       // times the board checks; steady_clock otherwise
 };
 
 // Prints each message of the layers below on a stream (standard error): the text, then the
@@ -50,8 +51,9 @@ public:
     // Returns 0, or 1 after telling why when the capture or the port cannot be used, or when no
     // board answers and --require-board was given.
     int start(const std::string &commandLine);
-    // Warns on the error stream, once per session, while no board answers.
-    void warnIfNoBoard();
+    // From now on tells on the error stream when no board answers (once until it answers again,
+    // which is told too) and when the selected chip does not drive its data line.
+    void watchBoard();
     // Makes the device the selected one and sends its switch word (warning when no board
     // answers it); no reads.
     void selectDevice(const device::DeviceInfo &device);
@@ -75,6 +77,8 @@ public:
 
 private:
     void shutDown();
+    // Tells what changed in the program's notices since they were last told.
+    void tellBoardChanges();
 
     GlobalOptions m_options;
     Hooks m_hooks;
@@ -88,7 +92,9 @@ private:
     bool m_portOpen = false;
     bool m_finished = false;
     bool m_reportedFailure = false;
+    bool m_watchingBoard = false;
     bool m_warnedNoBoard = false;
+    std::string m_toldChipNotice;
 };
 
 } // namespace tq::cli

@@ -80,6 +80,9 @@ std::string usage()
             "                   2.5V reference\n"
             "  --capture FILE   record the board's lines as a Value Change Dump (FILE.vcd)\n"
             "  --json           one JSON object per result line\n"
+            "  --reset-limits   write the default limit code (153, 50 °C) to every device at\n"
+            "                   start-up, as the window does; otherwise the tool writes a limit\n"
+            "                   only with set-limit, and the chips keep the ones they hold\n"
             "  --require-board  exit 1 after start-up when no board answers (otherwise a\n"
             "                   warning on standard error, and the command goes on)\n"
             "  --help           show this help (COMMAND --help: the command's help)\n"
@@ -130,7 +133,7 @@ int run(const std::vector<std::string> &args, std::ostream &out, std::ostream &e
     int status = session.start(joined(args));
     if (status == kExitSuccess) {
         if (warnWithoutBoard) {
-            session.warnIfNoBoard();
+            session.watchBoard();
         }
         try {
             status = work(session);

@@ -23,4 +23,11 @@ std::string noAnswerText(const BoardAnswer &answer, const std::string &where)
     return "No board answers at " + where + ": " + switchAnswerDetail(answer);
 }
 
+std::string notDrivenText(std::string_view device)
+{
+    return std::string(device) +
+           " does not drive its data line: temperature code 1023 (152.75 °C is above what the "
+           "chip measures)";
+}
+
 } // namespace tq::device

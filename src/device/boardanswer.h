@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace tq::device {
 
@@ -27,5 +28,9 @@ std::string switchAnswerDetail(const BoardAnswer &answer);
 // "No board answers at WHERE: switch read back FFFF, expected E060"; empty while the board
 // answers.
 std::string noAnswerText(const BoardAnswer &answer, const std::string &where);
+
+// "TQ3302 does not drive its data line: temperature code 1023 (152.75 °C is above what the chip
+// measures)": a chip that reads full scale while the board answers.
+std::string notDrivenText(std::string_view device);
 
 } // namespace tq::device

@@ -14,6 +14,10 @@ struct DeviceState {
     std::uint16_t Switch_Word = 0;              // last word composed and sent
     float Current_Temperature = 0.0f;           // °C, last temperature read for display
     std::array<float, 4> Input_Voltages{};      // volts; element i read at address i + 1
+    // Which of the two values above come from the selected device: bit 0 the temperature, bit
+    // i the input at address i, each set by its reading and all cleared when another device is
+    // selected.
+    std::uint8_t Readings_Taken = 0;
 };
 
 // Default switch options: both input pairs and both external references on.

@@ -4,12 +4,25 @@
 #include "devices.h"
 
 #include "port/portlibrary.h"
+#include "text/text.h"
 
 namespace tq::device {
 
-Program::Program(port::PortLibrary &library, port::OsVersionSource &os, port::MessageSink &messages)
+namespace {
+
+// The bit of Readings_Taken that marks the value kept for address (0..4); 0 for others.
+std::uint8_t readingBit(std::int16_t address)
+{
+    return (address >= 0 && address <= 4) ? static_cast<std::uint8_t>(1u << address) : 0;
+}
+
+} // namespace
+
+Program::Program(port::PortLibrary &library, port::OsVersionSource &os, port::MessageSink &messages,
+                 SecondsClock clock)
     : m_library(library), m_port(library, os, messages), m_lines(m_port), m_comms(m_lines),
-      m_data(m_state, m_comms), m_switches(m_state, m_comms), m_limits(m_state)
+      m_data(m_state, m_comms), m_switches(m_state, m_comms), m_limits(m_state),
+      m_watch(std::move(clock))
 {}
 
 bool Program::startUp(const StartupSettings &settings)
@@ -20,7 +33,7 @@ bool Program::startUp(const StartupSettings &settings)
     if (settings.requireUsablePort && !portUsable()) {
         return false;
     }
-    Initialise_Board();
+    Initialise_Board(settings.writeLimits);
     if (settings.switchOptions) {
         m_state.Switch_Options = *settings.switchOptions;
     }
@@ -30,6 +43,27 @@ bool Program::startUp(const StartupSettings &settings)
 bool Program::portUsable() const
 {
     return !m_port.claimFailed() && m_port.Port_Base() != 0;
+}
+
+void Program::selectDevice(std::int16_t code)
+{
+    if (code == m_state.Selected_Device) {
+        return;
+    }
+    m_state.Selected_Device = code;
+    m_state.Readings_Taken = 0;
+    m_watch.restartCycle();
+    if (m_temperatureFullScale) {
+        m_temperatureFullScale = false;
+        notify();
+    }
+}
+
+void Program::sendSwitchWord()
+{
+    const bool answeredBefore = boardAnswer().answers;
+    m_switches.Apply_Switch_Word();
+    afterVerdict(answeredBefore);
 }
 
 void Program::chooseDevice(std::int16_t code)
@@ -44,9 +78,23 @@ void Program::setBoardOptions(std::uint16_t options)
     sendSwitchWord();
 }
 
+double Program::readChannel(std::int16_t address)
+{
+    const double code = m_data.Read_Device_Channel(address);
+    if (address == kTemperatureAddress) {
+        noteTemperatureCode(code);
+    }
+    if (m_watch.noteReading(code, cycleLength(), boardAnswer().answers)) {
+        checkBoard();
+    }
+    return code;
+}
+
 float Program::readTemperature()
 {
-    m_state.Current_Temperature = temperatureFromCode(readChannel(kTemperatureAddress));
+    const double code = readChannel(kTemperatureAddress);
+    m_state.Current_Temperature = temperatureFromCode(code);
+    m_state.Readings_Taken |= readingBit(kTemperatureAddress);
     return m_state.Current_Temperature;
 }
 
@@ -54,10 +102,47 @@ float Program::readInputVoltage(std::int16_t address)
 {
     float &volts = m_state.Input_Voltages[static_cast<std::size_t>(address - 1)];
     volts = voltsFromCode(readChannel(address));
+    m_state.Readings_Taken |= readingBit(address);
     return volts;
 }
 
-void Program::Initialise_Board()
+bool Program::readingTaken(std::int16_t address) const
+{
+    const std::uint8_t bit = readingBit(address);
+    return bit != 0 && (m_state.Readings_Taken & bit) != 0;
+}
+
+void Program::completeReadings()
+{
+    const DeviceInfo *device = findDevice(m_state.Selected_Device);
+    if (device == nullptr) {
+        return;
+    }
+    if (!readingTaken(kTemperatureAddress)) {
+        readTemperature();
+    }
+    for (const Channel &input : device->inputs) {
+        if (!readingTaken(input.address)) {
+            readInputVoltage(input.address);
+        }
+    }
+}
+
+int Program::cycleLength() const
+{
+    const DeviceInfo *device = findDevice(m_state.Selected_Device);
+    return device ? 1 + static_cast<int>(device->inputs.size()) : 1;
+}
+
+void Program::writeLimit()
+{
+    m_data.Write_Device_Limit(m_limits.Get_Limit_Code());
+    if (const DeviceInfo *device = findDevice(m_state.Selected_Device)) {
+        m_limitWritten[static_cast<std::size_t>(device->limitIndex)] = true;
+    }
+}
+
+void Program::Initialise_Board(bool writeLimits)
 {
     bus::PortShadow &shadow = m_lines.Port_Shadow();
     shadow.data = 0xF0;
@@ -69,14 +154,60 @@ void Program::Initialise_Board()
     m_lines.Settle_Delay();
 
     m_state.Switch_Options = kDefaultSwitchOptions;
+    for (const DeviceInfo &device : deviceTable()) {
+        m_state.Switch_Base[static_cast<std::size_t>(device.limitIndex)] = device.switchBase;
+    }
+    configureDevices(writeLimits);
+    m_watch.judged();
+}
+
+void Program::configureDevices(bool writeAllLimits)
+{
     // Each device is routed and given its limit in turn, the TQ3301 last so that it stays
     // routed and selected.
     for (const std::int16_t code : {TQ3303, TQ3302, TQ3301}) {
         const DeviceInfo *device = findDevice(code);
-        m_state.Switch_Base[static_cast<std::size_t>(device->limitIndex)] = device->switchBase;
         m_state.Selected_Device = code;
         m_switches.Apply_Switch_Word();
-        m_data.Write_Device_Limit(m_limits.Get_Limit_Code());
+        notify();
+        if (writeAllLimits || m_limitWritten[static_cast<std::size_t>(device->limitIndex)]) {
+            writeLimit();
+        }
+    }
+}
+
+void Program::checkBoard()
+{
+    const bool answeredBefore = boardAnswer().answers;
+    m_switches.Check_Board();
+    afterVerdict(answeredBefore);
+}
+
+void Program::afterVerdict(bool answeredBefore)
+{
+    m_watch.judged();
+    if (!answeredBefore && boardAnswer().answers && !m_resending) {
+        // The board may have been off the port or powered down: it holds no limit and no
+        // routing of ours. Set it up again as the start-up does, then route back.
+        m_resending = true;
+        const std::int16_t selected = m_state.Selected_Device;
+        configureDevices(false);
+        m_state.Selected_Device = selected;
+        if (selected != TQ3301) {
+            m_switches.Apply_Switch_Word();
+        }
+        m_resending = false;
+        m_watch.judged();
+    }
+    notify();
+}
+
+void Program::noteTemperatureCode(double code)
+{
+    const bool fullScale = code == BoardWatch::kFullScaleCode;
+    if (fullScale != m_temperatureFullScale) {
+        m_temperatureFullScale = fullScale;
+        notify();
     }
 }
 
@@ -101,9 +232,31 @@ std::string Program::boardNotice() const
     return noAnswerText(boardAnswer(), boardLocation());
 }
 
+std::string Program::chipNotice() const
+{
+    const DeviceInfo *device = findDevice(m_state.Selected_Device);
+    if (!m_temperatureFullScale || !boardAnswer().answers || device == nullptr) {
+        return {};
+    }
+    return notDrivenText(device->name);
+}
+
+std::string Program::notice() const
+{
+    std::string text = boardNotice();
+    return text.empty() ? chipNotice() : text;
+}
+
 void Program::onBoardAnswer(std::function<void()> listener)
 {
-    m_switches.setAnswerListener(std::move(listener));
+    m_listener = std::move(listener);
+}
+
+void Program::notify()
+{
+    if (m_listener) {
+        m_listener();
+    }
 }
 
 } // namespace tq::device

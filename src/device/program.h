@@ -1,6 +1,7 @@
 #pragma once
 
 #include "boardanswer.h"
+#include "boardwatch.h"
 #include "dataspifunctions.h"
 #include "devicestate.h"
 #include "extraroutines.h"
@@ -10,6 +11,7 @@
 #include "bus/newspicomms.h"
 #include "port/windowsversion.h"
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -34,6 +36,9 @@ struct StartupSettings {
     std::optional<std::uint16_t> switchOptions = {};
     // Stop before the board's start-up when no port can be used.
     bool requireUsablePort = false;
+    // Whether the start-up writes each device's stored limit after routing to it. Without it
+    // the chips keep whatever limits they hold.
+    bool writeLimits = true;
 };
 
 class ProgramTestView;
@@ -43,7 +48,9 @@ class ProgramTestView;
 // through its operations; the screens read its state.
 class Program {
 public:
-    Program(port::PortLibrary &library, port::OsVersionSource &os, port::MessageSink &messages);
+    // A program on library; clock times the board checks (the steady clock when empty).
+    Program(port::PortLibrary &library, port::OsVersionSource &os, port::MessageSink &messages,
+            SecondsClock clock = {});
     Program(const Program &) = delete;
     Program &operator=(const Program &) = delete;
 
@@ -57,10 +64,11 @@ public:
     // Whether a port was found and claimed.
     bool portUsable() const;
 
-    // Makes code the selected device (no transfer).
-    void selectDevice(std::int16_t code) { m_state.Selected_Device = code; }
+    // Makes code the selected device (no transfer); readings of another device no longer
+    // count as taken.
+    void selectDevice(std::int16_t code);
     // Sends the switch word of the selected device and the board options.
-    void sendSwitchWord() { m_switches.Apply_Switch_Word(); }
+    void sendSwitchWord();
     // Selects the device and routes the board to it, as choosing it in the window does.
     void chooseDevice(std::int16_t code);
     // Makes options the board's option bits and sends the switch word.
@@ -71,19 +79,26 @@ public:
     // Sets the settle count (whole, clamped to 0..2^24).
     void setSettleCount(double count) { m_lines.setSettleCount(count); }
 
-    // Reads one channel of the selected device; returns its code.
-    double readChannel(std::int16_t address) { return m_data.Read_Device_Channel(address); }
+    // Reads one channel of the selected device; returns its code. While the readings look
+    // like a missing board, checks the board now and then (checkBoard).
+    double readChannel(std::int16_t address);
     // Reads the selected device's temperature and keeps it as the one on display.
     float readTemperature();
     // Reads the input at address (1..4) of the selected device and keeps its voltage.
     float readInputVoltage(std::int16_t address);
+    // Whether the value kept for address (0 the temperature, 1..4 an input) was read from the
+    // selected device since it was selected.
+    bool readingTaken(std::int16_t address) const;
+    // Reads the temperature and each input of the selected device that has not been read from
+    // it since it was selected, so that every value kept is the device's own.
+    void completeReadings();
 
     // The selected device's stored limit code.
     std::int16_t limitCode() const { return m_limits.Get_Limit_Code(); }
     // Stores code as the selected device's limit (no transfer).
     void storeLimit(std::int16_t code) { m_limits.Set_Limit_Code(code); }
     // Writes the selected device's stored limit to it.
-    void writeLimit() { m_data.Write_Device_Limit(m_limits.Get_Limit_Code()); }
+    void writeLimit();
 
     // The device model's state, for display.
     const DeviceState &state() const { return m_state; }
@@ -98,16 +113,36 @@ public:
     // Why no board answers ("No board answers at /dev/parport0: switch read back FFFF, expected
     // E060"); empty while the board answers.
     std::string boardNotice() const;
-    // Calls listener after every switch word, once boardAnswer() holds its verdict; an empty
+    // While the board answers but the selected device's last temperature read gave 1023: that
+    // the chip does not drive its data line; empty otherwise.
+    std::string chipNotice() const;
+    // What the user should know about the board: boardNotice(), else chipNotice().
+    std::string notice() const;
+    // Sends the switch word in force twice and judges the second read-back against it; when
+    // the board answers again after a time without an answer, sends what the start-up sends
+    // (each device's routing and the limits written so far), then routes back.
+    void checkBoard();
+    // Calls listener after every switch word and whenever notice() may have changed; an empty
     // function stops the calls.
     void onBoardAnswer(std::function<void()> listener);
 
 private:
     friend class ProgramTestView;
 
-    // Sets the port lines, then routes to and writes the limit of the TQ3303, TQ3302 and TQ3301
-    // in that order; leaves the TQ3301 selected.
-    void Initialise_Board();
+    // Sets the port lines, then routes to and (when writeLimits) writes the limit of the TQ3303,
+    // TQ3302 and TQ3301 in that order; leaves the TQ3301 selected.
+    void Initialise_Board(bool writeLimits);
+    // Routes to each device in the start-up's order and writes the limits written before;
+    // leaves the TQ3301 selected.
+    void configureDevices(bool writeAllLimits);
+    // After a switch word was judged: sends the board's set-up again when the board answers
+    // after a time without an answer, then tells the listener.
+    void afterVerdict(bool answeredBefore);
+    // Keeps the chip notice for a temperature code and tells the listener when it changes.
+    void noteTemperatureCode(double code);
+    // Readings that make one cycle of the selected device: its temperature and inputs.
+    int cycleLength() const;
+    void notify();
 
     port::PortLibrary &m_library;
     port::WindowsVersion m_port;
@@ -117,6 +152,11 @@ private:
     Data_SPI_Functions m_data;
     Switch_SPI_Functions m_switches;
     Extra_routines m_limits;
+    BoardWatch m_watch;
+    std::array<bool, 3> m_limitWritten{}; // per device, table order: a limit went to it
+    bool m_temperatureFullScale = false;  // the selected device's last temperature code 1023
+    bool m_resending = false;
+    std::function<void()> m_listener;
 };
 
 } // namespace tq::device

@@ -3,7 +3,6 @@
 #include "boardanswer.h"
 
 #include <cstdint>
-#include <functional>
 #include <optional>
 
 namespace tq::bus {
@@ -14,8 +13,8 @@ namespace tq::device {
 
 struct DeviceState;
 
-// Routes the board to the selected device and carries the board options. Each word's read-back
-// tells whether a board answers (BoardAnswer).
+// Routes the board to the selected device and carries the board options. The read-back of the
+// switch words tells whether a board answers (BoardAnswer).
 class Switch_SPI_Functions {
 public:
     Switch_SPI_Functions(DeviceState &state, bus::New_SPI_Comms &comms)
@@ -23,20 +22,25 @@ public:
     {}
 
     // Sends the selected device's routing bits OR the options and judges the bits read back;
-    // nothing for an unknown device.
+    // nothing for an unknown device. While no board answers the switch's content is unknown
+    // (a board plugged in again holds what it powered up with), so the word then goes twice and
+    // the second read-back is judged against the word itself.
     void Apply_Switch_Word();
+    // Sends the word in force twice and judges the second read-back against it; the routing
+    // and options stay as they were. Nothing before the first switch word.
+    void Check_Board();
 
     // Whether the board answered the switch words sent so far.
     const BoardAnswer &boardAnswer() const { return m_answer; }
-    // Called after every switch word, once its read-back is judged.
-    void setAnswerListener(std::function<void()> listener) { m_listener = std::move(listener); }
 
 private:
+    // Sends word twice; the second read-back must be word itself.
+    void sendTwiceAndJudge(std::uint16_t word);
+
     DeviceState &m_state;
     bus::New_SPI_Comms &m_comms;
     std::optional<std::uint16_t> m_lastSent; // the word the switch should hold now
     BoardAnswer m_answer;
-    std::function<void()> m_listener;
 };
 
 } // namespace tq::device

@@ -45,8 +45,9 @@ DataLog::MakeResult DataLog::makeNewLog(const std::string &path)
         return MakeResult::Refused;
     }
     m_state = State::Logging;
+    m_headerDevice = m_device.Selected_Device;
     changed();
-    if (!appendToFile(m_path, headerText(m_device.Selected_Device))) {
+    if (!appendToFile(m_path, headerText(m_headerDevice))) {
         fail();
         return MakeResult::Failed;
     }
@@ -106,9 +107,17 @@ bool DataLog::tick()
     if (m_beforeLine) {
         m_beforeLine();
     }
-    const std::string line = lineText(m_device.Selected_Device, m_clock.timeOfDay(),
-                                      m_device.Current_Temperature, m_device.Input_Voltages);
-    if (!appendToFile(m_path, line)) {
+    // A line always stands under the header of its own device: after a device change the new
+    // device's header goes first, in the same write as the line.
+    std::string bytes;
+    const std::int16_t device = m_device.Selected_Device;
+    if (device != m_headerDevice) {
+        bytes = headerText(device);
+        m_headerDevice = device;
+    }
+    bytes += lineText(device, m_clock.timeOfDay(), m_device.Current_Temperature,
+                      m_device.Input_Voltages);
+    if (!appendToFile(m_path, bytes)) {
         fail();
         return false;
     }

@@ -39,8 +39,9 @@ bool isLogFileName(const std::string &path);
 //
 // A line is due when a log is on and at least the interval has passed, on the monotonic clock,
 // since the last line written by this log or an earlier one; with an interval of 0, below 0 or
-// unreadable, at every tick. The values written are those in the device state (the visual
-// display's last readings) and the device is the one selected when the line is written.
+// unreadable, at every tick. The values written are those in the device state (the readings the
+// line handler or the visual display took last) and the device is the one selected when the line
+// is written; a line of another device than the last header's is preceded by its own header.
 class DataLog {
 public:
     // The panel's states. Failing is the short stretch of a write failure while its message is
@@ -104,6 +105,7 @@ private:
     std::string m_intervalText = "1";
     std::string m_countText = "0";
     long long m_count = 0;
+    std::int16_t m_headerDevice = 0; // the device of the header written last
     std::optional<double> m_lastLineTime; // monotonic seconds of the last line of the run
     std::function<void()> m_onChange;
     std::function<void()> m_beforeLine;

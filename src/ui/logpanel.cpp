@@ -59,6 +59,9 @@ LogPanel::LogPanel(device::Program &program, const Services &services, QWidget *
         messages = m_ownMessages.get();
     }
     m_log = std::make_unique<log::DataLog>(m_program.state(), *clock, *messages);
+    // The visual display keeps the readings fresh while a log runs; right after a device change
+    // the inputs it has not reached yet are read here, so a line never holds another device's.
+    m_log->setBeforeLine([this] { m_program.completeReadings(); });
 
     const QFont font = msSansSerifFont(8.25);
     auto label = [&](const char *name, const char *text, int left, int top, int width, int height) {
@@ -153,6 +156,10 @@ void LogPanel::showState()
     }
     m_makeLog->setEnabled(state != State::Logging);
     m_label14->setText(QString::fromStdString(m_log->countText()));
+    if (m_logging != (state == State::Logging)) {
+        m_logging = state == State::Logging;
+        emit loggingChanged(m_logging);
+    }
 }
 
 } // namespace tq::ui

@@ -76,6 +76,10 @@ public:
     QPushButton *check3() const { return m_check3; }
     QPushButton *makeLogButton() const { return m_makeLog; }
 
+signals:
+    // A log started (true) or ended (false).
+    void loggingChanged(bool logging);
+
 private:
     void showState();
 
@@ -92,6 +96,7 @@ private:
     QLineEdit *m_text1 = nullptr;
     QPushButton *m_check3 = nullptr;
     QPushButton *m_makeLog = nullptr;
+    bool m_logging = false;
 };
 
 } // namespace tq::ui

@@ -15,6 +15,7 @@
 
 #include "device/devices.h"
 #include "device/program.h"
+#include "log/datalog.h"
 #include "widgets/clickablelabel.h"
 #include "widgets/fonts.h"
 
@@ -163,6 +164,15 @@ MainForm::MainForm(device::Program &program, const WindowServices &services,
     connect(m_visual, &VisualDisplay::pointerOverGauge, this, &MainForm::showHandPointer);
     connect(m_visual, &VisualDisplay::pointerAway, this, &MainForm::move_mouse_away);
 
+    // A log's lines need fresh readings whichever tab is shown: the visual display's timer runs
+    // while a log does, and stops at its end when the "Read/Write" tab is shown.
+    connect(m_logPanel, &LogPanel::loggingChanged, this, [this](bool logging) {
+        if (logging && !m_visual->visual_timer().isActive()) {
+            m_visual->visual_timer().start();
+        } else if (!logging && m_tabs->currentIndex() == 1) {
+            m_visual->visual_timer().stop();
+        }
+    });
     connect(m_cmbAddress, &QComboBox::activated, this, &MainForm::deviceChosen);
     connect(m_cmbVisAddress, &QComboBox::activated, this, &MainForm::visualDeviceChosen);
     connect(m_command3, &QPushButton::clicked, this, &MainForm::openAbout);
@@ -310,12 +320,14 @@ QLabel *MainForm::noBoardLine(int index) const
 
 void MainForm::showBoardAnswer()
 {
-    const QString notice = QString::fromStdString(m_program.boardNotice());
-    for (QLabel *line : m_noBoardLines) {
-        line->setText(notice);
-        line->setToolTip(notice);
-        line->setVisible(!notice.isEmpty());
+    // The red line says why no board answers, or that the chip does not drive its line.
+    const QString line = QString::fromStdString(m_program.notice());
+    for (QLabel *label : m_noBoardLines) {
+        label->setText(line);
+        label->setToolTip(line);
+        label->setVisible(!line.isEmpty());
     }
+    const QString notice = QString::fromStdString(m_program.boardNotice());
     if (notice.isEmpty()) {
         m_boardLabel->setText(QString::fromStdString(m_program.boardLocation()));
         m_boardLabel->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
@@ -405,6 +417,7 @@ void MainForm::deviceChosen()
     m_program.sendSwitchWord();
     m_registerView->Select_Register(1);
     m_registerView->Select_Register(1);
+    m_registerView->clearEntries();
     copyComboText(m_cmbVisAddress, m_cmbAddress->currentText());
     m_visual->clearMultiTraceChart();
 }
@@ -420,7 +433,9 @@ void MainForm::tabChanged(int index)
 {
     switch (index) {
     case 1: {
-        m_visual->visual_timer().stop();
+        if (!m_logPanel->dataLog().logging()) {
+            m_visual->visual_timer().stop();
+        }
         const std::int16_t before = m_program.state().Selected_Device;
         UpDate_Device_Selection();
         // A device name typed into the box takes effect here; route the board to it before

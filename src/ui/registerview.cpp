@@ -570,6 +570,14 @@ void RegisterView::ribbonClicked()
     }
 }
 
+void RegisterView::clearEntries()
+{
+    m_text6->setText(QStringLiteral("00"));
+    m_text7->setText(QStringLiteral("00"));
+    m_command4->setColour(kSelectedGreen);
+    m_command5->setColour(kSelectedGreen);
+}
+
 void RegisterView::showEntriesForDevice(std::int16_t deviceCode)
 {
     switch (deviceCode) {

@@ -68,6 +68,8 @@ public:
     // A click on the continuous-reading ribbon button.
     void ribbonClicked();
 
+    // Puts both entry boxes back to "00" and both entry buttons back to green, as at start.
+    void clearEntries();
     // Shows, hides and captions the device-dependent entries (2, 4, 5, 6) for a device code.
     void showEntriesForDevice(std::int16_t deviceCode);
     // Sets the text colour of one register-list entry.

@@ -13,6 +13,8 @@
 #include <QPushButton>
 #include <QTabWidget>
 
+#include <limits>
+
 namespace tq::ui {
 
 using widgets::LinearGauge;
@@ -219,13 +221,24 @@ void VisualDisplay::bargraph_move()
     m_program.writeLimit();
 }
 
+double VisualDisplay::plotted(std::int16_t address) const
+{
+    // A value not yet read from the selected device is a gap, never another device's reading.
+    if (!m_program.readingTaken(address))
+        return std::numeric_limits<double>::quiet_NaN();
+    const device::DeviceState &state = m_program.state();
+    return address == device::kTemperatureAddress
+               ? static_cast<double>(state.Current_Temperature)
+               : static_cast<double>(state.Input_Voltages[static_cast<std::size_t>(address - 1)]);
+}
+
 void VisualDisplay::visualTick()
 {
     const device::DeviceState &state = m_program.state();
 
     if (state.Selected_Device == device::TQ3301) {
         m_program.readTemperature();
-        m_strip1->addPoint(static_cast<double>(state.Current_Temperature), 0);
+        m_strip1->addPoint(plotted(device::kTemperatureAddress), 0);
     }
     if (state.Selected_Device == device::TQ3302) {
         if (m_visualStep == 0)
@@ -233,9 +246,9 @@ void VisualDisplay::visualTick()
         else if (m_visualStep >= 1 && m_visualStep <= 4)
             m_program.readInputVoltage(m_visualStep);
         m_visualStep = m_visualStep < 5 ? static_cast<std::int16_t>(m_visualStep + 1) : 0;
-        m_strip2->addPoint(static_cast<double>(state.Current_Temperature), 0);
-        for (int i = 0; i < 4; ++i)
-            m_strip2->addPoint(static_cast<double>(state.Input_Voltages[i]), i + 1);
+        m_strip2->addPoint(plotted(device::kTemperatureAddress), 0);
+        for (std::int16_t address = 1; address <= 4; ++address)
+            m_strip2->addPoint(plotted(address), address);
     }
     if (state.Selected_Device == device::TQ3303) {
         if (m_visualStep == 0)
@@ -243,8 +256,8 @@ void VisualDisplay::visualTick()
         else if (m_visualStep == 1)
             m_program.readInputVoltage(1);
         m_visualStep = m_visualStep < 2 ? static_cast<std::int16_t>(m_visualStep + 1) : 0;
-        m_strip2->addPoint(static_cast<double>(state.Current_Temperature), 0);
-        m_strip2->addPoint(static_cast<double>(state.Input_Voltages[0]), 1);
+        m_strip2->addPoint(plotted(device::kTemperatureAddress), 0);
+        m_strip2->addPoint(plotted(1), 1);
     }
     Update_Gauge(0);
 }

@@ -87,6 +87,9 @@ private:
     void placeControls();
     // Names the multi-trace chart's traces after the inputs they carry.
     void nameInputTraces(std::int16_t device);
+    // The point a trace gets for the value kept for address: NaN (a gap) until the selected
+    // device's own reading is there.
+    double plotted(std::int16_t address) const;
 
     device::Program &m_program;
     QWidget *m_page;

@@ -19,7 +19,7 @@ using sim::Chip;
 using testsupport::channelRead;
 using testsupport::decodeBoardEvents;
 using testsupport::parseVcd;
-using testsupport::startUpRecord;
+using testsupport::toolStartUpRecord;
 using testsupport::switchWord;
 using testsupport::VcdFile;
 using testsupport::withoutErrors;
@@ -28,6 +28,7 @@ struct ReadCase {
     const char *name;
     std::vector<std::string> args; // global options and the read command
     std::string json;              // the line printed
+    std::string err = "";          // what standard error says
 };
 
 void PrintTo(const ReadCase &c, std::ostream *os)
@@ -44,7 +45,7 @@ TEST_P(ProcessRead, PrintsTheExactCodeAndValue)
     const ProcessResult result = runTool(args);
     EXPECT_EQ(result.exitCode, 0) << result.err;
     EXPECT_EQ(result.out, GetParam().json + "\n");
-    EXPECT_EQ(result.err, "");
+    EXPECT_EQ(result.err, GetParam().err);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -61,7 +62,10 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{
             "Hottest",
             {"--board", "sim:temp=152.75", "read", "TQ3302", "TEMPERATURE"},
-            R"({"device":"TQ3302","quantity":"temperature","address":0,"code":1023,"value":152.75,"unit":"C"})"},
+            R"({"device":"TQ3302","quantity":"temperature","address":0,"code":1023,"value":152.75,"unit":"C"})",
+            // Full scale is what a chip that does not drive its line gives: the tool says so.
+            "tq330x: warning: TQ3302 does not drive its data line: temperature code 1023 (152.75 °C "
+            "is above what the chip measures)\n"},
         ReadCase{
             "Vin1AtAddress3",
             {"--board", "sim:vin1=1.25", "read", "TQ3302", "vin1"},
@@ -118,7 +122,7 @@ TEST(Process, CapturesTheWholeRunFromStartUpToShutDown)
         runTool({"--board", "sim:temp=25.25", "--capture", path, "read", "TQ3301", "temperature"});
     ASSERT_EQ(result.exitCode, 0) << result.err;
     const VcdFile vcd = parseVcd(readFile(path));
-    std::vector<BoardEvent> expected = startUpRecord();
+    std::vector<BoardEvent> expected = toolStartUpRecord();
     expected.push_back(switchWord(0xA07F));                // routed to the TQ3301
     expected.push_back(channelRead(Chip::TQ3301, 0, 513)); // its temperature
     EXPECT_EQ(decodeBoardEvents(vcd), expected);
@@ -153,7 +157,7 @@ TEST_P(ProcessSetLimit, TheCaptureShowsTheLimitReachingTheChip)
     EXPECT_EQ(result.out, GetParam().printed);
 
     const std::vector<BoardEvent> events = decodeFile(path);
-    const std::vector<BoardEvent> startUp = startUpRecord();
+    const std::vector<BoardEvent> startUp = toolStartUpRecord();
     ASSERT_EQ(events.size(), startUp.size() + 2);
     EXPECT_TRUE(std::equal(startUp.begin(), startUp.end(), events.begin()));
     const BoardEvent &route = events[events.size() - 2];
@@ -257,9 +261,9 @@ TEST(Process, AKilledRunKeepsTheCaptureSoFar)
     const ProcessResult result = tool.finish();
     EXPECT_EQ(result.exitCode, 128 + SIGKILL);
     const std::vector<BoardEvent> events = decodeFile(path);
-    ASSERT_GE(events.size(), startUpRecord().size() + 3);
-    EXPECT_EQ(events[startUpRecord().size() + 1].kind, BoardEvent::Kind::ChannelRead);
-    EXPECT_EQ(events[startUpRecord().size() + 2].kind, BoardEvent::Kind::ChannelRead);
+    ASSERT_GE(events.size(), toolStartUpRecord().size() + 3);
+    EXPECT_EQ(events[toolStartUpRecord().size() + 1].kind, BoardEvent::Kind::ChannelRead);
+    EXPECT_EQ(events[toolStartUpRecord().size() + 2].kind, BoardEvent::Kind::ChannelRead);
 }
 
 TEST(Process, StatusShowsTheSystemThePortAndTheBoard)
@@ -279,7 +283,7 @@ TEST(Process, AnEmptyConnectorIsReportedAndRequireBoardEndsTheRun)
 {
     const ProcessResult status = runTool({"--board", "sim:board=absent", "--json", "status"});
     EXPECT_EQ(status.exitCode, 0) << status.err;
-    EXPECT_NE(status.out.find("\"board_answers\":false,\"switch_expected\":\"E060\","
+    EXPECT_NE(status.out.find("\"board_answers\":false,\"switch_expected\":\"A07F\","
                               "\"switch_read_back\":\"FFFF\""),
               std::string::npos)
         << status.out;

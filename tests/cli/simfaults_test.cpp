@@ -42,7 +42,13 @@ TEST_P(MissingChip, ReadsFullScaleOnlyForThatChip)
             runTool({"--board", "sim:temp=25.25,missing=" + missing, "--settle", "0", "--json",
                      "read", device, "temperature", "reference"});
         EXPECT_EQ(result.exitCode, 0) << result.err;
-        EXPECT_EQ(result.err, "") << "the switch still answers";
+        // The switch still answers: no board warning, but the missing chip is named.
+        EXPECT_EQ(result.err, device == missing ? "tq330x: warning: " + device +
+                                                      " does not drive its data line: temperature "
+                                                      "code 1023 (152.75 °C is above what the "
+                                                      "chip measures)\n"
+                                                : "")
+            << device << " with " << missing << " missing";
         const std::vector<int> expected =
             device == missing ? std::vector<int>{1023, 1023} : std::vector<int>{513, 512};
         EXPECT_EQ(codes(result.out), expected) << device << " with " << missing << " missing";
@@ -125,10 +131,10 @@ TEST(StuckReadback, NoBoardAnswersWithReadBack0000)
     const std::vector<std::string> printed = lines(status.out);
     ASSERT_EQ(printed.size(), 4u) << status.out;
     EXPECT_EQ(printed[2], "Board:Simulated board");
-    EXPECT_EQ(printed[3], "Board answers:no (switch read back 0000, expected E060)");
+    EXPECT_EQ(printed[3], "Board answers:no (switch read back 0000, expected A07F)");
 
     const ProcessResult json = runTool({"--board", "sim:readback=stuck", "--json", "status"});
-    EXPECT_NE(json.out.find("\"board_answers\":false,\"switch_expected\":\"E060\","
+    EXPECT_NE(json.out.find("\"board_answers\":false,\"switch_expected\":\"A07F\","
                             "\"switch_read_back\":\"0000\""),
               std::string::npos)
         << json.out;

@@ -22,7 +22,7 @@ using testsupport::channelRead;
 using testsupport::decodeBoardEvents;
 using testsupport::limitWrite;
 using testsupport::parseVcd;
-using testsupport::startUpRecord;
+using testsupport::toolStartUpRecord;
 using testsupport::switchWord;
 using testsupport::VcdFile;
 
@@ -31,7 +31,7 @@ constexpr std::int32_t kControl = 0x37A;
 
 std::vector<BoardEvent> afterStartUp(const std::vector<BoardEvent> &record)
 {
-    const std::vector<BoardEvent> start = startUpRecord();
+    const std::vector<BoardEvent> start = toolStartUpRecord();
     if (record.size() < start.size() || !std::equal(start.begin(), start.end(), record.begin())) {
         ADD_FAILURE() << "the record does not begin with the start-up";
         return record;
@@ -274,18 +274,18 @@ TEST_F(ToolTest, StatusWithoutABoardNamesTheWordExpectedAndTheWordRead)
     board.setConnector(sim::SimulatedPort::Connector::Empty);
     ASSERT_EQ(runTool({"status"}), 0);
     EXPECT_EQ(out.str(), "Windows Version:Linux 6.1.0-test\nPort Address:0x378\nBoard:Simulated "
-                         "port\nBoard answers:no (switch read back FFFF, expected E060)\n");
+                         "port\nBoard answers:no (switch read back FFFF, expected A07F)\n");
     EXPECT_EQ(err.str(), "") << "status shows the state; it does not warn";
 
     ASSERT_EQ(runTool({"--json", "status"}), 0);
     EXPECT_EQ(out.str(), "{\"windows_version\":\"Linux 6.1.0-test\",\"port_address\":888,"
                          "\"board\":\"Simulated port\",\"board_answers\":false,"
-                         "\"switch_expected\":\"E060\",\"switch_read_back\":\"FFFF\"}\n");
+                         "\"switch_expected\":\"A07F\",\"switch_read_back\":\"FFFF\"}\n");
     EXPECT_EQ(err.str(), "");
 }
 
 const char *const kNoBoardNotice =
-    "No board answers at Simulated port: switch read back FFFF, expected E060";
+    "No board answers at Simulated port: switch read back FFFF, expected A07F";
 
 struct NoBoardCase {
     const char *name;

@@ -8,6 +8,7 @@
 #include "port/messagesink.h"
 #include "port/osversion.h"
 #include "sim/simulatedport.h"
+#include "support/boardevents.h"
 #include "support/programtestview.h"
 
 #include <gtest/gtest.h>
@@ -15,6 +16,7 @@
 #include <functional>
 #include <memory>
 #include <ostream>
+#include <vector>
 
 namespace tq::device {
 void PrintTo(const BoardAnswer &answer, std::ostream *os)
@@ -75,7 +77,8 @@ TEST_P(StateAfterStartUp, NamesTheWordExpectedAndTheWordRead)
     Program program(*port, os, messages);
     program.startUp({});
 
-    // The last of the three start-up words, A07F, must read back the one before it, E060.
+    // The last of the three start-up words, A07F, must read back the one before it, E060; once
+    // no board answers, each word goes twice and the second must read back the word itself.
     EXPECT_EQ(program.boardAnswer(), GetParam().answer);
     EXPECT_EQ(program.boardNotice(), GetParam().notice);
     EXPECT_EQ(program.boardLocation(), GetParam().boardLabel);
@@ -87,14 +90,14 @@ INSTANTIATE_TEST_SUITE_P(
         StartCase{"Board", [] { return simulated(SimulatedPort::Connector::Board); },
                   BoardAnswer{true, true, 0xE060, 0xE060}, "", "Simulated board"},
         StartCase{"EmptyConnector", [] { return simulated(SimulatedPort::Connector::Empty); },
-                  BoardAnswer{true, false, 0xE060, 0xFFFF},
-                  "No board answers at Simulated port: switch read back FFFF, expected E060",
+                  BoardAnswer{true, false, 0xA07F, 0xFFFF},
+                  "No board answers at Simulated port: switch read back FFFF, expected A07F",
                   "Simulated port"},
-        StartCase{"Unclaimed", unclaimed, BoardAnswer{true, false, 0xE060, 0xFFFF},
-                  "No board answers at fake (not claimed): switch read back FFFF, expected E060",
+        StartCase{"Unclaimed", unclaimed, BoardAnswer{true, false, 0xA07F, 0xFFFF},
+                  "No board answers at fake (not claimed): switch read back FFFF, expected A07F",
                   "fake (not claimed)"},
-        StartCase{"NoPort", noPort, BoardAnswer{true, false, 0xE060, 0x0000},
-                  "No board answers at fake: switch read back 0000, expected E060", "fake"}),
+        StartCase{"NoPort", noPort, BoardAnswer{true, false, 0xA07F, 0x0000},
+                  "No board answers at fake: switch read back 0000, expected A07F", "fake"}),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST(BoardAnswer, TheFirstWordOfARunIsNotJudged)
@@ -115,35 +118,49 @@ TEST(BoardAnswer, TheFirstWordOfARunIsNotJudged)
 struct Step {
     SimulatedPort::Connector connector;
     std::int16_t device;
-    BoardAnswer answer; // the state after its switch word
+    BoardAnswer answer;                      // the state after the choice
+    std::vector<tq::sim::BoardEvent> record; // what the board took meanwhile
 };
 
-TEST(BoardAnswer, EverySwitchWordIsJudgedAgainstTheOneSentBefore)
+TEST(BoardAnswer, EverySwitchWordIsJudgedAndABoardBackIsSetUpAgain)
 {
+    using namespace tq::testsupport;
+    using tq::sim::Chip;
     SimulatedPort port;
     tq::port::FixedVersionSource os("Linux test");
     tq::port::RecordingMessageSink messages;
     Program program(port, os, messages);
-    int judged = 0;
-    program.onBoardAnswer([&judged] { ++judged; });
+    int told = 0;
+    program.onBoardAnswer([&told] { ++told; });
     program.startUp({});
     program.setSettleCount(0);
-    EXPECT_EQ(judged, 3);
+    EXPECT_EQ(told, 3);
 
     using C = SimulatedPort::Connector;
     const Step steps[] = {
-        {C::Board, TQ3302, {true, true, 0xA07F, 0xA07F}},
-        {C::Empty, TQ3303, {true, false, 0xE060, 0xFFFF}},
-        // Plugged back in, the switch still holds the word it took before: one more miss.
-        {C::Board, TQ3301, {true, false, 0xBF60, 0xE060}},
-        {C::Board, TQ3303, {true, true, 0xA07F, 0xA07F}},
+        // Plugged in: each word reads back the one sent before it.
+        {C::Board, TQ3302, {true, true, 0xA07F, 0xA07F}, {switchWord(0xE060)}},
+        // Unplugged: nothing reaches the board and every line reads high.
+        {C::Empty, TQ3303, {true, false, 0xE060, 0xFFFF}, {}},
+        // Plugged back in, the switch still holds a word of ours (E060), not the one sent last:
+        // the word goes twice and the second read-back is its own. Then the board gets the
+        // start-up's words and limits again, which leave the TQ3301 routed.
+        {C::Board,
+         TQ3301,
+         {true, true, 0xE060, 0xE060},
+         {switchWord(0xA07F), switchWord(0xA07F), switchWord(0xBF60), limitWrite(Chip::TQ3303, 153),
+          switchWord(0xE060), limitWrite(Chip::TQ3302, 153), switchWord(0xA07F),
+          limitWrite(Chip::TQ3301, 153)}},
+        {C::Board, TQ3303, {true, true, 0xA07F, 0xA07F}, {switchWord(0xBF60)}},
     };
     for (const Step &step : steps) {
+        port.board().clearRecord();
         port.setConnector(step.connector);
         program.chooseDevice(step.device);
         EXPECT_EQ(program.boardAnswer(), step.answer) << findDevice(step.device)->name;
+        EXPECT_EQ(port.board().record(), step.record) << findDevice(step.device)->name;
+        EXPECT_EQ(program.state().Selected_Device, step.device);
     }
-    EXPECT_EQ(judged, 3 + static_cast<int>(std::size(steps)));
     EXPECT_TRUE(port.board().protocolErrors().empty());
 }
 

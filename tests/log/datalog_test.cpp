@@ -107,7 +107,7 @@ INSTANTIATE_TEST_SUITE_P(
                                  kHeader3302 + "14:03:27,, 25.25,1.000,2.000,0.250,0.500\r\n"
                                                "14:03:28,,-.75,0.313,1.250,2.498,0.000\r\n"}));
 
-TEST_F(DataLogTest, DeviceChangedWhileLoggingKeepsTheOldHeader)
+TEST_F(DataLogTest, DeviceChangedWhileLoggingPutsTheNewDevicesHeaderBeforeItsFirstLine)
 {
     const std::string path = dir.file("change.csv");
     state.Current_Temperature = 20.0f;
@@ -117,12 +117,17 @@ TEST_F(DataLogTest, DeviceChangedWhileLoggingKeepsTheOldHeader)
     state.Selected_Device = device::TQ3302;
     clock.advance(1.0);
     log.tick();
+    clock.advance(1.0);
+    log.tick();
     state.Selected_Device = device::TQ3303;
     clock.advance(1.0);
     log.tick();
-    EXPECT_EQ(readFile(path), kHeader3301 + "14:03:27,, 20\r\n"
-                                            "14:03:28,, 20,2.000,0.500,1.000,1.500\r\n"
-                                            "14:03:29,, 20,1.000\r\n");
+    EXPECT_EQ(readFile(path), kHeader3301 + "14:03:27,, 20\r\n" + kHeader3302 +
+                                  "14:03:28,, 20,2.000,0.500,1.000,1.500\r\n"
+                                  "14:03:29,, 20,2.000,0.500,1.000,1.500\r\n" +
+                                  kHeader3303 + "14:03:30,, 20,1.000\r\n");
+    EXPECT_EQ(log.countText(), " 4") << "the count goes on across the headers";
+    EXPECT_EQ(log.path(), path);
 }
 
 TEST_F(DataLogTest, SameFileAgainGetsASecondHeaderAfterWhatItHeld)

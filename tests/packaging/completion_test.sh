@@ -52,7 +52,8 @@ check "tq330x --board sim:vin=1,vin" "1,vin1= 1,vin2= 1,vin3= 1,vin4=" \
 check "tq330x log TQ3302 " "run.csv logs/" tq330x log TQ3302 ""
 check "tq330x --capture " "lines.vcd logs/" tq330x --capture ""
 check "tq330x watch TQ3301 --c" "--count" tq330x watch TQ3301 --c
-check "tq330x --re" "--require-board" tq330x --re
+check "tq330x --re" "--require-board --reset-limits" tq330x --re
+check "tq330x --res" "--reset-limits" tq330x --res
 
 # Every option of --help is offered after "--".
 COMP_LINE="tq330x --" COMP_POINT=9 COMP_WORDS=(tq330x --) COMP_CWORD=1

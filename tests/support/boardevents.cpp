@@ -70,4 +70,9 @@ std::vector<sim::BoardEvent> startUpRecord()
             switchWord(0xA07F), limitWrite(Chip::TQ3301, 153)};
 }
 
+std::vector<sim::BoardEvent> toolStartUpRecord()
+{
+    return {switchWord(0xBF60), switchWord(0xE060), switchWord(0xA07F)};
+}
+
 } // namespace tq::testsupport

@@ -27,5 +27,8 @@ sim::BoardEvent channelRead(sim::Chip chip, int address, int code);
 // What the program's start-up leaves in the board's record: each chip routed in turn, TQ3303
 // first, and its limit set to 153.
 std::vector<sim::BoardEvent> startUpRecord();
+// What the command-line tool's start-up leaves: the same switch words and no limit, so the chips
+// keep the limits they hold.
+std::vector<sim::BoardEvent> toolStartUpRecord();
 
 } // namespace tq::testsupport

@@ -17,10 +17,10 @@
 namespace tq::ui::test {
 namespace {
 
-// After start-up on an empty connector: the last start-up word, A07F, should have shifted back
-// the TQ3302's E060.
+// After start-up on an empty connector: once a word went unanswered, the last start-up word,
+// A07F, goes twice and the second time should have shifted back itself.
 const QString kStartUpNotice =
-    QStringLiteral("No board answers at Simulated port: switch read back FFFF, expected E060");
+    QStringLiteral("No board answers at Simulated port: switch read back FFFF, expected A07F");
 
 class NoBoardLineTest : public WindowTest, public ::testing::WithParamInterface<int> {
 protected:
@@ -132,15 +132,23 @@ TEST_P(AnswerUpdateTest, EverySwitchWordUpdatesTheLineOnEveryTab)
     expectLines(notice);
     EXPECT_EQ(form().boardLabel()->text(), notice);
 
-    // Plugged back in, the switch first shifts back the word it held before, then the last sent.
+    // Plugged back in, the switch still holds what it held before, but the next choice sends its
+    // word twice and judges the second read-back: the board answers at once, and gets the
+    // limits the window shows again.
     simulatedPort().setConnector(sim::SimulatedPort::Connector::Board);
     openTab(1);
-    chooseFromList(form().cmbAddress(), QStringLiteral("TQ3301"));
-    EXPECT_TRUE(form().noBoardLine(1)->isVisible());
-    EXPECT_TRUE(form().noBoardLine(1)->text().contains("read back A07F")) << describe(events());
+    board().clearRecord();
     chooseFromList(form().cmbAddress(), QStringLiteral("TQ3301"));
     expectLines(QString());
     EXPECT_EQ(form().boardLabel()->text(), "Simulated board");
+    using testsupport::limitWrite;
+    using sim::Chip;
+    EXPECT_EQ(board().limitWrites(),
+              (std::vector<sim::BoardEvent>{limitWrite(Chip::TQ3303, 153),
+                                            limitWrite(Chip::TQ3302, 153),
+                                            limitWrite(Chip::TQ3301, 153)}))
+        << describe(events());
+    EXPECT_TRUE(board().isRouted(Chip::TQ3301)) << "routed to the device chosen";
 }
 
 INSTANTIATE_TEST_SUITE_P(Actions, AnswerUpdateTest,

@@ -8,7 +8,6 @@
 #include "port/messagesink.h"
 #include "port/osversion.h"
 #include "sim/simulatedport.h"
-#include "support/programtestview.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -20,11 +19,13 @@
 #include <deque>
 #include <filesystem>
 #include <optional>
+#include <vector>
 
 namespace {
 
 using tq::logtest::FakeClock;
 using tq::logtest::kHeader3301;
+using tq::logtest::kHeader3302;
 using tq::logtest::kWriteFailure;
 using tq::logtest::ReentrantSink;
 using tq::testsupport::readFile;
@@ -85,18 +86,29 @@ Look logging(const char *count)
     return {count, true, "Stop Logging", true, true, false};
 }
 
+// The board's surroundings: 25.25 °C (code 513); the TQ3302's "Vin1".."Vin4" at codes 512, 256,
+// 768 and 640.
+tq::sim::EnvironmentSettings surroundings()
+{
+    tq::sim::EnvironmentSettings settings;
+    settings.temperature = 25.25;
+    settings.tq3302In = {1.25, 0.625, 1.875, 1.5625};
+    settings.tq3303In = 1.25;
+    return settings;
+}
+
 class LogPanelTest : public ::testing::Test {
 protected:
     LogPanelTest()
     {
-        program.selectDevice(device::TQ3301);
-        tq::device::ProgramTestView::state(program).Current_Temperature = 25.25f;
+        program.startUp({});
+        program.setSettleCount(0);
         clock.setTimeOfDay(14, 3, 27.0);
     }
 
     QString file(const char *name) const { return QString::fromStdString(dir.file(name)); }
 
-    tq::sim::SimulatedPort port;
+    tq::sim::SimulatedPort port{tq::sim::Environment(surroundings())};
     tq::port::LinuxVersionSource os;
     ReentrantSink messages;
     device::Program program{port, os, messages};
@@ -162,13 +174,20 @@ TEST_F(LogPanelTest, TicksWriteTheDisplayedValuesAndCount)
     panel.timerTick();
     EXPECT_EQ(panel.label14()->text(), " 1") << "interval 1 s";
 
+    // Another device: its header, then a line of its own readings, each taken for the line
+    // since the visual display has read none of them yet.
     clock.advance(1.0);
-    program.selectDevice(device::TQ3302);
-    tq::device::ProgramTestView::state(program).Input_Voltages = {0.5f, 1.0f, 1.5f, 2.0f};
+    program.chooseDevice(device::TQ3302);
+    port.board().clearRecord();
     panel.timerTick();
     EXPECT_EQ(look(panel), logging(" 2"));
-    EXPECT_EQ(readFile(dir.file("ticks.csv")),
-              kHeader3301 + "14:03:27,, 25.25\r\n14:03:28,, 25.25,1.500,2.000,0.500,1.000\r\n");
+    EXPECT_EQ(readFile(dir.file("ticks.csv")), kHeader3301 + "14:03:27,, 25.25\r\n" +
+                                                   kHeader3302 +
+                                                   "14:03:28,, 25.25,1.250,0.625,1.875,1.563\r\n");
+    std::vector<int> addresses;
+    for (const tq::sim::BoardEvent &read : port.board().channelReads())
+        addresses.push_back(read.value);
+    EXPECT_EQ(addresses, (std::vector<int>{0, 3, 4, 1, 2})) << "the inputs in name order";
 }
 
 TEST_F(LogPanelTest, IntervalTypedTakesEffectAtTheNextTick)

@@ -137,10 +137,12 @@ TEST_F(VisualDisplayOnBoard, Tq3302ReadsOneChannelPerTickAndPlotsFiveTracesEvery
         for (int trace = 0; trace <= 4; ++trace)
             ASSERT_EQ(chart->pointCount(trace), i + 1);
         if (i < 5) {
-            // Traces whose channel has not had its turn yet still plot 0 V.
+            // Traces whose channel has not had its turn yet plot gaps, not a value no chip gave.
             for (int trace = 1; trace <= 4; ++trace) {
-                const float want = trace <= i ? tq3302AtAddress(trace) : 0.0f;
-                EXPECT_EQ(last(chart, trace), want) << "tick " << i << " trace " << trace;
+                if (trace <= i)
+                    EXPECT_EQ(last(chart, trace), tq3302AtAddress(trace)) << "tick " << i;
+                else
+                    EXPECT_TRUE(std::isnan(last(chart, trace))) << "tick " << i << " trace " << trace;
             }
         }
     }

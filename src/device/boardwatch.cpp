@@ -1,0 +1,41 @@
+#include "boardwatch.h"
+
+#include <chrono>
+
+namespace tq::device {
+
+double steadySeconds()
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+BoardWatch::BoardWatch(SecondsClock clock) : m_clock(std::move(clock))
+{
+    if (!m_clock) {
+        m_clock = steadySeconds;
+    }
+}
+
+double BoardWatch::now() const
+{
+    return m_clock();
+}
+
+bool BoardWatch::noteReading(double code, int cycleLength, bool boardAnswers)
+{
+    m_fullScaleRun = code == kFullScaleCode ? m_fullScaleRun + 1 : 0;
+    const bool suspect = !boardAnswers || m_fullScaleRun >= (cycleLength > 0 ? cycleLength : 1);
+    if (!suspect) {
+        return false;
+    }
+    return !m_lastJudged || now() - *m_lastJudged >= kCheckInterval;
+}
+
+void BoardWatch::judged()
+{
+    m_lastJudged = now();
+    m_fullScaleRun = 0;
+}
+
+} // namespace tq::device
