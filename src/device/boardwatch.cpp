@@ -29,7 +29,9 @@ bool BoardWatch::noteReading(double code, int cycleLength, bool boardAnswers)
     if (!suspect) {
         return false;
     }
-    return !m_lastJudged || now() - *m_lastJudged >= kCheckInterval;
+    // Clock readings are sums of fractions that do not add up exactly in binary: a reading
+    // within a microsecond of the interval counts as on time.
+    return !m_lastJudged || now() - *m_lastJudged + 1e-6 >= kCheckInterval;
 }
 
 void BoardWatch::judged()

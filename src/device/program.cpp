@@ -81,10 +81,11 @@ void Program::setBoardOptions(std::uint16_t options)
 double Program::readChannel(std::int16_t address)
 {
     const double code = m_data.Read_Device_Channel(address);
-    if (address == kTemperatureAddress) {
-        noteTemperatureCode(code);
-    }
-    if (m_watch.noteReading(code, cycleLength(), boardAnswer().answers)) {
+    const bool due = m_watch.noteReading(code, cycleLength(), boardAnswer().answers);
+    // A temperature at full scale says either that the board is gone or that the chip does not
+    // drive its line; a check right away tells which, before anything is shown.
+    const bool fullScaleNow = address == kTemperatureAddress && noteTemperatureCode(code);
+    if (due || fullScaleNow) {
         checkBoard();
     }
     return code;
@@ -202,13 +203,17 @@ void Program::afterVerdict(bool answeredBefore)
     notify();
 }
 
-void Program::noteTemperatureCode(double code)
+bool Program::noteTemperatureCode(double code)
 {
     const bool fullScale = code == BoardWatch::kFullScaleCode;
-    if (fullScale != m_temperatureFullScale) {
-        m_temperatureFullScale = fullScale;
+    if (fullScale == m_temperatureFullScale) {
+        return false;
+    }
+    m_temperatureFullScale = fullScale;
+    if (!fullScale) {
         notify();
     }
+    return fullScale;
 }
 
 void Program::shutDown()

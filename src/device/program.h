@@ -138,8 +138,9 @@ private:
     // After a switch word was judged: sends the board's set-up again when the board answers
     // after a time without an answer, then tells the listener.
     void afterVerdict(bool answeredBefore);
-    // Keeps the chip notice for a temperature code and tells the listener when it changes.
-    void noteTemperatureCode(double code);
+    // Keeps whether the selected device's temperature reads full scale; true when it has just
+    // begun to (the caller then checks the board), and tells the listener when it has ended.
+    bool noteTemperatureCode(double code);
     // Readings that make one cycle of the selected device: its temperature and inputs.
     int cycleLength() const;
     void notify();

@@ -19,8 +19,8 @@ using sim::Chip;
 using testsupport::channelRead;
 using testsupport::decodeBoardEvents;
 using testsupport::parseVcd;
-using testsupport::toolStartUpRecord;
 using testsupport::switchWord;
+using testsupport::toolStartUpRecord;
 using testsupport::VcdFile;
 using testsupport::withoutErrors;
 
@@ -64,7 +64,8 @@ INSTANTIATE_TEST_SUITE_P(
             {"--board", "sim:temp=152.75", "read", "TQ3302", "TEMPERATURE"},
             R"({"device":"TQ3302","quantity":"temperature","address":0,"code":1023,"value":152.75,"unit":"C"})",
             // Full scale is what a chip that does not drive its line gives: the tool says so.
-            "tq330x: warning: TQ3302 does not drive its data line: temperature code 1023 (152.75 °C "
+            "tq330x: warning: TQ3302 does not drive its data line: temperature code 1023 (152.75 "
+            "°C "
             "is above what the chip measures)\n"},
         ReadCase{
             "Vin1AtAddress3",

@@ -127,8 +127,13 @@ TEST_P(AnswerUpdateTest, EverySwitchWordUpdatesTheLineOnEveryTab)
     simulatedPort().setConnector(sim::SimulatedPort::Connector::Empty);
     act(GetParam());
     ASSERT_EQ(board().switchWords().size(), 3u) << "the word went nowhere";
+    // The option's word is judged against the word sent before it (A07F). A device choice also
+    // reads the temperature, which reads full scale: the board is checked at once, the word in
+    // force going twice and judged against itself.
+    const char *expected[] = {"E060", "E060", "A07F", "BF60"};
     const QString notice =
-        QStringLiteral("No board answers at Simulated port: switch read back FFFF, expected A07F");
+        QStringLiteral("No board answers at Simulated port: switch read back FFFF, expected ") +
+        QLatin1String(expected[static_cast<int>(GetParam())]);
     expectLines(notice);
     EXPECT_EQ(form().boardLabel()->text(), notice);
 
@@ -141,12 +146,11 @@ TEST_P(AnswerUpdateTest, EverySwitchWordUpdatesTheLineOnEveryTab)
     chooseFromList(form().cmbAddress(), QStringLiteral("TQ3301"));
     expectLines(QString());
     EXPECT_EQ(form().boardLabel()->text(), "Simulated board");
-    using testsupport::limitWrite;
     using sim::Chip;
-    EXPECT_EQ(board().limitWrites(),
-              (std::vector<sim::BoardEvent>{limitWrite(Chip::TQ3303, 153),
-                                            limitWrite(Chip::TQ3302, 153),
-                                            limitWrite(Chip::TQ3301, 153)}))
+    using testsupport::limitWrite;
+    EXPECT_EQ(board().limitWrites(), (std::vector<sim::BoardEvent>{limitWrite(Chip::TQ3303, 153),
+                                                                   limitWrite(Chip::TQ3302, 153),
+                                                                   limitWrite(Chip::TQ3301, 153)}))
         << describe(events());
     EXPECT_TRUE(board().isRouted(Chip::TQ3301)) << "routed to the device chosen";
 }

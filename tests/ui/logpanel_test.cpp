@@ -1,6 +1,7 @@
 #include "ui/logpanel.h"
 
 #include "log/logtestsupport.h"
+#include "windowfixture.h"
 
 #include "device/devices.h"
 #include "device/program.h"
@@ -16,7 +17,6 @@
 
 #include <gtest/gtest.h>
 
-#include <deque>
 #include <filesystem>
 #include <optional>
 #include <vector>
@@ -32,25 +32,6 @@ using tq::testsupport::readFile;
 using tq::testsupport::TempDir;
 using tq::ui::LogPanel;
 namespace device = tq::device;
-
-// Answers the panel's file dialog with the names queued, then with Cancel.
-class QueuedDialog : public tq::ui::LogFileDialog {
-public:
-    std::deque<std::optional<QString>> answers;
-    int shown = 0;
-    std::optional<QString> chooseLogFile(QWidget *) override
-    {
-        ++shown;
-        if (answers.empty()) {
-            return std::nullopt;
-        }
-        // Taken by swap: a copy here makes GCC 12 warn, wrongly, of an uninitialised QString.
-        std::optional<QString> answer;
-        answer.swap(answers.front());
-        answers.pop_front();
-        return answer;
-    }
-};
 
 // What the user sees of the panel.
 struct Look {
@@ -113,7 +94,7 @@ protected:
     ReentrantSink messages;
     device::Program program{port, os, messages};
     FakeClock clock;
-    QueuedDialog dialog;
+    tq::ui::test::QueuedLogDialog dialog;
     TempDir dir;
     LogPanel panel{program, LogPanel::Services{&clock, &dialog, &messages}};
 };
@@ -181,8 +162,7 @@ TEST_F(LogPanelTest, TicksWriteTheDisplayedValuesAndCount)
     port.board().clearRecord();
     panel.timerTick();
     EXPECT_EQ(look(panel), logging(" 2"));
-    EXPECT_EQ(readFile(dir.file("ticks.csv")), kHeader3301 + "14:03:27,, 25.25\r\n" +
-                                                   kHeader3302 +
+    EXPECT_EQ(readFile(dir.file("ticks.csv")), kHeader3301 + "14:03:27,, 25.25\r\n" + kHeader3302 +
                                                    "14:03:28,, 25.25,1.250,0.625,1.875,1.563\r\n");
     std::vector<int> addresses;
     for (const tq::sim::BoardEvent &read : port.board().channelReads())
@@ -278,7 +258,7 @@ TEST(LogPanelTimer, LinesComeFromTheRunningTimer)
     tq::port::RecordingMessageSink messages;
     device::Program program{port, os, messages};
     program.selectDevice(device::TQ3301);
-    QueuedDialog dialog;
+    tq::ui::test::QueuedLogDialog dialog;
     TempDir dir;
     LogPanel panel{program, LogPanel::Services{nullptr, &dialog, &messages}};
     panel.text1()->setText("0");

@@ -142,7 +142,8 @@ TEST_F(VisualDisplayOnBoard, Tq3302ReadsOneChannelPerTickAndPlotsFiveTracesEvery
                 if (trace <= i)
                     EXPECT_EQ(last(chart, trace), tq3302AtAddress(trace)) << "tick " << i;
                 else
-                    EXPECT_TRUE(std::isnan(last(chart, trace))) << "tick " << i << " trace " << trace;
+                    EXPECT_TRUE(std::isnan(last(chart, trace)))
+                        << "tick " << i << " trace " << trace;
             }
         }
     }

@@ -1,6 +1,7 @@
 #include "windowfixture.h"
 
 #include "ui/tabstrip.h"
+#include "ui/visualdisplay.h"
 #include "widgets/clickablelabel.h"
 #include "widgets/lineargauge.h"
 
@@ -14,6 +15,19 @@
 #include <sstream>
 
 namespace tq::ui::test {
+
+std::optional<QString> QueuedLogDialog::chooseLogFile(QWidget *)
+{
+    ++shown;
+    if (answers.empty()) {
+        return std::nullopt;
+    }
+    // Taken by swap: a copy here makes GCC 12 warn, wrongly, of an uninitialised QString.
+    std::optional<QString> answer;
+    answer.swap(answers.front());
+    answers.pop_front();
+    return answer;
+}
 
 void WindowTest::TearDown()
 {
@@ -37,9 +51,12 @@ void WindowTest::start(const StartOptions &options)
         m_recording = std::make_unique<port::RecordingPort>(*m_port);
         library = m_recording.get();
     }
-    m_program = std::make_unique<device::Program>(*library, m_os, m_messages);
+    m_program = std::make_unique<device::Program>(*library, m_os, m_messages,
+                                                  [this] { return m_programSeconds; });
     WindowServices services;
     services.messages = &m_messages;
+    services.logClock = &m_logClock;
+    services.logFileDialog = &m_logDialog;
     MainFormOptions formOptions;
     formOptions.commandLine = options.commandLine;
     formOptions.engineering = options.engineering;
@@ -77,6 +94,35 @@ void WindowTest::setTq3303InputCode(int code)
     sim::EnvironmentSettings settings = board().environment().settings();
     settings.tq3303In = code * 2.5 / 1024.0;
     board().environment().setSettings(settings);
+}
+
+void WindowTest::advanceClocks(double seconds)
+{
+    m_logClock.advance(seconds);
+    m_programSeconds += seconds;
+}
+
+double WindowTest::runTimers(double seconds, const std::function<bool()> &until)
+{
+    constexpr double kStep = 0.005;
+    const int steps = static_cast<int>(std::lround(seconds / kStep));
+    for (int i = 1; i <= steps; ++i) {
+        advanceClocks(kStep);
+        ++m_timerSteps;
+        if (m_timerSteps % 20 == 0 && view().Timer3().isActive()) {
+            view().Show_Register();
+        }
+        if (m_timerSteps % 10 == 0 && m_form->visualDisplay().visual_timer().isActive()) {
+            m_form->visualDisplay().visualTick();
+        }
+        if (m_form->logPanel()->timer1().isActive()) {
+            m_form->logPanel()->timerTick();
+        }
+        if (until && until()) {
+            return i * kStep;
+        }
+    }
+    return steps * kStep;
 }
 
 void WindowTest::chooseFromList(QComboBox *combo, const QString &text)

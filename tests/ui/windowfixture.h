@@ -1,5 +1,6 @@
 #pragma once
 
+#include "log/logtestsupport.h"
 #include "support/boardevents.h"
 
 #include "device/program.h"
@@ -8,6 +9,7 @@
 #include "port/recordingport.h"
 #include "sim/evalboard.h"
 #include "sim/simulatedport.h"
+#include "ui/logpanel.h"
 #include "ui/mainform.h"
 #include "ui/registerview.h"
 #include "ui/threedpanel.h"
@@ -17,8 +19,10 @@
 
 #include <gtest/gtest.h>
 
+#include <deque>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -31,6 +35,15 @@ class LinearGauge;
 }
 
 namespace tq::ui::test {
+
+// Answers the log panel's file dialog with the names queued, then with Cancel.
+class QueuedLogDialog : public LogFileDialog {
+public:
+    std::deque<std::optional<QString>> answers;
+    int shown = 0;
+    // The next name queued; nullopt (Cancel) when none is left.
+    std::optional<QString> chooseLogFile(QWidget *) override;
+};
 
 // How a test starts the window.
 struct StartOptions {
@@ -62,6 +75,18 @@ protected:
     RegisterView &view() { return m_form->registerView(); }
     port::RecordingMessageSink &messages() { return m_messages; }
     port::RecordingPort &recording() { return *m_recording; }
+    // The log panel's clock and file dialog.
+    logtest::FakeClock &logClock() { return m_logClock; }
+    QueuedLogDialog &logDialog() { return m_logDialog; }
+    // The program's clock, which times the board checks; it stands still until moved.
+    double programSeconds() const { return m_programSeconds; }
+    // Moves the log's and the program's clocks forward together.
+    void advanceClocks(double seconds);
+    // Runs the window's timers as the event loop would, in 5 ms steps of the fake clocks, for
+    // seconds (or until until() holds after a step): the log's tick every step, the visual
+    // display's every 50 ms and the continuous reading every 100 ms, each while its timer is
+    // on. The seconds spent.
+    double runTimers(double seconds, const std::function<bool()> &until = {});
 
     // Fixes the temperature so that it reads code.
     void setTemperatureCode(int code);
@@ -97,6 +122,10 @@ protected:
 
 private:
     port::FixedVersionSource m_os{"Linux test"};
+    logtest::FakeClock m_logClock;
+    QueuedLogDialog m_logDialog;
+    double m_programSeconds = 1000.0;
+    long long m_timerSteps = 0;
     port::RecordingMessageSink m_messages;
     std::unique_ptr<sim::SimulatedPort> m_port;
     std::unique_ptr<port::RecordingPort> m_recording;

@@ -1,0 +1,274 @@
+// Readings that stay true while the window runs: a log's lines hold readings taken for them
+// whichever tab is shown, each line stands under the header of its own device, the chart never
+// carries another device's value, and the red line follows the board away and back.
+
+#include "windowfixture.h"
+
+#include "device/program.h"
+#include "log/datalog.h"
+#include "ui/logpanel.h"
+#include "ui/tabstrip.h"
+#include "ui/visualdisplay.h"
+#include "widgets/colourbutton.h"
+#include "widgets/stripchart.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include <cmath>
+#include <ostream>
+
+namespace tq::ui::test {
+namespace {
+
+using logtest::kHeader3302;
+using logtest::kHeader3303;
+
+// The text of a log line after its time: the fields the test compares.
+std::string afterTime(const std::string &line)
+{
+    return line.substr(line.find(",,"));
+}
+
+// The lines of a file, without their CR LF.
+std::vector<std::string> fileLines(const std::string &text)
+{
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    for (std::size_t end; (end = text.find("\r\n", start)) != std::string::npos; start = end + 2)
+        lines.push_back(text.substr(start, end - start));
+    return lines;
+}
+
+class FreshReadingsTest : public WindowTest {
+protected:
+    // The TQ3302's inputs for second s: the four voltages 0, 0.625, 1.25 and 1.875 (codes 0,
+    // 256, 512, 768) turned by s places, so that every input changes every second; the board at
+    // 20 + s °C.
+    void setSecond(int s)
+    {
+        sim::EnvironmentSettings settings = board().environment().settings();
+        settings.temperature = 20.0 + s;
+        for (int k = 0; k < 4; ++k)
+            settings.tq3302In[static_cast<std::size_t>(k)] = ((k + s) % 4) * 0.625;
+        board().environment().setSettings(settings);
+    }
+
+    // What a TQ3302 line holds after its time for second s ("Vin1".."Vin4" in that order).
+    static std::string tq3302Line(int s)
+    {
+        const char *volts[] = {"0.000", "0.625", "1.250", "1.875"};
+        std::string line = ",, " + std::to_string(20 + s);
+        for (int k = 0; k < 4; ++k)
+            line += std::string(",") + volts[(k + s) % 4];
+        return line;
+    }
+
+    // Starts a log into name on the "Visual Display" tab with the device chosen there.
+    std::string startLog(const char *device, const char *name)
+    {
+        openTab(2);
+        chooseFromList(form().cmbVisAddress(), QString::fromLatin1(device));
+        const std::string path = m_dir.file(name);
+        logDialog().answers.push_back(QString::fromStdString(path));
+        click(form().logPanel()->makeLogButton());
+        EXPECT_TRUE(form().logPanel()->dataLog().logging());
+        return path;
+    }
+
+    void stopLog()
+    {
+        click(form().logPanel()->check3());
+        EXPECT_FALSE(form().logPanel()->dataLog().logging());
+    }
+
+private:
+    testsupport::TempDir m_dir;
+};
+
+TEST_F(FreshReadingsTest, ALogBehindTheReadWriteTabHoldsReadingsTakenForEachLine)
+{
+    setSecond(0);
+    const std::string path = startLog("TQ3302", "tabs.csv");
+    runTimers(0.5); // the first line, then half a second of readings
+    openTab(1);
+    EXPECT_TRUE(form().visualDisplay().visual_timer().isActive())
+        << "the readings go on while a log runs";
+
+    for (int s = 1; s <= 8; ++s) {
+        setSecond(s);
+        runTimers(1.0);
+    }
+    stopLog();
+    EXPECT_FALSE(form().visualDisplay().visual_timer().isActive())
+        << "with the log ended, the \"Read/Write\" tab stops the readings again";
+
+    const std::vector<std::string> lines = fileLines(testsupport::readFile(path));
+    // The header's four lines, the first line, then one line per second, each 0.5 s after its
+    // second's values were set: every input has been read again since.
+    ASSERT_EQ(lines.size(), 4u + 9u) << testsupport::readFile(path);
+    for (int s = 1; s <= 8; ++s)
+        EXPECT_EQ(afterTime(lines[static_cast<std::size_t>(4 + s)]), tq3302Line(s))
+            << "line of second " << s;
+}
+
+TEST_F(FreshReadingsTest, EveryLineStandsUnderTheHeaderOfItsOwnDevice)
+{
+    setSecond(0);
+    sim::EnvironmentSettings settings = board().environment().settings();
+    settings.tq3303In = 1000 * 2.5 / 1024; // 2.441 V: no TQ3302 input holds it
+    board().environment().setSettings(settings);
+
+    const std::string path = startLog("TQ3302", "devices.csv");
+    runTimers(2.0);
+    chooseFromList(form().cmbVisAddress(), QStringLiteral("TQ3303"));
+    runTimers(2.0);
+    chooseFromList(form().cmbVisAddress(), QStringLiteral("TQ3302"));
+    runTimers(1.0);
+    stopLog();
+
+    // Each block: a header, then lines of its device only, the first of them taken 5 ms after
+    // the change; the lines per block follow the interval of 1 s and where the changes fell.
+    const std::string text = testsupport::readFile(path);
+    const std::string l3302 = tq3302Line(0);
+    const std::string l3303 = ",, 20,2.441";
+    const std::vector<std::string> all = fileLines(text);
+    std::vector<std::string> shape;
+    for (const std::string &line : all) {
+        if (line.empty() || line.find("Log File") != std::string::npos)
+            shape.push_back(line);
+        else if (line.rfind("Time", 0) == 0)
+            shape.push_back(line);
+        else
+            shape.push_back(afterTime(line));
+    }
+    const std::string columns3302 = fileLines(kHeader3302)[3];
+    const std::string columns3303 = fileLines(kHeader3303)[3];
+    const std::vector<std::string> want = {"", "TQ3302 Log File", "", columns3302, l3302, l3302, //
+                                           "", "TQ3303 Log File", "", columns3303, l3303, l3303, //
+                                           "", "TQ3302 Log File", "", columns3302, l3302};
+    EXPECT_EQ(shape, want) << text;
+    EXPECT_EQ(form().logPanel()->label14()->text(), "") << "the log has ended";
+}
+
+TEST_F(FreshReadingsTest, TheFirstChartPointsAfterADeviceChangeHoldNoOtherDevicesValue)
+{
+    setSecond(1); // TQ3302 "Vin3" (address 1) at 1.875 V
+    sim::EnvironmentSettings settings = board().environment().settings();
+    settings.tq3303In = 1000 * 2.5 / 1024;
+    board().environment().setSettings(settings);
+    openTab(2);
+    chooseFromList(form().cmbVisAddress(), QStringLiteral("TQ3302"));
+    runTimers(0.5);
+    chooseFromList(form().cmbVisAddress(), QStringLiteral("TQ3303"));
+    runTimers(0.5);
+
+    const widgets::StripChart *chart = form().visualDisplay().strip2();
+    const widgets::TraceHistory &vin = chart->history(1);
+    ASSERT_GT(vin.count(), 0);
+    bool read = false;
+    for (std::int64_t i = vin.firstRawIndex(); i < vin.count(); ++i) {
+        const float v = vin.rawAt(i);
+        if (std::isnan(v)) {
+            EXPECT_FALSE(read) << "a gap after the first reading at point " << i;
+            continue;
+        }
+        read = true;
+        EXPECT_EQ(v, 2.44140625f) << "point " << i << " holds another device's value";
+    }
+    EXPECT_TRUE(read);
+}
+
+// Which timer reads while the board goes away and comes back.
+enum class Reader { ContinuousReading, VisualDisplay, Log };
+
+void PrintTo(Reader reader, std::ostream *os)
+{
+    const char *names[] = {"continuous reading", "visual display", "log"};
+    *os << names[static_cast<int>(reader)];
+}
+
+class BoardAwayTest : public FreshReadingsTest, public ::testing::WithParamInterface<Reader> {
+protected:
+    void startReading()
+    {
+        switch (GetParam()) {
+        case Reader::ContinuousReading:
+            openTab(1);
+            click(view().ribbon());
+            ASSERT_TRUE(view().Timer3().isActive());
+            break;
+        case Reader::VisualDisplay:
+            openTab(2);
+            break;
+        case Reader::Log:
+            startLog("TQ3301", "away.csv");
+            openTab(0);
+            break;
+        }
+    }
+    bool redLineShown() { return form().noBoardLine(form().tabs()->currentIndex())->isVisible(); }
+};
+
+TEST_P(BoardAwayTest, TheRedLineFollowsTheBoardWithinASecond)
+{
+    startReading();
+    runTimers(2.0);
+    ASSERT_FALSE(redLineShown());
+
+    simulatedPort().setConnector(sim::SimulatedPort::Connector::Empty);
+    EXPECT_LE(runTimers(3.0, [this] { return redLineShown(); }), 1.0);
+    EXPECT_TRUE(redLineShown());
+    EXPECT_TRUE(form().boardLabel()->text().startsWith("No board answers at Simulated port"));
+
+    board().clearRecord();
+    simulatedPort().setConnector(sim::SimulatedPort::Connector::Board);
+    EXPECT_LE(runTimers(3.0, [this] { return !redLineShown(); }), 1.05);
+    EXPECT_FALSE(redLineShown());
+    EXPECT_EQ(form().boardLabel()->text(), "Simulated board");
+    EXPECT_EQ(board().limitWrites(),
+              (std::vector<sim::BoardEvent>{testsupport::limitWrite(sim::Chip::TQ3303, 153),
+                                            testsupport::limitWrite(sim::Chip::TQ3302, 153),
+                                            testsupport::limitWrite(sim::Chip::TQ3301, 153)}))
+        << "the chips get back the limits the window shows";
+}
+
+INSTANTIATE_TEST_SUITE_P(Readers, BoardAwayTest,
+                         ::testing::Values(Reader::ContinuousReading, Reader::VisualDisplay,
+                                           Reader::Log));
+
+TEST_F(FreshReadingsTest, AChipThatDoesNotDriveItsLineIsNamedOnTheRedLine)
+{
+    openTab(2);
+    sim::BoardFaults faults;
+    faults.missing[static_cast<std::size_t>(sim::Chip::TQ3301)] = true;
+    board().setFaults(faults);
+    runTimers(0.1);
+    const QString notice = QStringLiteral("TQ3301 does not drive its data line: temperature code "
+                                          "1023 (152.75 °C is above what the chip measures)");
+    EXPECT_TRUE(form().noBoardLine(2)->isVisible());
+    EXPECT_EQ(form().noBoardLine(2)->text(), notice);
+    EXPECT_EQ(form().boardLabel()->text(), "Simulated board") << "the board itself answers";
+
+    board().setFaults({});
+    runTimers(0.1);
+    EXPECT_FALSE(form().noBoardLine(2)->isVisible());
+}
+
+TEST_F(FreshReadingsTest, ADeviceChoiceClearsTheEntryBoxesAndTheirColours)
+{
+    selectLimit();
+    typeInto(view().text6(), QStringLiteral("7F"));
+    typeInto(view().text7(), QStringLiteral("12"));
+    ASSERT_EQ(view().command4()->colour(), kChangedRed);
+    chooseFromList(form().cmbAddress(), QStringLiteral("TQ3303"));
+    EXPECT_EQ(view().text6()->text(), "00");
+    EXPECT_EQ(view().text7()->text(), "00");
+    EXPECT_EQ(view().command4()->colour(), kSelectedGreen);
+    EXPECT_EQ(view().command5()->colour(), kSelectedGreen);
+}
+
+} // namespace
+} // namespace tq::ui::test
