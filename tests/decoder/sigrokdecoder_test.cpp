@@ -16,6 +16,7 @@
 
 #include <cstdio>
 #include <functional>
+#include <iterator>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -244,6 +245,78 @@ TEST_F(ToolCapture, SensorLinesAloneNeedTheRoutedChip)
     EXPECT_THAT(boardEvents(sigrokDecode(vcd, sensorLines), &other), IsEmpty());
     ASSERT_EQ(other.size(), 1u);
     EXPECT_THAT(other[0], ::testing::StartsWith("Note: sensor word before any switch word"));
+}
+
+// --- The user guide's example ------------------------------------------------------------
+
+// One command of a console example and the lines it prints.
+struct ConsoleStep {
+    std::string command;
+    std::vector<std::string> printed;
+};
+
+// The steps of the first console block of a Markdown text.
+std::vector<ConsoleStep> consoleSteps(const std::string &markdown)
+{
+    std::vector<ConsoleStep> steps;
+    std::istringstream lines(markdown.substr(markdown.find("```console\n") + 11));
+    for (std::string line; std::getline(lines, line) && line != "```";) {
+        if (line.starts_with("$ ")) {
+            steps.push_back({line.substr(2), {}});
+        } else if (!steps.empty()) {
+            steps.back().printed.push_back(line);
+        }
+    }
+    return steps;
+}
+
+std::vector<std::string> words(const std::string &text)
+{
+    std::istringstream stream(text);
+    return {std::istream_iterator<std::string>(stream), std::istream_iterator<std::string>()};
+}
+
+// The guide shows a run of the tool and sigrok-cli's output for its capture as they are.
+TEST(Guide, CaptureExampleIsWhatTheToolAndSigrokCliPrint)
+{
+    const std::vector<ConsoleStep> steps =
+        consoleSteps(testsupport::readFile(TQ_SOURCE_DIR "/docs/capture.md"));
+    ASSERT_EQ(steps.size(), 2u);
+    testsupport::TempDir dir;
+
+    std::vector<std::string> args = words(steps[0].command);
+    ASSERT_EQ(args.front(), "tq330x");
+    args.erase(args.begin());
+    for (std::string &arg : args) {
+        arg = arg.ends_with(".vcd") ? dir.file(arg) : arg;
+    }
+    std::ostringstream out;
+    std::ostringstream err;
+    ASSERT_EQ(cli::run(args, out, err), 0) << err.str();
+    std::vector<std::string> printed;
+    std::istringstream outLines(out.str());
+    for (std::string line; std::getline(outLines, line);) {
+        printed.push_back(line);
+    }
+    EXPECT_THAT(printed, ElementsAreArray(steps[0].printed));
+
+    ASSERT_TRUE(steps[1].command.starts_with("sigrok-cli "));
+    const std::string command = "cd '" + dir.path() +
+                                "' && PYTHONDONTWRITEBYTECODE=1 SIGROKDECODE_DIR='" TQ_DECODER_DIR
+                                "' " +
+                                steps[1].command + " 2>&1";
+    FILE *pipe = popen(command.c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    std::vector<std::string> decoded;
+    char buffer[4096];
+    while (std::fgets(buffer, sizeof buffer, pipe) != nullptr) {
+        decoded.emplace_back(buffer);
+        if (decoded.back().ends_with('\n')) {
+            decoded.back().pop_back();
+        }
+    }
+    EXPECT_EQ(pclose(pipe), 0);
+    EXPECT_THAT(decoded, ElementsAreArray(steps[1].printed));
 }
 
 // --- Slips made by the test's PC-side driver ------------------------------------------------
