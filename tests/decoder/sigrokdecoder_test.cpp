@@ -381,6 +381,7 @@ INSTANTIATE_TEST_SUITE_P(
                  pc.pulse();
              }},
         Slip{"ReadOfNineClocks", Chip::TQ3303, [](PcDriver &pc) { pc.sensorRead(1, 9); }},
+        Slip{"AddressTheChipLacks", Chip::TQ3301, [](PcDriver &pc) { pc.sensorRead(5); }},
         Slip{"WordOfSevenBits", Chip::TQ3303, [](PcDriver &pc) { pc.sensorWrite(kSlipped, 7); }},
         Slip{"SwitchFrameOfFifteenClocks", Chip::TQ3301,
              [](PcDriver &pc) { pc.switchExchange(0x4000 | 0xA060, 15); }},

@@ -74,11 +74,14 @@ file "$root/usr/bin/tq330x" | grep -q ', stripped' || fail "tq330x is not stripp
 
 # Hardened as Debian builds its packages: relro and bind now, stack protector, fortify.
 for program in tq330x tq330x-eval; do
-    binary=$root/usr/bin/$program
-    readelf -lW "$binary" | grep -q GNU_RELRO || fail "$program: no relro"
-    readelf -dW "$binary" | grep -Eq 'BIND_NOW|FLAGS.*\bNOW\b' || fail "$program: no bind now"
-    readelf --dyn-syms -W "$binary" | grep -q '__stack_chk_fail' || fail "$program: no stack protector"
-    readelf --dyn-syms -W "$binary" | grep -Eq '__[a-z]+_chk\b' || fail "$program: no fortified calls"
+    # Read whole first: grep -q ending a pipe early would fail it under pipefail.
+    headers=$(readelf -lW "$root/usr/bin/$program")
+    dynamic=$(readelf -dW "$root/usr/bin/$program")
+    symbols=$(readelf --dyn-syms -W "$root/usr/bin/$program")
+    grep -q GNU_RELRO <<<"$headers" || fail "$program: no relro"
+    grep -Eq 'BIND_NOW|FLAGS.*\bNOW\b' <<<"$dynamic" || fail "$program: no bind now"
+    grep -q '__stack_chk_fail' <<<"$symbols" || fail "$program: no stack protector"
+    grep -Eq '__[a-z]+_chk\b' <<<"$symbols" || fail "$program: no fortified calls"
 done
 
 # The packaged decoder reads a capture of the packaged tool.

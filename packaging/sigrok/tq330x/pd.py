@@ -286,7 +286,7 @@ class Decoder(srd.Decoder):
             self.discard(c, c.read_start, read + ' with %d clocks (a read has 10)' % c.clocks)
             return
         quantity = CHANNELS[c.name].get(c.word)
-        name = quantity or 'address %d' % c.word
+        name = quantity or 'no channel'
         if self.present[DATA_IN] and len(c.code_bits) == READ_CLOCKS:
             code = int(''.join(str(bit) for bit in c.code_bits), 2)
             value = channel_value(quantity, code) if quantity else ''
