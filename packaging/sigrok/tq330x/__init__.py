@@ -8,9 +8,10 @@ The serial lines of the TQ3301/02/03 evaluation board at its parallel-port
 connector: the analog switch's 16-bit word and the three temperature-sensor
 chips' 8-bit words and 10-bit channel reads.
 
-Channel ids are the wire names of a tq330x capture (tq330x --capture FILE.vcd),
-so such a capture maps by name. A capture from another logic analyzer maps by
-option, e.g. sensor_clock=D3 (once one channel is given, give them all).
+Channel ids and names are the wire names of a tq330x capture (tq330x --capture
+FILE.vcd), so sigrok-cli and PulseView map such a capture by name. A capture
+from another logic analyzer maps by option, e.g. sensor_clock=D3 (once one
+channel is given, give them all).
 Levels are connector levels: sensor_select_n is low while the TQ3302 is
 selected; switch_data carries the word's bit itself.
 

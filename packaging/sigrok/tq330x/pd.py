@@ -97,16 +97,16 @@ class Decoder(srd.Decoder):
     outputs = []
     tags = ['Embedded/industrial', 'Sensor']
     optional_channels = (
-        {'id': 'sensor_data_out', 'name': 'DOUT', 'desc': 'Sensor data from the PC'},
-        {'id': 'sensor_write', 'name': 'WRITE', 'desc': 'Sensor write line (low: word)'},
-        {'id': 'sensor_pulse', 'name': 'PULSE', 'desc': 'Sensor pulse line'},
-        {'id': 'sensor_clock', 'name': 'CLK', 'desc': 'Sensor clock'},
-        {'id': 'sensor_select_n', 'name': 'SEL#', 'desc': 'TQ3302 select (low: selected)'},
-        {'id': 'sensor_data_in', 'name': 'DIN', 'desc': 'Sensor data to the PC'},
-        {'id': 'switch_clock', 'name': 'SWCLK', 'desc': 'Switch clock'},
-        {'id': 'switch_frame', 'name': 'SWFRAME', 'desc': 'Switch frame (low: word)'},
-        {'id': 'switch_data', 'name': 'SWDATA', 'desc': 'Switch data from the PC'},
-        {'id': 'switch_data_in', 'name': 'SWDIN', 'desc': 'Switch read-back to the PC'},
+        {'id': 'sensor_data_out', 'name': 'sensor_data_out', 'desc': 'Sensor data from the PC'},
+        {'id': 'sensor_write', 'name': 'sensor_write', 'desc': 'Sensor write line (low: word)'},
+        {'id': 'sensor_pulse', 'name': 'sensor_pulse', 'desc': 'Sensor pulse line'},
+        {'id': 'sensor_clock', 'name': 'sensor_clock', 'desc': 'Sensor clock'},
+        {'id': 'sensor_select_n', 'name': 'sensor_select_n', 'desc': 'TQ3302 select (low: selected)'},
+        {'id': 'sensor_data_in', 'name': 'sensor_data_in', 'desc': 'Sensor data to the PC'},
+        {'id': 'switch_clock', 'name': 'switch_clock', 'desc': 'Switch clock'},
+        {'id': 'switch_frame', 'name': 'switch_frame', 'desc': 'Switch frame (low: word)'},
+        {'id': 'switch_data', 'name': 'switch_data', 'desc': 'Switch data from the PC'},
+        {'id': 'switch_data_in', 'name': 'switch_data_in', 'desc': 'Switch read-back to the PC'},
     )
     options = (
         {'id': 'chip', 'desc': 'Chip routed before the first switch word',
