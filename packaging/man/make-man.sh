@@ -53,8 +53,8 @@ if [ ${#names[@]} -gt 0 ]; then
     {
         echo '#!/bin/sh'
         echo 'if [ "$1" = --help ]; then'
-        printf '    "%s" --help | awk '\''/^Commands:/ { f = 1; print "Commands: %s (see COMMANDS)."; next }\n' \
-            "$program" "${list%, }"
+        printf '    "%s" --help | awk '\''/^Commands:/ { f = 1\n' "$program"
+        printf '        print "Commands: %s (see COMMANDS)."; next }\n' "${list%, }"
         echo '        /^$/ { f = 0 } !f { print }'\'
         echo 'else'
         printf '    exec "%s" "$@"\n' "$program"

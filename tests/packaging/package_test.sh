@@ -90,7 +90,8 @@ done
 SIGROKDECODE_DIR=$root/usr/share/libsigrokdecode/decoders PYTHONDONTWRITEBYTECODE=1 \
     sigrok-cli -I vcd -i "$work/read.vcd" -P tq330x -A tq330x=reads >"$work/decoded.txt" 2>&1 ||
     fail "sigrok-cli with the packaged decoder: $(cat "$work/decoded.txt")"
-grep -qx 'tq330x-1: TQ3301 temperature (address 0): code 513 (0x201) 25.25 °C' "$work/decoded.txt" ||
+read_line='tq330x-1: TQ3301 temperature (address 0): code 513 (0x201) 25.25 °C'
+grep -qxF "$read_line" "$work/decoded.txt" ||
     fail "the packaged decoder read: $(cat "$work/decoded.txt")"
 
 # lintian: no error and no warning, and no hardening tag even among the information tags.
@@ -114,4 +115,5 @@ grep -q "<release version=\"$version\"" "$root/usr/share/metainfo/org.tq330x.eva
 if [ "$failures" -ne 0 ]; then
     exit 1
 fi
-echo "package $deb: ${#expected[@]} files in place, hardened, decoder working, lintian, appstreamcli and desktop-file-validate clean"
+echo "package $deb: ${#expected[@]} files in place, hardened, decoder working;" \
+    "lintian, appstreamcli and desktop-file-validate clean"
