@@ -33,23 +33,22 @@ using ::testing::IsEmpty;
 // The rows that carry the board's own events, in the order the decoder shows them.
 constexpr const char *kEventRows = "tq330x=switch-words:reads:limits:errors";
 
-// What sigrok-cli printed, one annotation per line, without the "tq330x-1: " in front.
+// What a command printed, one line each, and its exit status.
 struct Decoded {
     int status = -1;
     std::vector<std::string> lines;
 };
 
-// Runs sigrok-cli with the decoder from this checkout on a capture.
-Decoded sigrokDecode(const std::string &vcd, const std::string &decoder,
-                     const std::string &rows = kEventRows)
+// Runs a shell command with the decoder of this checkout on sigrok's decoder path.
+Decoded runWithDecoder(const std::string &command)
 {
-    const std::string command = "PYTHONDONTWRITEBYTECODE=1 SIGROKDECODE_DIR='" TQ_DECODER_DIR
-                                "' sigrok-cli -I vcd -i '" +
-                                vcd + "' -P '" + decoder + "' -A '" + rows + "' 2>&1";
+    const std::string line = "export PYTHONDONTWRITEBYTECODE=1 SIGROKDECODE_DIR='" TQ_DECODER_DIR
+                             "'; " +
+                             command + " 2>&1";
     Decoded decoded;
-    FILE *pipe = popen(command.c_str(), "r");
+    FILE *pipe = popen(line.c_str(), "r");
     if (pipe == nullptr) {
-        ADD_FAILURE() << "cannot run " << command;
+        ADD_FAILURE() << "cannot run " << line;
         return decoded;
     }
     std::string text;
@@ -60,9 +59,21 @@ Decoded sigrokDecode(const std::string &vcd, const std::string &decoder,
     const int status = pclose(pipe);
     decoded.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     std::istringstream stream(text);
+    for (std::string printed; std::getline(stream, printed);) {
+        decoded.lines.push_back(printed);
+    }
+    return decoded;
+}
+
+// sigrok-cli's annotations of a capture, without the "tq330x-1: " in front.
+Decoded sigrokDecode(const std::string &vcd, const std::string &decoder,
+                     const std::string &rows = kEventRows)
+{
+    Decoded decoded =
+        runWithDecoder("sigrok-cli -I vcd -i '" + vcd + "' -P '" + decoder + "' -A '" + rows + "'");
     const std::string prefix = "tq330x-1: ";
-    for (std::string line; std::getline(stream, line);) {
-        decoded.lines.push_back(line.starts_with(prefix) ? line.substr(prefix.size()) : line);
+    for (std::string &line : decoded.lines) {
+        line = line.starts_with(prefix) ? line.substr(prefix.size()) : line;
     }
     return decoded;
 }
@@ -301,22 +312,9 @@ TEST(Guide, CaptureExampleIsWhatTheToolAndSigrokCliPrint)
     EXPECT_THAT(printed, ElementsAreArray(steps[0].printed));
 
     ASSERT_TRUE(steps[1].command.starts_with("sigrok-cli "));
-    const std::string command = "cd '" + dir.path() +
-                                "' && PYTHONDONTWRITEBYTECODE=1 SIGROKDECODE_DIR='" TQ_DECODER_DIR
-                                "' " +
-                                steps[1].command + " 2>&1";
-    FILE *pipe = popen(command.c_str(), "r");
-    ASSERT_NE(pipe, nullptr);
-    std::vector<std::string> decoded;
-    char buffer[4096];
-    while (std::fgets(buffer, sizeof buffer, pipe) != nullptr) {
-        decoded.emplace_back(buffer);
-        if (decoded.back().ends_with('\n')) {
-            decoded.back().pop_back();
-        }
-    }
-    EXPECT_EQ(pclose(pipe), 0);
-    EXPECT_THAT(decoded, ElementsAreArray(steps[1].printed));
+    const Decoded decoded = runWithDecoder("cd '" + dir.path() + "' && " + steps[1].command);
+    EXPECT_EQ(decoded.status, 0);
+    EXPECT_THAT(decoded.lines, ElementsAreArray(steps[1].printed));
 }
 
 // --- Slips made by the test's PC-side driver ------------------------------------------------
