@@ -125,7 +125,8 @@ int run(const std::vector<std::string> &args, std::ostream &out, std::ostream &e
         work = command->prepare(parsed.args);
         warnWithoutBoard = !command->showsBoardAnswer;
     } catch (const UsageError &error) {
-        err << "tq330x: " << error.what() << "\n\n" << usage() << std::flush;
+        // The reason and where to read more, as git and sigrok-cli do; --help prints it all.
+        err << "tq330x: " << error.what() << "\nTry 'tq330x --help'.\n" << std::flush;
         return kExitUsage;
     }
 

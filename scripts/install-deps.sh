@@ -13,6 +13,7 @@ packages=(
     clang-format
     locales
     help2man dpkg-dev file lintian appstream desktop-file-utils
+    sigrok-cli python3
 )
 if [ "${1:-}" = "--fuzz" ]; then
     packages+=(clang libclang-rt-14-dev)

@@ -227,7 +227,7 @@ void MainForm::buildMainTab(TabPage *page)
         canvas, QStringLiteral("Label5"), QStringLiteral("Version:"),
         LabelStyle{msSansSerifFont(13.5, true), kTitleGreen, Qt::AlignRight | Qt::AlignVCenter},
         4800, 3360, 1695, 375);
-    makeLabel(canvas, QStringLiteral("Label6"), QStringLiteral("1.03"),
+    makeLabel(canvas, QStringLiteral("Label6"), QStringLiteral(TQ330X_VERSION),
               LabelStyle{msSansSerifFont(13.5), kTitleGreen, Qt::AlignLeft | Qt::AlignVCenter},
               6600, 3360, 1095, 375);
 

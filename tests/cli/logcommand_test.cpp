@@ -404,7 +404,7 @@ TEST_P(LogCommandUsage, ExitTwoAndNoFile)
     }
     std::string err;
     EXPECT_EQ(runTool(dir, args, nullptr, &err), 2);
-    EXPECT_NE(err.find("Usage:"), std::string::npos);
+    EXPECT_NE(err.find("Try 'tq330x --help'."), std::string::npos) << err;
     EXPECT_FALSE(std::filesystem::exists(dir.file("u.csv")));
 }
 

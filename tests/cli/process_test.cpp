@@ -192,13 +192,17 @@ TEST(Process, UsageErrorsExitTwoBeforeAnythingIsWritten)
          {std::vector<std::string>{"set-limit", "TQ3301", "300"},
           std::vector<std::string>{"set-limit", "TQ3302", "--celsius", "200"},
           std::vector<std::string>{"read", "TQ3305", "temperature"},
-          std::vector<std::string>{"read", "TQ3301", "vin1"}, std::vector<std::string>{}}) {
+          std::vector<std::string>{"read", "TQ3301", "vin1"}, std::vector<std::string>{"read"},
+          std::vector<std::string>{"--bogus"}, std::vector<std::string>{}}) {
         std::vector<std::string> args = {"--board", "sim", "--capture", path};
         args.insert(args.end(), command.begin(), command.end());
         const ProcessResult result = runTool(args);
         EXPECT_EQ(result.exitCode, 2) << result.err;
-        EXPECT_NE(result.err.find("tq330x: "), std::string::npos);
-        EXPECT_NE(result.err.find("Usage: tq330x"), std::string::npos);
+        // The reason and where to read more: two lines, not the whole help.
+        const std::vector<std::string> printed = lines(result.err);
+        ASSERT_EQ(printed.size(), 2u) << result.err;
+        EXPECT_EQ(printed[0].rfind("tq330x: ", 0), 0u) << result.err;
+        EXPECT_EQ(printed[1], "Try 'tq330x --help'.");
         EXPECT_EQ(result.out, "");
         EXPECT_FALSE(std::filesystem::exists(path)) << "the run got as far as the capture";
     }

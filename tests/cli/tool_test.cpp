@@ -167,12 +167,15 @@ void PrintTo(const UsageCase &c, std::ostream *os)
 
 class UsageErrors : public ToolTest, public ::testing::WithParamInterface<UsageCase> {};
 
-TEST_P(UsageErrors, ExitTwoWithTheReasonAndTheUsageAndTouchNothing)
+TEST_P(UsageErrors, ExitTwoWithTheReasonAndWhereToReadMoreAndTouchNothing)
 {
     const UsageCase &c = GetParam();
     EXPECT_EQ(runTool(c.args), 2);
     EXPECT_NE(err.str().find(c.message), std::string::npos) << err.str();
-    EXPECT_NE(err.str().find("Usage: tq330x"), std::string::npos);
+    const std::vector<std::string> printed = lines(err.str());
+    ASSERT_EQ(printed.size(), 2u) << err.str();
+    EXPECT_EQ(printed[0].rfind("tq330x: ", 0), 0u);
+    EXPECT_EQ(printed[1], "Try 'tq330x --help'.");
     EXPECT_EQ(out.str(), "");
     EXPECT_TRUE(recording.accesses().empty()) << "the port was touched";
 }

@@ -10,12 +10,16 @@ void PcDriver::out(int offset, std::uint8_t value)
         m_data = value;
     else if (offset == kControl)
         m_control = value;
-    m_board.write(offset, value);
+    if (m_port)
+        m_port->OutByte(kBase + offset, value);
+    else
+        m_board->write(offset, value);
 }
 
 std::uint8_t PcDriver::status()
 {
-    m_statusReads.push_back(m_board.read(kStatus));
+    m_statusReads.push_back(m_port ? static_cast<std::uint8_t>(m_port->InByte(kBase + kStatus))
+                                   : m_board->read(kStatus));
     return m_statusReads.back();
 }
 

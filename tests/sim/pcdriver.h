@@ -1,5 +1,6 @@
 #pragma once
 
+#include "port/portlibrary.h"
 #include "sim/evalboard.h"
 
 #include <cstdint>
@@ -29,7 +30,10 @@ constexpr std::uint8_t kSwitchData = 0x02;
 // can be bent to produce faulty transfers.
 class PcDriver {
 public:
-    explicit PcDriver(EvalBoard &board) : m_board(board) {}
+    explicit PcDriver(EvalBoard &board) : m_board(&board) {}
+    // Drives a board through a port library instead (a capture around a simulated port), its
+    // registers at base 0x378.
+    explicit PcDriver(port::PortLibrary &port) : m_port(&port) {}
 
     // Writes a whole register and keeps its copy.
     void out(int offset, std::uint8_t value);
@@ -79,7 +83,10 @@ public:
     int readLoop(int clocks);
 
 private:
-    EvalBoard &m_board;
+    static constexpr std::int32_t kBase = 0x378;
+
+    EvalBoard *m_board = nullptr;        // the board written directly, or
+    port::PortLibrary *m_port = nullptr; // the port the board sits behind
     std::uint8_t m_data = 0;
     std::uint8_t m_control = 0;
     std::vector<std::uint8_t> m_statusReads;

@@ -75,6 +75,11 @@ TEST_F(MainFormTest, StartUpOpensOnMainTabWithBoardConfiguredAndNothingRead)
     EXPECT_TRUE(messages().messages().empty());
     EXPECT_EQ(form().boardLabel()->text(), "Simulated board");
     EXPECT_TRUE(form().boardLabel()->isVisible());
+
+    // The version shown is the project's, which --version and the package carry too.
+    QLabel *version = form().findChild<QLabel *>("Label6");
+    ASSERT_NE(version, nullptr);
+    EXPECT_EQ(version->text(), TQ330X_VERSION);
 }
 
 TEST_F(MainFormTest, WindowHasFixedSizeAndNoMaximiseButton)
