@@ -245,7 +245,7 @@ TEST_F(ToolCapture, SensorLinesAloneNeedTheRoutedChip)
             tq3302.push_back(event);
         }
     }
-    ASSERT_EQ(tq3302.size(), 3u); // its start-up limit and the two reads
+    ASSERT_EQ(tq3302.size(), 2u); // the two reads: the tool writes no limit at start-up
 
     std::vector<std::string> other;
     EXPECT_THAT(boardEvents(sigrokDecode(vcd, sensorLines + ":chip=TQ3302"), &other),
