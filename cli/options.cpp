@@ -1,6 +1,5 @@
 #include "options.h"
 
-#include "bus/linedriver.h"
 #include "text/text.h"
 
 #include <algorithm>
@@ -38,6 +37,19 @@ std::string deviceNames()
         names += info.name;
     }
     return names;
+}
+
+// "2000 Ain1/Ain2, 8000 Ain3/Ain4, ...": every board option with its bits in hexadecimal.
+std::string switchOptionList()
+{
+    std::string list;
+    for (const device::SwitchOption &option : device::switchOptions()) {
+        list += list.empty() ? "" : ", ";
+        list += text::hex(option.bit, 4);
+        list += ' ';
+        list += option.description;
+    }
+    return list;
 }
 
 // "--name=value" or "--name" followed by the value in the next argument.
@@ -135,7 +147,7 @@ double parseSettleCount(std::string_view text)
         throw UsageError("--settle needs a number of iterations, 0 or more (not '" +
                          std::string(text) + "')");
     }
-    return bus::settleCountWithin(*value);
+    return device::settleCountWithin(*value);
 }
 
 std::uint16_t parseSwitchOptions(std::string_view text)
@@ -152,18 +164,11 @@ std::uint16_t parseSwitchOptions(std::string_view text)
         throw UsageError("--options needs a hexadecimal value from 0 to FFFF (not '" +
                          std::string(text) + "')");
     }
-    if (value & ~unsigned(kSwitchOptionMask)) {
-        char other[8];
-        const auto otherEnd =
-            std::to_chars(other, other + sizeof other, value & ~unsigned(kSwitchOptionMask), 16)
-                .ptr;
-        std::string bits(other, otherEnd);
-        std::transform(bits.begin(), bits.end(), bits.begin(),
-                       [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
-        throw UsageError("--options " + std::string(text) + ": bits " + bits +
-                         " are not board options (they route the chips); the options are "
-                         "2000 Ain1/Ain2, 8000 Ain3/Ain4, 0020 TQ3301 external 2.5V reference, "
-                         "0040 TQ3302 external 2.5V reference");
+    const unsigned mask = device::switchOptionMask();
+    if (value & ~mask) {
+        throw UsageError("--options " + std::string(text) + ": bits " + text::hex(value & ~mask) +
+                         " are not board options (they route the chips); the options are " +
+                         switchOptionList());
     }
     return static_cast<std::uint16_t>(value);
 }
@@ -238,15 +243,12 @@ const device::DeviceInfo &parseDevice(std::string_view text)
 
 std::string quantityKey(const device::Channel &channel)
 {
-    switch (channel.quantity) {
-    case device::Quantity::Temperature:
-        return "temperature";
-    case device::Quantity::Reference:
-        return "reference";
-    case device::Quantity::Input:
-        break;
-    }
-    return lower(channel.name);
+    return std::string(channel.key);
+}
+
+std::string switchOptionsText()
+{
+    return switchOptionList();
 }
 
 std::vector<device::Channel> parseQuantities(const device::DeviceInfo &device,

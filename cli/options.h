@@ -2,8 +2,8 @@
 
 #include "board/boardoption.h"
 
-#include "bus/linedriver.h"
 #include "device/devices.h"
+#include "device/settle.h"
 
 #include <cstdint>
 #include <optional>
@@ -23,7 +23,7 @@ public:
 // The options given before the command.
 struct GlobalOptions {
     board::BoardOption board;                      // --board (default auto)
-    double settleCount = bus::kDefaultSettleCount; // --settle
+    double settleCount = device::kDefaultSettleCount; // --settle
     std::optional<std::uint16_t> switchOptions;    // --options
     std::optional<std::string> capturePath;        // --capture
     bool json = false;                             // --json
@@ -32,9 +32,6 @@ struct GlobalOptions {
     bool help = false;                             // --help
     bool version = false;                          // --version
 };
-
-// The option bits of the switch word that the board's setup can change.
-inline constexpr std::uint16_t kSwitchOptionMask = 0xA060;
 
 // A global command line split at the command.
 struct ParsedCommandLine {
@@ -60,6 +57,9 @@ std::optional<long long> parseInteger(std::string_view text);
 double parseSettleCount(std::string_view text);
 // The switch options of --options: hexadecimal (0x optional) made of the option bits only.
 std::uint16_t parseSwitchOptions(std::string_view text);
+
+// "2000 Ain1/Ain2, 8000 Ain3/Ain4, ...": the board options with their bits, for texts.
+std::string switchOptionsText();
 
 // The device named exactly text; throws UsageError listing the names.
 const device::DeviceInfo &parseDevice(std::string_view text);

@@ -2,7 +2,6 @@
 
 #include "options.h"
 
-#include "device/conversions.h"
 #include "text/text.h"
 
 #include <cstdio>
@@ -14,17 +13,9 @@ Reading readChannel(device::Program &program, const device::DeviceInfo &device,
 {
     Reading reading{device.name, channel, 0, std::nullopt, {}};
     reading.code = static_cast<int>(program.readChannel(channel.address));
-    switch (channel.quantity) {
-    case device::Quantity::Temperature:
-        reading.value = device::temperatureFromCode(reading.code);
-        reading.unit = "C";
-        break;
-    case device::Quantity::Input:
-        reading.value = device::voltsFromCode(reading.code);
-        reading.unit = "V";
-        break;
-    case device::Quantity::Reference:
-        break;
+    if (channel.convert != nullptr) {
+        reading.value = channel.convert(reading.code);
+        reading.unit = channel.ascii;
     }
     return reading;
 }
@@ -40,11 +31,14 @@ std::string humanValue(const Reading &reading)
         return {};
     }
     char text[32];
-    if (reading.unit == "C") {
+    if (reading.channel.quantity == device::Quantity::Temperature) {
         // Quarter degrees: two decimals are exact.
-        std::snprintf(text, sizeof text, "%.2f °C", *reading.value);
+        std::snprintf(text, sizeof text, "%.2f %s", *reading.value,
+                      std::string(reading.channel.unit).c_str());
     } else {
-        std::snprintf(text, sizeof text, "%.4f V", *reading.value);
+        // Volts to a tenth of a millivolt.
+        std::snprintf(text, sizeof text, "%.4f %s", *reading.value,
+                      std::string(reading.channel.unit).c_str());
     }
     return text;
 }

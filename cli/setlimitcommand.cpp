@@ -12,8 +12,8 @@ namespace tq::cli {
 
 namespace {
 
-constexpr int kLowestCode = 0;
-constexpr int kHighestCode = 255;
+constexpr int kLowestCode = device::kLowestLimitCode;
+constexpr int kHighestCode = device::kHighestLimitCode;
 
 std::int16_t codeFromText(const std::string &text)
 {
@@ -34,11 +34,13 @@ std::int16_t codeFromCelsius(const std::string &text)
     if (!celsius) {
         throw UsageError("--celsius needs a temperature in degrees Celsius (not '" + text + "')");
     }
-    const std::string refusal = "the limit temperature " + text +
-                                " °C gives a code outside 0..255 (limits run from -103 to 152 "
-                                "°C); nothing was written";
+    const std::string refusal =
+        "the limit temperature " + text + " °C gives a code outside 0..255 (limits run from " +
+        std::to_string(device::limitTemperature(kLowestCode)) + " to " +
+        std::to_string(device::limitTemperature(kHighestCode)) + " °C); nothing was written";
     // Far outside the range the rounding below would not fit its 16-bit result.
-    if (*celsius + 103 < kLowestCode - 1 || *celsius + 103 > kHighestCode + 1) {
+    if (*celsius + device::kLimitOffset < kLowestCode - 1 ||
+        *celsius + device::kLimitOffset > kHighestCode + 1) {
         throw UsageError(refusal);
     }
     const std::int16_t code = device::limitCodeFromGauge(*celsius);

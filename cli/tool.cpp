@@ -2,8 +2,14 @@
 
 #include "commands.h"
 
-#include "bus/linedriver.h"
+#include "options.h"
 
+#include "device/conversions.h"
+#include "device/devicestate.h"
+#include "device/settle.h"
+#include "text/text.h"
+
+#include <algorithm>
 #include <exception>
 #include <ostream>
 
@@ -41,6 +47,28 @@ std::string synopsis(const Command &command, const char *indent)
     return text;
 }
 
+// Words of text on lines of at most width columns, each indented by indent blanks and ended.
+std::string wrapped(const std::string &text, std::size_t indent, std::size_t width)
+{
+    std::string out;
+    std::string line;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        const std::size_t end = std::min(text.find(' ', start), text.size());
+        const std::string word = text.substr(start, end - start);
+        if (!line.empty() && indent + line.size() + 1 + word.size() > width) {
+            out += std::string(indent, ' ') + line + '\n';
+            line.clear();
+        }
+        line += line.empty() ? word : ' ' + word;
+        start = end + 1;
+    }
+    if (!line.empty()) {
+        out += std::string(indent, ' ') + line + '\n';
+    }
+    return out;
+}
+
 } // namespace
 
 std::string usage()
@@ -61,8 +89,10 @@ std::string usage()
         text += command.summary;
         text += '\n';
     }
-    text += "\nDEVICE is TQ3301, TQ3302 or TQ3303. QUANTITY is temperature, reference, vin1..vin4 "
-            "(TQ3302),\nvin (TQ3303) or all, in any letter case.\n"
+    text += "\nDEVICE is ";
+    text += device::deviceNamesText();
+    text += ". QUANTITY is temperature, reference, vin1..vin4 (TQ3302),\nvin (TQ3303) or all, in "
+            "any letter case.\n"
             "\nOptions (before the command):\n"
             "  --board BOARD    ";
     text += board::kBoardOptionUsage;
@@ -70,14 +100,14 @@ std::string usage()
     text += board::kBoardOptionDefault;
     text += "\n"
             "  --settle N       busy-loop iterations after every line change (default ";
-    text += std::to_string(static_cast<long>(bus::kDefaultSettleCount));
+    text += std::to_string(static_cast<long>(device::kDefaultSettleCount));
     text += ",\n"
             "                   at most ";
-    text += std::to_string(static_cast<long>(bus::kMaxSettleCount));
+    text += std::to_string(static_cast<long>(device::kMaxSettleCount));
     text += ")\n"
-            "  --options HEX    board option bits of the switch word (default A060): 2000\n"
-            "                   Ain1/Ain2, 8000 Ain3/Ain4, 0020 TQ3301 and 0040 TQ3302 external\n"
-            "                   2.5V reference\n"
+            "  --options HEX    board option bits of the switch word (default ";
+    text += text::hex(device::kDefaultSwitchOptions, 4);
+    text += "):\n" + wrapped(switchOptionsText(), 19, 80) +
             "  --capture FILE   record the board's lines as a Value Change Dump (FILE.vcd)\n"
             "  --json           one JSON object per result line\n"
             "  --reset-limits   write the default limit code (153, 50 °C) to every device at\n"

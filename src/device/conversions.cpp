@@ -9,22 +9,22 @@ namespace tq::device {
 
 float temperatureFromCode(double code)
 {
-    return static_cast<float>(code / 4.0 - 103.0);
+    return static_cast<float>(code / 4.0 - kLimitOffset);
 }
 
 float voltsFromCode(double code)
 {
-    return static_cast<float>((code * 2.5) / 1024.0);
+    return static_cast<float>((code * kReferenceVolts) / kConverterCodes);
 }
 
 std::int16_t limitTemperature(std::int16_t code)
 {
-    return static_cast<std::int16_t>(code - 103);
+    return static_cast<std::int16_t>(code - kLimitOffset);
 }
 
 std::int16_t limitCodeFromGauge(double celsius)
 {
-    if (const auto code = text::roundHalfEven16(celsius + 103.0)) {
+    if (const auto code = text::roundHalfEven16(celsius + kLimitOffset)) {
         return *code;
     }
     // Beyond the 16-bit range the nearest end of it; a value that is no number gives 0.

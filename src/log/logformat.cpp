@@ -11,20 +11,19 @@ namespace tq::log {
 
 namespace {
 
-constexpr char kDegree = '\xB0';
-
-std::string title(std::string_view name)
+// The text in the log's code page: the degree sign (UTF-8 C2 B0) as the single byte 0xB0.
+std::string ansiText(std::string_view utf8)
 {
-    std::string text = kLineEnd;
-    text += name;
-    text += " Log File";
-    text += kLineEnd;
+    std::string text;
+    for (std::size_t i = 0; i < utf8.size(); ++i) {
+        if (utf8[i] == '\xC2' && i + 1 < utf8.size() && utf8[i + 1] == '\xB0') {
+            text += '\xB0';
+            ++i;
+        } else {
+            text += utf8[i];
+        }
+    }
     return text;
-}
-
-std::string temperatureColumn()
-{
-    return std::string("Time,,Temp(") + kDegree + "C)";
 }
 
 void twoDigits(std::string &out, int value)
@@ -53,20 +52,20 @@ void increment(std::string &digits)
 
 std::string headerText(std::int16_t device)
 {
-    std::string text;
-    switch (device) {
-    case device::TQ3301:
-        text = title("TQ3301") + kLineEnd + temperatureColumn();
-        break;
-    case device::TQ3303:
-        text = title("TQ3303") + kLineEnd + temperatureColumn() + ",Vin(V)";
-        break;
-    case device::TQ3302:
-        text =
-            title("TQ3302") + kLineEnd + temperatureColumn() + ",Vin1(V),Vin2(V),Vin3(V),Vin4(V)";
-        break;
-    default:
+    const device::DeviceInfo *info = device::findDevice(device);
+    if (info == nullptr) {
         return {};
+    }
+    // Two writes: the title between empty lines, then the column line.
+    std::string text = kLineEnd;
+    text += info->name;
+    text += " Log File";
+    text += kLineEnd;
+    text += kLineEnd;
+    text += "Time,";
+    for (const device::Channel &column : info->logColumns) {
+        text += ',';
+        text += ansiText(column.logColumn);
     }
     return text + kLineEnd;
 }
@@ -74,23 +73,18 @@ std::string headerText(std::int16_t device)
 std::string lineText(std::int16_t device, const TimeOfDay &time, float temperature,
                      const std::array<float, 4> &inputVoltages)
 {
-    std::string line;
-    switch (device) {
-    case device::TQ3301:
-        line = timeText(time) + ",," + text::plainNumber(temperature);
-        break;
-    case device::TQ3303:
-        line = timeText(time) + ",," + text::plainNumber(temperature) + "," +
-               voltsText(inputVoltages[0]);
-        break;
-    case device::TQ3302:
-        // The columns "Vin1".."Vin4" are the inputs at addresses 3, 4, 1 and 2.
-        line = timeText(time) + ",," + text::plainNumber(temperature) + "," +
-               voltsText(inputVoltages[2]) + "," + voltsText(inputVoltages[3]) + "," +
-               voltsText(inputVoltages[0]) + "," + voltsText(inputVoltages[1]);
-        break;
-    default:
+    const device::DeviceInfo *info = device::findDevice(device);
+    if (info == nullptr) {
         return {};
+    }
+    std::string line = timeText(time) + ",";
+    for (const device::Channel &column : info->logColumns) {
+        line += ',';
+        if (column.quantity == device::Quantity::Temperature) {
+            line += text::plainNumber(temperature);
+        } else {
+            line += voltsText(inputVoltages[static_cast<std::size_t>(column.address - 1)]);
+        }
     }
     return line + kLineEnd;
 }

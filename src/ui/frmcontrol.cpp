@@ -4,8 +4,9 @@
 #include "twips.h"
 #include "windowplacement.h"
 
-#include "bus/linedriver.h"
+#include "device/devices.h"
 #include "device/program.h"
+#include "device/settle.h"
 #include "text/entries.h"
 #include "widgets/fonts.h"
 
@@ -16,6 +17,7 @@
 #include <QStylePainter>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace tq::ui {
@@ -24,11 +26,25 @@ using widgets::msSansSerifFont;
 
 namespace {
 
-// Option bits of the switch word by the caption of their box.
-constexpr std::uint16_t kBit13 = 0x2000; // "Enable Ain1/Ain2" (chkAin34)
-constexpr std::uint16_t kBit15 = 0x8000; // "Enable Ain3/Ain4" (chkAin12)
-constexpr std::uint16_t kBit5 = 0x0020;  // "Enable TQ3301 External 2.5V Ref."
-constexpr std::uint16_t kBit6 = 0x0040;  // "Enable TQ3302 External 2.5V Ref."
+struct BoxPlace {
+    int top;
+    int width;
+    int height;
+};
+
+// The option boxes inside "Ain Setup", in the order of the board's options: the two reference
+// boxes are two text lines high.
+constexpr std::array<BoxPlace, 4> kBoxPlaces{{
+    {600, 1935, 255},
+    {1080, 2055, 255},
+    {1560, 2175, 435},
+    {2160, 2175, 435},
+}};
+
+QString fromView(std::string_view text)
+{
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
 
 } // namespace
 
@@ -82,64 +98,47 @@ frmControl::frmControl(device::Program &program, QWidget *parent)
     m_frame->setFont(bold);
     placeTwips(m_frame, 240, 240, 2895, 3015);
 
-    auto makeBox = [this, &bold](const QString &name, const QString &caption, int top, int width,
-                                 int height) {
-        QCheckBox *box =
-            height > 255 ? new WrappingCheckBox(caption, m_frame) : new QCheckBox(caption, m_frame);
-        box->setObjectName(name);
+    const std::span<const device::SwitchOption> options = device::switchOptions();
+    for (std::size_t i = 0; i < options.size() && i < kBoxPlaces.size(); ++i) {
+        const BoxPlace &place = kBoxPlaces[i];
+        const QString caption = fromView(options[i].dialogCaption);
+        QCheckBox *box = place.height > 255 ? new WrappingCheckBox(caption, m_frame)
+                                            : new QCheckBox(caption, m_frame);
+        box->setObjectName(fromView(options[i].dialogControl));
         box->setFont(bold);
-        placeTwips(box, 240, top, width, height);
-        return box;
-    };
-    m_chkAin34 =
-        makeBox(QStringLiteral("chkAin34"), QStringLiteral("Enable Ain1/Ain2"), 600, 1935, 255);
-    m_chkAin12 =
-        makeBox(QStringLiteral("chkAin12"), QStringLiteral("Enable Ain3/Ain4"), 1080, 2055, 255);
-    m_chk3301Ref = makeBox(QStringLiteral("chk3301Ref"),
-                           QStringLiteral("Enable TQ3301 External 2.5V Ref."), 1560, 2175, 435);
-    m_chk3302Ref = makeBox(QStringLiteral("chk3302Ref"),
-                           QStringLiteral("Enable TQ3302 External 2.5V Ref."), 2160, 2175, 435);
+        placeTwips(box, 240, place.top, place.width, place.height);
+        const std::uint16_t bit = options[i].bit;
+        connect(box, &QCheckBox::toggled, this, [this, box, bit] { optionClicked(box, bit); });
+        m_optionBoxes.push_back(box);
+    }
 
-    m_cmdClose = new QPushButton(QStringLiteral("Close"), this);
-    m_cmdClose->setObjectName(QStringLiteral("cmdClose"));
-    m_cmdClose->setFont(bold);
-    placeTwips(m_cmdClose, 960, 3600, 1575, 375);
+    m_closeButton = new QPushButton(QStringLiteral("Close"), this);
+    m_closeButton->setObjectName(QStringLiteral("cmdClose"));
+    m_closeButton->setFont(bold);
+    placeTwips(m_closeButton, 960, 3600, 1575, 375);
 
     m_label1 = makeLabel(this, QStringLiteral("Label1"), QStringLiteral("Delay"),
                          LabelStyle{bold, QColor(), Qt::AlignLeft | Qt::AlignVCenter}, 3600, 240,
                          1215, 255);
-    m_txtDelay = new QLineEdit(this);
-    m_txtDelay->setObjectName(QStringLiteral("txtDelay"));
-    placeTwips(m_txtDelay, 3600, 480, 1215, 285);
+    m_settleBox = new QLineEdit(this);
+    m_settleBox->setObjectName(QStringLiteral("txtDelay"));
+    placeTwips(m_settleBox, 3600, 480, 1215, 285);
 
-    connect(m_chkAin34, &QCheckBox::toggled, this, [this] { optionClicked(m_chkAin34, kBit13); });
-    connect(m_chkAin12, &QCheckBox::toggled, this, [this] { optionClicked(m_chkAin12, kBit15); });
-    connect(m_chk3301Ref, &QCheckBox::toggled, this,
-            [this] { optionClicked(m_chk3301Ref, kBit5); });
-    connect(m_chk3302Ref, &QCheckBox::toggled, this,
-            [this] { optionClicked(m_chk3302Ref, kBit6); });
-    connect(m_txtDelay, &QLineEdit::textChanged, this, &frmControl::delayChanged);
-    connect(m_cmdClose, &QPushButton::clicked, this, &QWidget::close);
+    connect(m_settleBox, &QLineEdit::textChanged, this, &frmControl::delayChanged);
+    connect(m_closeButton, &QPushButton::clicked, this, &QWidget::close);
 
     // Creation: the boxes from the options (their handling muted), then the delay text.
     m_loading = true;
-    const std::uint16_t options = m_program.state().Switch_Options;
-    if (options & kBit15) {
-        m_chkAin12->setChecked(true);
-    }
-    if (options & kBit13) {
-        m_chkAin34->setChecked(true);
-    }
-    if (options & kBit6) {
-        m_chk3302Ref->setChecked(true);
-    }
-    if (options & kBit5) {
-        m_chk3301Ref->setChecked(true);
+    const std::uint16_t bits = m_program.state().Switch_Options;
+    for (std::size_t i = 0; i < m_optionBoxes.size(); ++i) {
+        if (bits & options[i].bit) {
+            m_optionBoxes[i]->setChecked(true);
+        }
     }
     m_loading = false;
     // The count is always a whole number within 0..2^24: written in full, it reads back as the
     // same count.
-    m_txtDelay->setText(
+    m_settleBox->setText(
         QString::fromStdString(text::delayText(std::floor(m_program.settleCount()))));
 }
 
@@ -158,9 +157,9 @@ void frmControl::delayChanged()
     // A negative count becomes its magnitude and one beyond the largest becomes the largest, in
     // the box itself; the change then runs again for the new text.
     const text::DelayEntry entry =
-        text::readDelayEntry(m_txtDelay->text().toStdString(), bus::kMaxSettleCount);
+        text::readDelayEntry(m_settleBox->text().toStdString(), device::kMaxSettleCount);
     if (entry.replacement) {
-        m_txtDelay->setText(QString::fromStdString(*entry.replacement));
+        m_settleBox->setText(QString::fromStdString(*entry.replacement));
     }
     m_program.setSettleCount(entry.count);
 }

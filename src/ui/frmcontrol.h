@@ -3,7 +3,9 @@
 #include <QCheckBox>
 #include <QWidget>
 
+#include <cstddef>
 #include <cstdint>
+#include <vector>
 
 class QGroupBox;
 class QLabel;
@@ -35,12 +37,12 @@ public:
     // Creates the dialog showing the options and the settle count as they now stand.
     explicit frmControl(device::Program &program, QWidget *parent = nullptr);
 
-    QCheckBox *chkAin34() const { return m_chkAin34; }
-    QCheckBox *chkAin12() const { return m_chkAin12; }
-    QCheckBox *chk3301Ref() const { return m_chk3301Ref; }
-    QCheckBox *chk3302Ref() const { return m_chk3302Ref; }
-    QLineEdit *txtDelay() const { return m_txtDelay; }
-    QPushButton *cmdClose() const { return m_cmdClose; }
+    // The box of the board option at index (the order of device::switchOptions()).
+    QCheckBox *optionBox(std::size_t index) const { return m_optionBoxes.at(index); }
+    // The settle count's text box ("txtDelay").
+    QLineEdit *settleBox() const { return m_settleBox; }
+    // "Close".
+    QPushButton *closeButton() const { return m_closeButton; }
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -53,13 +55,10 @@ private:
     bool m_loading = false;
     bool m_centred = false;
     QGroupBox *m_frame = nullptr;
-    QCheckBox *m_chkAin34 = nullptr;
-    QCheckBox *m_chkAin12 = nullptr;
-    QCheckBox *m_chk3301Ref = nullptr;
-    QCheckBox *m_chk3302Ref = nullptr;
-    QPushButton *m_cmdClose = nullptr;
+    std::vector<QCheckBox *> m_optionBoxes;
+    QPushButton *m_closeButton = nullptr;
     QLabel *m_label1 = nullptr;
-    QLineEdit *m_txtDelay = nullptr;
+    QLineEdit *m_settleBox = nullptr;
 };
 
 } // namespace tq::ui

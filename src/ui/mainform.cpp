@@ -1,6 +1,7 @@
 #include "mainform.h"
 
 #include "artwork.h"
+#include "devicechoice.h"
 #include "frmabout.h"
 #include "frmcontrol.h"
 #include "labels.h"
@@ -36,16 +37,10 @@ using widgets::setLabelColour;
 
 namespace {
 
-struct DeviceName {
-    const char *name;
-    std::int16_t code;
-};
-
-constexpr std::array<DeviceName, 3> kDeviceNames{{
-    {"TQ3301", device::TQ3301},
-    {"TQ3302", device::TQ3302},
-    {"TQ3303", device::TQ3303},
-}};
+QString fromView(std::string_view text)
+{
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
 
 // Labels over which mouse movement brings back the default arrow.
 const char *const kArrowLabels[] = {"Label1",  "Label7",  "Label8",  "Label9", "Label10",
@@ -86,11 +81,12 @@ QComboBox *makeDeviceCombo(QWidget *parent, const QString &name)
     combo->setEditable(true);
     combo->setInsertPolicy(QComboBox::NoInsert);
     combo->setCompleter(nullptr);
-    for (const DeviceName &device : kDeviceNames) {
-        combo->addItem(QString::fromLatin1(device.name));
+    for (const device::DeviceInfo &device : device::deviceTable()) {
+        combo->addItem(fromView(device.name));
     }
-    combo->setCurrentIndex(0);
-    combo->setEditText(QStringLiteral("TQ3301"));
+    const QString start = fromView(device::startDevice().name);
+    combo->setCurrentIndex(combo->findText(start));
+    combo->setEditText(start);
     // The box would otherwise take a typed name that matches an item as a choice when editing
     // finishes (Enter or leaving the box).
     QObject::disconnect(combo->lineEdit(), &QLineEdit::editingFinished, combo, nullptr);
@@ -173,6 +169,8 @@ MainForm::MainForm(device::Program &program, const WindowServices &services,
             m_visual->visual_timer().stop();
         }
     });
+    m_deviceChoice = new DeviceChoice(m_program, this);
+    connect(m_deviceChoice, &DeviceChoice::selected, this, &MainForm::showDevice);
     connect(m_cmbAddress, &QComboBox::activated, this, &MainForm::deviceChosen);
     connect(m_cmbVisAddress, &QComboBox::activated, this, &MainForm::visualDeviceChosen);
     connect(m_command3, &QPushButton::clicked, this, &MainForm::openAbout);
@@ -267,7 +265,7 @@ void MainForm::buildReadWriteTab(TabPage *page)
     makeLabel(panel, QStringLiteral("Label9"), QStringLiteral("Selected Device:"),
               LabelStyle{msSansSerifFont(9.75, true), QColor()}, 2160, 600, 1935, 255);
     m_lblDevice =
-        makeLabel(panel, QStringLiteral("lblDevice"), QStringLiteral("TQ3301"),
+        makeLabel(panel, QStringLiteral("lblDevice"), fromView(device::startDevice().name),
                   LabelStyle{msSansSerifFont(12, true), kDeviceRed}, 2160, 900, 1455, 315);
 }
 
@@ -276,7 +274,7 @@ void MainForm::buildVisualTab(TabPage *page)
     QWidget *canvas = page->canvas();
     makeLabel(canvas, QStringLiteral("Label12"), QStringLiteral("Selected Device:"),
               LabelStyle{msSansSerifFont(12, true), QColor(0, 0, 255)}, 240, 480, 2055, 255);
-    m_lblTemp = makeLabel(canvas, QStringLiteral("lblTemp"), QStringLiteral("TQ3301"),
+    m_lblTemp = makeLabel(canvas, QStringLiteral("lblTemp"), fromView(device::startDevice().name),
                           LabelStyle{msSansSerifFont(12, true), kDeviceRed}, 2400, 480, 975, 255);
     makeLabel(canvas, QStringLiteral("Label13"), QStringLiteral("Devices"),
               LabelStyle{msSansSerifFont(8.25, true), QColor()}, 1920, 960, 855, 255);
@@ -398,16 +396,14 @@ void MainForm::showHandPointer()
 
 void MainForm::UpDate_Device_Selection()
 {
-    const QString text = m_cmbAddress->currentText();
-    for (const DeviceName &device : kDeviceNames) {
-        if (text == QLatin1String(device.name)) {
-            m_program.selectDevice(device.code);
-            m_lblDevice->setText(QString::fromLatin1(device.name));
-            m_registerView->showEntriesForDevice(device.code);
-            m_lblTemp->setText(m_lblDevice->text());
-            return;
-        }
-    }
+    m_deviceChoice->selectByName(m_cmbAddress->currentText());
+}
+
+void MainForm::showDevice(const device::DeviceInfo &device)
+{
+    m_lblDevice->setText(fromView(device.name));
+    m_registerView->showEntriesForDevice(device.code);
+    m_lblTemp->setText(m_lblDevice->text());
 }
 
 void MainForm::deviceChosen()
@@ -436,11 +432,11 @@ void MainForm::tabChanged(int index)
         if (!m_logPanel->dataLog().logging()) {
             m_visual->visual_timer().stop();
         }
-        const std::int16_t before = m_program.state().Selected_Device;
+        const device::DeviceInfo *before = m_deviceChoice->current();
         UpDate_Device_Selection();
         // A device name typed into the box takes effect here; route the board to it before
         // anything is read, so no read goes to one device through another's routing.
-        if (m_program.state().Selected_Device != before) {
+        if (m_deviceChoice->current() != before) {
             m_program.sendSwitchWord();
         }
         m_registerView->Select_Register(1);

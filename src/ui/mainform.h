@@ -14,13 +14,15 @@ class QPushButton;
 
 namespace tq::device {
 class Program;
-}
+struct DeviceInfo;
+} // namespace tq::device
 namespace tq::port {
 class MessageSink;
 }
 
 namespace tq::ui {
 
+class DeviceChoice;
 class LogPanel;
 class RegisterView;
 class TabPage;
@@ -105,6 +107,8 @@ private:
     int boardLabelWidth() const;
     void watchPointer(QWidget *widget);
     void shutDown();
+    // Shows a device just selected: its name on both tabs, its entries in the register list.
+    void showDevice(const device::DeviceInfo &device);
 
     device::Program &m_program;
     std::unique_ptr<port::MessageSink> m_ownMessages;
@@ -123,6 +127,7 @@ private:
     QPushButton *m_command3 = nullptr;
     QPushButton *m_cmdControl = nullptr;
     QPushButton *m_benchButton = nullptr;
+    DeviceChoice *m_deviceChoice = nullptr;
     RegisterView *m_registerView = nullptr;
     VisualDisplay *m_visual = nullptr;
     LogPanel *m_logPanel = nullptr;

@@ -31,38 +31,43 @@ namespace {
 const QString kEntryTip = QStringLiteral("Click to set as default");
 
 struct EntryPlace {
-    const char *caption;
     int left;
     int top;
     int width;
 };
 
-// Register-list entries by number: caption and place in the "Registers" panel.
-constexpr std::array<EntryPlace, 7> kEntryPlaces{{
-    {"Over Temp. Limit", 480, 600, 2400},
-    {"Temperature (10 Bit)", 480, 360, 2400},
-    {"Vin1", 3000, 360, 660},
-    {"Internal  Reference", 480, 840, 2400},
-    {"Vin2", 3000, 600, 660},
-    {"Vin3", 3720, 360, 855},
-    {"Vin4", 3720, 600, 855},
+// Register-list entries by number: place in the "Registers" panel.
+constexpr std::array<EntryPlace, device::kRegisterEntries> kEntryPlaces{{
+    {480, 600, 2400},
+    {480, 360, 2400},
+    {3000, 360, 660},
+    {480, 840, 2400},
+    {3000, 600, 660},
+    {3720, 360, 855},
+    {3720, 600, 855},
 }};
 
-struct RegisterInfo {
-    const char *type;
-    const char *address;
-};
+// The channel that register-list entry (1..6) shows on the device, or on the first device that
+// has that entry when this one has none there.
+const device::Channel *entryChannel(std::int16_t deviceCode, int entry)
+{
+    if (const device::DeviceInfo *device = device::findDevice(deviceCode)) {
+        if (const device::Channel *channel = device::channelAtEntry(*device, entry)) {
+            return channel;
+        }
+    }
+    for (const device::DeviceInfo &device : device::deviceTable()) {
+        if (const device::Channel *channel = device::channelAtEntry(device, entry)) {
+            return channel;
+        }
+    }
+    return nullptr;
+}
 
-// What the information panel shows for each entry.
-constexpr std::array<RegisterInfo, 7> kRegisterInfo{{
-    {"Over Temp Limit", "None"},
-    {"Temperature", "0"},
-    {"ADC Value", "1"},
-    {"Internal Ref", "7"},
-    {"ADC Value", "2"},
-    {"ADC Value", "3"},
-    {"ADC Value", "4"},
-}};
+QString fromView(std::string_view text)
+{
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
 
 // Digits by bit number: x inside the digit row.
 constexpr std::array<int, 10> kDigitLeft{1800, 1560, 1320, 1080, 840, 600, 360, 120, 2280, 2040};
@@ -143,7 +148,7 @@ RegisterView::RegisterView(device::Program &program, port::MessageSink &messages
     buildRegisterPanel(canvas);
 
     connect(&m_timer3, &QTimer::timeout, this, &RegisterView::Show_Register);
-    showEntriesForDevice(device::TQ3301);
+    showEntriesForDevice(device::startDevice().code);
 }
 
 RegisterView::~RegisterView() = default;
@@ -307,11 +312,14 @@ void RegisterView::buildRegisterPanel(QWidget *canvas)
     panel->setCaptionColour(QColor(225, 230, 235));
 
     const LabelStyle style{arialFont(9.75, true), idleColour(), Qt::AlignLeft | Qt::AlignVCenter};
-    for (int i = 0; i < 7; ++i) {
+    for (int i = 0; i < device::kRegisterEntries; ++i) {
         const EntryPlace &p = kEntryPlaces[i];
+        const device::Channel *channel = entryChannel(device::startDevice().code, i);
+        const QString caption =
+            fromView(i == device::kLimitEntry ? device::kLimitEntryCaption : channel->entryCaption);
         auto *entry = new ClickableLabel(QString(), panel);
-        setUpLabel(entry, QStringLiteral("read_writedisplaytext(%1)").arg(i),
-                   QString::fromLatin1(p.caption), style, p.left, p.top, p.width, 255);
+        setUpLabel(entry, QStringLiteral("read_writedisplaytext(%1)").arg(i), caption, style,
+                   p.left, p.top, p.width, 255);
         entry->setToolTip(kEntryTip);
         connect(entry, &ClickableLabel::clicked, this,
                 [this, i] { Select_Register(static_cast<std::int16_t>(i)); });
@@ -394,24 +402,9 @@ void RegisterView::Recolour_Register_List()
     }
 }
 
-std::int16_t RegisterView::channelOfEntry(int index) const
+const device::Channel *RegisterView::channelOfEntry(int index) const
 {
-    switch (index) {
-    case 1:
-        return device::kTemperatureAddress;
-    case 2:
-        return m_program.state().Selected_Device == device::TQ3302 ? 3 : 1;
-    case 3:
-        return device::kReferenceAddress;
-    case 4:
-        return 4;
-    case 5:
-        return 1;
-    case 6:
-        return 2;
-    default:
-        return 0;
-    }
+    return entryChannel(m_program.state().Selected_Device, index);
 }
 
 void RegisterView::Show_Register()
@@ -421,22 +414,23 @@ void RegisterView::Show_Register()
         Name_Bits_Eight();
         m_text6->setEnabled(true);
         m_text7->setEnabled(true);
-        m_regType->setText(QString::fromLatin1(kRegisterInfo[0].type));
-        m_regAddress->setText(QString::fromLatin1(kRegisterInfo[0].address));
+        m_regType->setText(fromView(device::kLimitEntryType));
+        m_regAddress->setText(fromView(device::kLimitEntryAddress));
         showLimitValue();
         m_registerValue = m_program.limitCode();
         Show_Bit_Digits();
         return;
     }
-    if (index < 1 || index > 6) {
+    const device::Channel *channel = index > 0 ? channelOfEntry(index) : nullptr;
+    if (channel == nullptr) {
         return;
     }
     Name_Bits_Ten();
     m_text6->setEnabled(false);
     m_text7->setEnabled(false);
-    m_regType->setText(QString::fromLatin1(kRegisterInfo[index].type));
-    m_regAddress->setText(QString::fromLatin1(kRegisterInfo[index].address));
-    const double code = m_program.readChannel(channelOfEntry(index));
+    m_regType->setText(fromView(channel->entryType));
+    m_regAddress->setText(fromView(channel->entryAddress));
+    const double code = m_program.readChannel(channel->address);
     m_registerValue = text::roundHalfEven16(code).value_or(0);
     m_lblHexVal->setText(hexText(m_registerValue));
     m_lblDecVal->setText(decimalText(m_registerValue));
@@ -580,29 +574,24 @@ void RegisterView::clearEntries()
 
 void RegisterView::showEntriesForDevice(std::int16_t deviceCode)
 {
-    switch (deviceCode) {
-    case device::TQ3301:
-        m_entries[2]->hide();
-        m_entries[4]->hide();
-        m_entries[5]->hide();
-        m_entries[6]->hide();
-        break;
-    case device::TQ3302:
-        m_entries[2]->setText(QStringLiteral("Vin1"));
-        m_entries[2]->show();
-        m_entries[4]->show();
-        m_entries[5]->show();
-        m_entries[6]->show();
-        break;
-    case device::TQ3303:
-        m_entries[2]->setText(QStringLiteral("Vin"));
-        m_entries[2]->show();
-        m_entries[4]->hide();
-        m_entries[5]->hide();
-        m_entries[6]->hide();
-        break;
-    default:
-        break;
+    const device::DeviceInfo *device = device::findDevice(deviceCode);
+    if (device == nullptr) {
+        return;
+    }
+    // The limit, the temperature and the reference are always there; an input's entry shows
+    // with the device's caption when the device has that input, and a hidden entry keeps its
+    // caption.
+    for (int entry = 0; entry < device::kRegisterEntries; ++entry) {
+        if (entry == device::kLimitEntry) {
+            continue;
+        }
+        const device::Channel *channel = device::channelAtEntry(*device, entry);
+        if (channel == nullptr) {
+            m_entries[entry]->hide();
+            continue;
+        }
+        m_entries[entry]->setText(fromView(channel->entryCaption));
+        m_entries[entry]->show();
     }
 }
 

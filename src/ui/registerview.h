@@ -14,7 +14,8 @@ class QWidget;
 
 namespace tq::device {
 class Program;
-}
+struct Channel;
+} // namespace tq::device
 namespace tq::port {
 class MessageSink;
 }
@@ -121,7 +122,8 @@ private:
     void acceptEntry(int value, QLineEdit *otherBox, const QString &otherText);
     void writeLimit(std::int16_t value);
     void showLimitValue();
-    std::int16_t channelOfEntry(int index) const;
+    // The channel that entry index (1..6) reads on the selected device.
+    const device::Channel *channelOfEntry(int index) const;
 
     device::Program &m_program;
     port::MessageSink &m_messages;

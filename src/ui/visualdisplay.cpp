@@ -27,6 +27,11 @@ const QString kChartTip =
 const QString kGaugeTip = QStringLiteral("Drag the sliders to change the limits");
 const QString kDegrees = QStringLiteral("\u00B0C");
 
+QString fromView(std::string_view text)
+{
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
 // The gauge's caption: "##0.00" followed by "C". The decimal separator is the regional one; the
 // digits and the minus are always ASCII, whatever digits and minus sign the locale writes.
 QString gaugeCaption(float temperature)
@@ -54,11 +59,15 @@ VisualDisplay::VisualDisplay(device::Program &program, QWidget *tabPage, QObject
     m_visualTimer.setInterval(kTickMs);
     connect(&m_visualTimer, &QTimer::timeout, this, &VisualDisplay::visualTick);
 
-    // Strip1: the TQ3301's temperature; its caption is part of its stored settings.
+    // Strip1: the temperature of the device with a chart of its own; its caption is part of its
+    // stored settings.
     m_strip1 = new StripChart(tabPage);
     m_strip1->setObjectName(QStringLiteral("Strip1"));
     setUpChart(m_strip1);
-    m_strip1->setCaption(0, QStringLiteral("TQ3301 Temperature"));
+    for (const device::DeviceInfo &device : device::deviceTable()) {
+        if (device.chart == device::ChartKind::Temperature)
+            m_strip1->setCaption(0, fromView(device.chartTitle));
+    }
 
     // Strip2: temperature on the left axis, the input voltages on the right one.
     m_strip2 = new StripChart(tabPage);
@@ -135,18 +144,14 @@ void VisualDisplay::placeControls()
     place(m_easySetup, 1800, 4920, 1455, 375);
 }
 
-void VisualDisplay::nameInputTraces(std::int16_t device)
+void VisualDisplay::nameInputTraces(const device::DeviceInfo &device)
 {
     for (int trace = 1; trace <= 4; ++trace)
         m_strip2->setTraceName(trace, QString());
-    const device::DeviceInfo *info = device::findDevice(device);
-    if (!info)
-        return;
     // Each trace carries the input read at its number's address; the legend names it after
     // that input, so the caption that says "Vin1" marks the trace of address 3.
-    for (const device::Channel &input : info->inputs) {
-        const QString name =
-            QString::fromUtf8(input.name.data(), static_cast<qsizetype>(input.name.size()));
+    for (const device::Channel &input : device.inputs) {
+        const QString name = fromView(input.name);
         m_strip2->setTraceName(input.address, name);
         for (int slot = 2; slot < StripChart::kCaptionSlots; ++slot) {
             if (m_strip2->caption(slot) == name)
@@ -157,35 +162,30 @@ void VisualDisplay::nameInputTraces(std::int16_t device)
 
 void VisualDisplay::Set_Up_Visual_Display()
 {
-    const std::int16_t device = m_program.state().Selected_Device;
-    if (device == device::TQ3301) {
+    const device::DeviceInfo *device = device::findDevice(m_program.state().Selected_Device);
+    if (device != nullptr && device->chart == device::ChartKind::Temperature) {
         m_strip1->show();
         m_strip2->hide();
-    } else if (device == device::TQ3302 || device == device::TQ3303) {
+    } else if (device != nullptr) {
         m_strip1->hide();
         m_strip2->show();
-        const bool four = device == device::TQ3302;
-        const QStringList captions = four ? QStringList{QStringLiteral("TQ3302 Temperature"),
-                                                        QStringLiteral("TQ3302 Voltage"),
-                                                        QStringLiteral("Vin1"),
-                                                        QStringLiteral("Vin2"),
-                                                        QStringLiteral("Vin3"),
-                                                        QStringLiteral("Vin4")}
-                                          : QStringList{QStringLiteral("TQ3303 Temperature"),
-                                                        QStringLiteral("TQ3303 Voltage"),
-                                                        QString(),
-                                                        QString(),
-                                                        QString(),
-                                                        QString()};
-        for (int slot = 0; slot < 6; ++slot) {
+        // Title, value caption, then the inputs' names where the device's legend shows them.
+        QStringList captions = {fromView(device->chartTitle), fromView(device->chartValueCaption)};
+        for (int slot = 2; slot < StripChart::kCaptionSlots; ++slot) {
+            const auto input = static_cast<std::size_t>(slot - 2);
+            captions.append(device->chartNamesInputs && input < device->inputs.size()
+                                ? fromView(device->inputs[input].name)
+                                : QString());
+        }
+        for (int slot = 0; slot < StripChart::kCaptionSlots; ++slot) {
             m_strip2->selectCaptionSlot(slot);
             m_strip2->setCaption(captions[slot]);
         }
-        for (int trace = 2; trace <= 4; ++trace) {
+        for (std::int16_t trace = 2; trace <= 4; ++trace) {
             m_strip2->selectTrace(trace);
-            m_strip2->setSelectedTraceVisible(four);
+            m_strip2->setSelectedTraceVisible(device::findChannel(*device, trace) != nullptr);
         }
-        nameInputTraces(device);
+        nameInputTraces(*device);
     }
     Easy_Setup();
 }
@@ -202,7 +202,7 @@ void VisualDisplay::Update_Gauge(std::int16_t reset_slider)
 {
     const float temperature = m_program.state().Current_Temperature;
     if (reset_slider == 1) {
-        const auto value = static_cast<std::int16_t>(m_program.limitCode() - 103);
+        const std::int16_t value = device::limitTemperature(m_program.limitCode());
         m_gauge->setCurrentPointer(kLimitPointer);
         m_gauge->setPointerValue(value);
     }
@@ -234,30 +234,23 @@ double VisualDisplay::plotted(std::int16_t address) const
 
 void VisualDisplay::visualTick()
 {
-    const device::DeviceState &state = m_program.state();
-
-    if (state.Selected_Device == device::TQ3301) {
+    const device::DeviceInfo *device = device::findDevice(m_program.state().Selected_Device);
+    if (device != nullptr && device->chart == device::ChartKind::Temperature) {
         m_program.readTemperature();
         m_strip1->addPoint(plotted(device::kTemperatureAddress), 0);
-    }
-    if (state.Selected_Device == device::TQ3302) {
+    } else if (device != nullptr) {
+        // One reading a tick: the temperature, each input by address, then a tick that reads
+        // nothing; every trace still gets a point at every tick.
+        const std::span<const device::Channel> inputs = device->inputsByAddress;
+        const auto last = static_cast<std::int16_t>(inputs.size() + 1);
         if (m_visualStep == 0)
             m_program.readTemperature();
-        else if (m_visualStep >= 1 && m_visualStep <= 4)
-            m_program.readInputVoltage(m_visualStep);
-        m_visualStep = m_visualStep < 5 ? static_cast<std::int16_t>(m_visualStep + 1) : 0;
+        else if (m_visualStep >= 1 && m_visualStep < last)
+            m_program.readInputVoltage(inputs[static_cast<std::size_t>(m_visualStep - 1)].address);
+        m_visualStep = m_visualStep < last ? static_cast<std::int16_t>(m_visualStep + 1) : 0;
         m_strip2->addPoint(plotted(device::kTemperatureAddress), 0);
-        for (std::int16_t address = 1; address <= 4; ++address)
-            m_strip2->addPoint(plotted(address), address);
-    }
-    if (state.Selected_Device == device::TQ3303) {
-        if (m_visualStep == 0)
-            m_program.readTemperature();
-        else if (m_visualStep == 1)
-            m_program.readInputVoltage(1);
-        m_visualStep = m_visualStep < 2 ? static_cast<std::int16_t>(m_visualStep + 1) : 0;
-        m_strip2->addPoint(plotted(device::kTemperatureAddress), 0);
-        m_strip2->addPoint(plotted(1), 1);
+        for (const device::Channel &input : inputs)
+            m_strip2->addPoint(plotted(input.address), input.address);
     }
     Update_Gauge(0);
 }

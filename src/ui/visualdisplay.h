@@ -1,5 +1,7 @@
 #pragma once
 
+#include "device/conversions.h"
+
 #include <QObject>
 #include <QTimer>
 
@@ -10,7 +12,8 @@ class QWidget;
 
 namespace tq::device {
 class Program;
-}
+struct DeviceInfo;
+} // namespace tq::device
 
 namespace tq::widgets {
 class LinearGauge;
@@ -31,7 +34,8 @@ public:
     // Scale of the limits gauge, °C: every position is a limit code inside 0..255.
     static constexpr double kGaugeMinimum = -55.0;
     static constexpr double kGaugeMaximum = 125.0;
-    static_assert(kGaugeMinimum + 103.0 >= 0.0 && kGaugeMaximum + 103.0 <= 255.0,
+    static_assert(kGaugeMinimum + device::kLimitOffset >= device::kLowestLimitCode &&
+                      kGaugeMaximum + device::kLimitOffset <= device::kHighestLimitCode,
                   "every position of the limit slider must be a limit code of 0 to 255");
     // The gauge pointer that sets the over-temperature limit.
     static constexpr int kLimitPointer = 2;
@@ -86,7 +90,7 @@ private:
     // Places the controls at their positions on the tab control, in pixels.
     void placeControls();
     // Names the multi-trace chart's traces after the inputs they carry.
-    void nameInputTraces(std::int16_t device);
+    void nameInputTraces(const device::DeviceInfo &device);
     // The point a trace gets for the value kept for address: NaN (a gap) until the selected
     // device's own reading is there.
     double plotted(std::int16_t address) const;

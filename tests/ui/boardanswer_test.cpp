@@ -104,7 +104,7 @@ protected:
         case Action::OptionInSetupDialog:
             click(form().cmdControl());
             ASSERT_NE(form().controlDialog(), nullptr);
-            click(form().controlDialog()->chkAin34());
+            click(form().controlDialog()->optionBox(0));
             break;
         case Action::TypedName:
             typeInto(form().cmbAddress()->lineEdit(), QStringLiteral("TQ3303"));

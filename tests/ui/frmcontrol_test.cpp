@@ -37,15 +37,15 @@ TEST_F(ControlDialogTest, OpensWithTheStartUpOptionsAndCountAndSendsNothing)
     ASSERT_NE(dialog, nullptr);
     EXPECT_TRUE(dialog->isVisible());
     EXPECT_EQ(dialog->windowTitle(), "Control");
-    EXPECT_EQ(dialog->chkAin34()->text(), "Enable Ain1/Ain2");
-    EXPECT_EQ(dialog->chkAin12()->text(), "Enable Ain3/Ain4");
-    EXPECT_EQ(dialog->chk3301Ref()->text(), "Enable TQ3301 External 2.5V Ref.");
-    EXPECT_EQ(dialog->chk3302Ref()->text(), "Enable TQ3302 External 2.5V Ref.");
+    EXPECT_EQ(dialog->optionBox(0)->text(), "Enable Ain1/Ain2");
+    EXPECT_EQ(dialog->optionBox(1)->text(), "Enable Ain3/Ain4");
+    EXPECT_EQ(dialog->optionBox(2)->text(), "Enable TQ3301 External 2.5V Ref.");
+    EXPECT_EQ(dialog->optionBox(3)->text(), "Enable TQ3302 External 2.5V Ref.");
     for (QCheckBox *box :
-         {dialog->chkAin34(), dialog->chkAin12(), dialog->chk3301Ref(), dialog->chk3302Ref()}) {
+         {dialog->optionBox(0), dialog->optionBox(1), dialog->optionBox(2), dialog->optionBox(3)}) {
         EXPECT_TRUE(box->isChecked()) << box->objectName().toStdString();
     }
-    EXPECT_EQ(dialog->txtDelay()->text(), "1000");
+    EXPECT_EQ(dialog->settleBox()->text(), "1000");
     EXPECT_EQ(program().settleCount(), 1000.0f);
     EXPECT_TRUE(board().record().empty()) << describe(events());
     // A window of its own, sizeable, not owned by the main window.
@@ -122,8 +122,8 @@ class DelayBoxTest : public ControlDialogTest, public ::testing::WithParamInterf
 TEST_P(DelayBoxTest, TextSetsAWholeCountWithinRange)
 {
     frmControl *dialog = open();
-    typeInto(dialog->txtDelay(), GetParam().typed);
-    EXPECT_EQ(dialog->txtDelay()->text(), GetParam().shown);
+    typeInto(dialog->settleBox(), GetParam().typed);
+    EXPECT_EQ(dialog->settleBox()->text(), GetParam().shown);
     EXPECT_EQ(program().settleCount(), GetParam().count);
 }
 
@@ -142,28 +142,28 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(ControlDialogTest, MinusTypedInFrontOfTheDelayIsTakenBackOut)
 {
     frmControl *dialog = open();
-    typeInto(dialog->txtDelay(), "25");
-    QTest::keyClick(dialog->txtDelay(), Qt::Key_Home);
-    QTest::keyClick(dialog->txtDelay(), Qt::Key_Minus);
-    EXPECT_EQ(dialog->txtDelay()->text(), "25");
+    typeInto(dialog->settleBox(), "25");
+    QTest::keyClick(dialog->settleBox(), Qt::Key_Home);
+    QTest::keyClick(dialog->settleBox(), Qt::Key_Minus);
+    EXPECT_EQ(dialog->settleBox()->text(), "25");
     EXPECT_EQ(program().settleCount(), 25.0f);
 }
 
 TEST_F(ControlDialogTest, ReopeningShowsTheOptionsAsTheyStandNow)
 {
     frmControl *dialog = open();
-    click(dialog->chkAin12());
-    typeInto(dialog->txtDelay(), "40");
-    click(dialog->cmdClose());
+    click(dialog->optionBox(1));
+    typeInto(dialog->settleBox(), "40");
+    click(dialog->closeButton());
     flushDeletes();
     ASSERT_EQ(form().controlDialog(), nullptr);
 
     board().clearRecord();
     dialog = open();
     ASSERT_NE(dialog, nullptr);
-    EXPECT_FALSE(dialog->chkAin12()->isChecked());
-    EXPECT_TRUE(dialog->chkAin34()->isChecked());
-    EXPECT_EQ(dialog->txtDelay()->text(), "40");
+    EXPECT_FALSE(dialog->optionBox(1)->isChecked());
+    EXPECT_TRUE(dialog->optionBox(0)->isChecked());
+    EXPECT_EQ(dialog->settleBox()->text(), "40");
     EXPECT_TRUE(board().record().empty());
 }
 
@@ -173,7 +173,7 @@ TEST_F(ControlDialogTest, OpeningAgainBringsTheSameDialogWithoutReadingTheOption
     tq::device::ProgramTestView::state(program()).Switch_Options = 0;
     frmControl *again = open();
     EXPECT_EQ(again, dialog);
-    EXPECT_TRUE(dialog->chkAin12()->isChecked());
+    EXPECT_TRUE(dialog->optionBox(1)->isChecked());
 }
 
 TEST_F(ControlDialogTest, TheCloseBoxDestroysTheDialog)

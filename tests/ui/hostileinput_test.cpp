@@ -132,14 +132,14 @@ TEST_P(HostileInputTest, DelayBoxGivesAWholeCountAndSendsNothing)
     frmControl *dialog = form().controlDialog();
     ASSERT_NE(dialog, nullptr);
     board().clearRecord();
-    paste(dialog->txtDelay(), c.text);
+    paste(dialog->settleBox(), c.text);
     EXPECT_EQ(program().settleCount(), static_cast<float>(c.settleCount));
     if (c.settleCount == 16777216) {
-        EXPECT_EQ(dialog->txtDelay()->text(), "16777216"); // clamped in the box
+        EXPECT_EQ(dialog->settleBox()->text(), "16777216"); // clamped in the box
     }
     EXPECT_TRUE(board().record().empty()) << describe(events());
     // Still working: a good count is taken.
-    paste(dialog->txtDelay(), "25");
+    paste(dialog->settleBox(), "25");
     EXPECT_EQ(program().settleCount(), 25.0f);
     dialog->close();
     selectLimit();

@@ -1,0 +1,33 @@
+#include "devicechoice.h"
+
+#include "device/devices.h"
+#include "device/program.h"
+
+namespace tq::ui {
+
+DeviceChoice::DeviceChoice(device::Program &program, QObject *parent)
+    : QObject(parent), m_program(program)
+{}
+
+const device::DeviceInfo *DeviceChoice::current() const
+{
+    return device::findDevice(m_program.state().Selected_Device);
+}
+
+void DeviceChoice::select(const device::DeviceInfo &device)
+{
+    m_program.selectDevice(device.code);
+    emit selected(device);
+}
+
+bool DeviceChoice::selectByName(const QString &text)
+{
+    const device::DeviceInfo *device = device::findDeviceByName(text.toStdString());
+    if (device == nullptr) {
+        return false;
+    }
+    select(*device);
+    return true;
+}
+
+} // namespace tq::ui
