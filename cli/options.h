@@ -22,15 +22,15 @@ public:
 
 // The options given before the command.
 struct GlobalOptions {
-    board::BoardOption board;                      // --board (default auto)
+    board::BoardOption board;                         // --board (default auto)
     double settleCount = device::kDefaultSettleCount; // --settle
-    std::optional<std::uint16_t> switchOptions;    // --options
-    std::optional<std::string> capturePath;        // --capture
-    bool json = false;                             // --json
-    bool requireBoard = false;                     // --require-board
-    bool resetLimits = false;                      // --reset-limits
-    bool help = false;                             // --help
-    bool version = false;                          // --version
+    std::optional<std::uint16_t> switchOptions;       // --options
+    std::optional<std::string> capturePath;           // --capture
+    bool json = false;                                // --json
+    bool requireBoard = false;                        // --require-board
+    bool resetLimits = false;                         // --reset-limits
+    bool help = false;                                // --help
+    bool version = false;                             // --version
 };
 
 // A global command line split at the command.

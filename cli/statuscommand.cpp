@@ -35,12 +35,12 @@ CommandWork prepareStatus(const std::vector<std::string> &args)
     return [](Session &session) {
         session.applyOptions();
         device::Program &program = session.program();
-        const port::WindowsVersion &port = program.parallelPort();
+        const device::PortStatus port = program.portStatus();
         const device::BoardAnswer &answer = program.boardAnswer();
         if (session.json()) {
             session.out() << JsonObject()
-                                 .addString("windows_version", port.Windows_Version())
-                                 .addInteger("port_address", std::uint16_t(port.Port_Base()))
+                                 .addString("windows_version", port.windowsVersion)
+                                 .addInteger("port_address", port.baseAddress)
                                  .addString("board", program.boardDescription())
                                  .addBool("board_answers", answer.answers)
                                  .addRaw("switch_expected", wordJson(answer, answer.expected))
@@ -49,7 +49,7 @@ CommandWork prepareStatus(const std::vector<std::string> &args)
                           << '\n';
         } else {
             // The status message's two lines, split at its carriage return.
-            std::string text = port.statusText();
+            std::string text = port.statusText;
             for (char &c : text) {
                 if (c == '\r') {
                     c = '\n';

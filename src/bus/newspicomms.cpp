@@ -2,6 +2,7 @@
 
 #include "linedriver.h"
 
+#include "port/boardlines.h"
 #include "port/windowsversion.h"
 
 namespace tq::bus {
@@ -9,16 +10,7 @@ namespace tq::bus {
 namespace {
 
 // The board's lines as register bits: the mask that raises each one.
-constexpr std::int16_t kSensorDataOut = 0x01;   // data register bit 0
-constexpr std::int16_t kSensorWriteLine = 0x02; // data register bit 1
-constexpr std::int16_t kSensorPulseLine = 0x04; // data register bit 2
-constexpr std::int16_t kSensorClock = 0x08;     // data register bit 3
-constexpr std::int16_t kSwitchClock = 0x10;     // data register bit 4
-constexpr std::int16_t kSwitchFrame = 0x20;     // data register bit 5
-constexpr std::int16_t kSensorSelect = 0x01;    // control register bit 0
-constexpr std::int16_t kSwitchDataOut = 0x02;   // control register bit 1
-constexpr std::int16_t kSensorDataIn = 0x10;    // status register bit 4
-constexpr std::int16_t kSwitchDataIn = 0x20;    // status register bit 5
+using namespace port::boardlines;
 
 // Raises (level 1) or lowers (level 0) the line of mask in the register at address.
 void setLine(LineDriver &lines, std::int16_t address, std::int16_t mask, int level)
@@ -61,28 +53,28 @@ double New_SPI_Comms::readCodeBits()
 void New_SPI_Comms::Sensor_Write(std::int16_t value)
 {
     const std::int16_t data = m_lines.port().Data_Port();
-    setLine(m_lines, data, kSensorWriteLine, 1);
+    setLine(m_lines, data, kSensorWrite, 1);
     setLine(m_lines, data, kSensorClock, 1);
-    setLine(m_lines, data, kSensorWriteLine, 0);
+    setLine(m_lines, data, kSensorWrite, 0);
     writeWordBits(value);
-    setLine(m_lines, data, kSensorWriteLine, 1);
-    setLine(m_lines, data, kSensorPulseLine, 0);
-    setLine(m_lines, data, kSensorPulseLine, 1);
+    setLine(m_lines, data, kSensorWrite, 1);
+    setLine(m_lines, data, kSensorPulse, 0);
+    setLine(m_lines, data, kSensorPulse, 1);
 }
 
 void New_SPI_Comms::Sensor_Write_Selected(std::int16_t value)
 {
     const std::int16_t data = m_lines.port().Data_Port();
     const std::int16_t control = m_lines.port().Control_Port();
-    setLine(m_lines, data, kSensorWriteLine, 1);
+    setLine(m_lines, data, kSensorWrite, 1);
     setLine(m_lines, control, kSensorSelect, 0);
     setLine(m_lines, control, kSensorSelect, 1);
     setLine(m_lines, data, kSensorClock, 1);
-    setLine(m_lines, data, kSensorWriteLine, 0);
+    setLine(m_lines, data, kSensorWrite, 0);
     writeWordBits(value);
     setLine(m_lines, control, kSensorSelect, 0);
-    setLine(m_lines, data, kSensorPulseLine, 0);
-    setLine(m_lines, data, kSensorPulseLine, 1);
+    setLine(m_lines, data, kSensorPulse, 0);
+    setLine(m_lines, data, kSensorPulse, 1);
 }
 
 double New_SPI_Comms::Sensor_Read(std::int16_t address)
@@ -90,8 +82,8 @@ double New_SPI_Comms::Sensor_Read(std::int16_t address)
     const std::int16_t data = m_lines.port().Data_Port();
     Sensor_Write(address);
     const double result = readCodeBits();
-    setLine(m_lines, data, kSensorPulseLine, 0);
-    setLine(m_lines, data, kSensorPulseLine, 1);
+    setLine(m_lines, data, kSensorPulse, 0);
+    setLine(m_lines, data, kSensorPulse, 1);
     return result;
 }
 
@@ -101,11 +93,11 @@ double New_SPI_Comms::Sensor_Read_Selected(std::int16_t address)
     const std::int16_t control = m_lines.port().Control_Port();
     Sensor_Write_Selected(address);
     setLine(m_lines, control, kSensorSelect, 1);
-    setLine(m_lines, data, kSensorWriteLine, 1);
+    setLine(m_lines, data, kSensorWrite, 1);
     const double result = readCodeBits();
     setLine(m_lines, control, kSensorSelect, 0);
-    setLine(m_lines, data, kSensorPulseLine, 0);
-    setLine(m_lines, data, kSensorPulseLine, 1);
+    setLine(m_lines, data, kSensorPulse, 0);
+    setLine(m_lines, data, kSensorPulse, 1);
     return result;
 }
 

@@ -39,8 +39,8 @@ constexpr Channel kReference{"Internal  Reference",
 constexpr Channel input(std::string_view name, std::int16_t address, std::string_view key,
                         std::string_view logColumn, int entry, std::string_view number)
 {
-    return {name, Quantity::Input, address, key,  "V",         "V",      voltsFromCode,
-            logColumn, entry,     name,    "ADC Value", number};
+    return {name,          Quantity::Input, address, key,  "V",         "V",
+            voltsFromCode, logColumn,       entry,   name, "ADC Value", number};
 }
 
 // The TQ3302's inputs by name; "Vin1" is read at address 3, "Vin3" at address 1.
@@ -68,12 +68,23 @@ constexpr std::array<Channel, 5> kTq3302Log{
 constexpr std::array<Channel, 2> kTq3303Log{{kTemperature, kTq3303Inputs[0]}};
 
 constexpr std::array<DeviceInfo, 3> kDevices{{
-    {"TQ3301", TQ3301, 0, 0x001F, false, {}, {}, kTq3301Register, kTq3301Log,
-     ChartKind::Temperature, "TQ3301 Temperature", "", false},
+    {"TQ3301",
+     TQ3301,
+     0,
+     0x001F,
+     false,
+     {},
+     {},
+     kTq3301Register,
+     kTq3301Log,
+     ChartKind::Temperature,
+     "TQ3301 Temperature",
+     "",
+     false},
     {"TQ3302", TQ3302, 1, 0x4000, true, kTq3302Inputs, kTq3302InputsByAddress, kTq3302Register,
      kTq3302Log, ChartKind::Inputs, "TQ3302 Temperature", "TQ3302 Voltage", true},
-    {"TQ3303", TQ3303, 2, 0x1F00, false, kTq3303Inputs, kTq3303Inputs, kTq3303Register,
-     kTq3303Log, ChartKind::Inputs, "TQ3303 Temperature", "TQ3303 Voltage", false},
+    {"TQ3303", TQ3303, 2, 0x1F00, false, kTq3303Inputs, kTq3303Inputs, kTq3303Register, kTq3303Log,
+     ChartKind::Inputs, "TQ3303 Temperature", "TQ3303 Voltage", false},
 }};
 
 // The dialog's order; "chkAin34" carries Ain1/Ain2 and "chkAin12" Ain3/Ain4, as the board's

@@ -26,12 +26,12 @@ enum class Quantity { Temperature, Reference, Input };
 
 // One readable channel of a device and the names it goes by.
 struct Channel {
-    std::string_view name;   // "Temperature", "Internal  Reference", "Vin1".."Vin4", "Vin"
-    Quantity quantity;       // what it measures
-    std::int16_t address;    // the byte sent before its 10-bit read
-    std::string_view key;    // the tool's and JSON's name: "temperature", "reference", "vin1"
-    std::string_view unit;   // "°C" or "V"; empty where the code has no conversion
-    std::string_view ascii;  // the unit in plain letters: "C", "V"
+    std::string_view name;         // "Temperature", "Internal  Reference", "Vin1".."Vin4", "Vin"
+    Quantity quantity;             // what it measures
+    std::int16_t address;          // the byte sent before its 10-bit read
+    std::string_view key;          // the tool's and JSON's name: "temperature", "reference", "vin1"
+    std::string_view unit;         // "°C" or "V"; empty where the code has no conversion
+    std::string_view ascii;        // the unit in plain letters: "C", "V"
     float (*convert)(double code); // code to value in unit; null for the reference
     std::string_view logColumn;    // title of its log column, "Temp(°C)"; empty: never logged
     int entry;                     // its entry in the register list (1..6)
@@ -57,19 +57,19 @@ enum class ChartKind {
 
 // One device of the table.
 struct DeviceInfo {
-    std::string_view name;     // "TQ3301", "TQ3302", "TQ3303"
-    std::int16_t code;         // 16, 17, 18
-    int limitIndex;            // entry in Limit_Codes
-    std::uint16_t switchBase;  // routing bits of the switch word
-    bool usesSelect;           // true: the transfers framed by the select line (TQ3302)
-    std::span<const Channel> inputs;       // the analog inputs, in name order
+    std::string_view name;           // "TQ3301", "TQ3302", "TQ3303"
+    std::int16_t code;               // 16, 17, 18
+    int limitIndex;                  // entry in Limit_Codes
+    std::uint16_t switchBase;        // routing bits of the switch word
+    bool usesSelect;                 // true: the transfers framed by the select line (TQ3302)
+    std::span<const Channel> inputs; // the analog inputs, in name order
     std::span<const Channel> inputsByAddress; // the same, lowest address first
-    std::span<const Channel> registerList; // every channel in the register list's order
-    std::span<const Channel> logColumns;   // what a log line holds after its time, in order
-    ChartKind chart;                       // how the Visual Display plots it
-    std::string_view chartTitle;           // the chart's title: "TQ3302 Temperature"
-    std::string_view chartValueCaption;    // the voltage axis caption; empty for none
-    bool chartNamesInputs;                 // the legend slots after the first two name inputs
+    std::span<const Channel> registerList;    // every channel in the register list's order
+    std::span<const Channel> logColumns;      // what a log line holds after its time, in order
+    ChartKind chart;                          // how the Visual Display plots it
+    std::string_view chartTitle;              // the chart's title: "TQ3302 Temperature"
+    std::string_view chartValueCaption;       // the voltage axis caption; empty for none
+    bool chartNamesInputs;                    // the legend slots after the first two name inputs
 };
 
 // The three devices in table order (TQ3301, TQ3302, TQ3303).

@@ -1,5 +1,7 @@
 #include "program.h"
 
+#include "programparts.h"
+
 #include "conversions.h"
 #include "devices.h"
 
@@ -20,16 +22,49 @@ std::uint8_t readingBit(std::int16_t address)
 
 Program::Program(port::PortLibrary &library, port::OsVersionSource &os, port::MessageSink &messages,
                  SecondsClock clock)
-    : m_library(library), m_port(library, os, messages), m_lines(m_port), m_comms(m_lines),
-      m_data(m_state, m_comms), m_switches(m_state, m_comms), m_limits(m_state),
+    : m_library(library), m_parts(std::make_unique<ProgramParts>(library, os, messages, m_state)),
       m_watch(std::move(clock))
 {}
+
+Program::~Program() = default;
+
+float Program::settleCount() const
+{
+    return m_parts->lines.Settle_Count();
+}
+
+void Program::setSettleCount(double count)
+{
+    m_parts->lines.setSettleCount(count);
+}
+
+std::int16_t Program::limitCode() const
+{
+    return m_parts->limits.Get_Limit_Code();
+}
+
+void Program::storeLimit(std::int16_t code)
+{
+    m_parts->limits.Set_Limit_Code(code);
+}
+
+const BoardAnswer &Program::boardAnswer() const
+{
+    return m_parts->switches.boardAnswer();
+}
+
+PortStatus Program::portStatus() const
+{
+    const port::WindowsVersion &port = m_parts->port;
+    return {port.Windows_Version(), static_cast<std::uint16_t>(port.Port_Base()),
+            port.claimFailed(), port.statusText()};
+}
 
 bool Program::startUp(const StartupSettings &settings)
 {
     m_state.Limit_Codes.fill(kDefaultLimitCode);
-    m_lines.setSettleCount(settings.settleCount);
-    m_port.Initialise_Port(settings.commandLine);
+    m_parts->lines.setSettleCount(settings.settleCount);
+    m_parts->port.Initialise_Port(settings.commandLine);
     if (settings.requireUsablePort && !portUsable()) {
         return false;
     }
@@ -42,7 +77,7 @@ bool Program::startUp(const StartupSettings &settings)
 
 bool Program::portUsable() const
 {
-    return !m_port.claimFailed() && m_port.Port_Base() != 0;
+    return !m_parts->port.claimFailed() && m_parts->port.Port_Base() != 0;
 }
 
 void Program::selectDevice(std::int16_t code)
@@ -62,7 +97,7 @@ void Program::selectDevice(std::int16_t code)
 void Program::sendSwitchWord()
 {
     const bool answeredBefore = boardAnswer().answers;
-    m_switches.Apply_Switch_Word();
+    m_parts->switches.Apply_Switch_Word();
     afterVerdict(answeredBefore);
 }
 
@@ -80,7 +115,7 @@ void Program::setBoardOptions(std::uint16_t options)
 
 double Program::readChannel(std::int16_t address)
 {
-    const double code = m_data.Read_Device_Channel(address);
+    const double code = m_parts->data.Read_Device_Channel(address);
     const bool due = m_watch.noteReading(code, cycleLength(), boardAnswer().answers);
     // A temperature at full scale says either that the board is gone or that the chip does not
     // drive its line; a check right away tells which, before anything is shown.
@@ -137,7 +172,7 @@ int Program::cycleLength() const
 
 void Program::writeLimit()
 {
-    m_data.Write_Device_Limit(m_limits.Get_Limit_Code());
+    m_parts->data.Write_Device_Limit(m_parts->limits.Get_Limit_Code());
     if (const DeviceInfo *device = findDevice(m_state.Selected_Device)) {
         m_limitWritten[static_cast<std::size_t>(device->limitIndex)] = true;
     }
@@ -145,14 +180,14 @@ void Program::writeLimit()
 
 void Program::Initialise_Board(bool writeLimits)
 {
-    bus::PortShadow &shadow = m_lines.Port_Shadow();
+    bus::PortShadow &shadow = m_parts->lines.Port_Shadow();
     shadow.data = 0xF0;
-    m_port.Port_Out(m_port.Data_Port(), shadow.data);
+    m_parts->port.Port_Out(m_parts->port.Data_Port(), shadow.data);
     shadow.status = 0;
-    m_port.Port_Out(m_port.Status_Port(), shadow.status);
+    m_parts->port.Port_Out(m_parts->port.Status_Port(), shadow.status);
     shadow.control = 0;
-    m_port.Port_Out(m_port.Control_Port(), shadow.control);
-    m_lines.Settle_Delay();
+    m_parts->port.Port_Out(m_parts->port.Control_Port(), shadow.control);
+    m_parts->lines.Settle_Delay();
 
     m_state.Switch_Options = kDefaultSwitchOptions;
     for (const DeviceInfo &device : deviceTable()) {
@@ -169,7 +204,7 @@ void Program::configureDevices(bool writeAllLimits)
     for (const std::int16_t code : {TQ3303, TQ3302, TQ3301}) {
         const DeviceInfo *device = findDevice(code);
         m_state.Selected_Device = code;
-        m_switches.Apply_Switch_Word();
+        m_parts->switches.Apply_Switch_Word();
         notify();
         if (writeAllLimits || m_limitWritten[static_cast<std::size_t>(device->limitIndex)]) {
             writeLimit();
@@ -180,7 +215,7 @@ void Program::configureDevices(bool writeAllLimits)
 void Program::checkBoard()
 {
     const bool answeredBefore = boardAnswer().answers;
-    m_switches.Check_Board();
+    m_parts->switches.Check_Board();
     afterVerdict(answeredBefore);
 }
 
@@ -195,7 +230,7 @@ void Program::afterVerdict(bool answeredBefore)
         configureDevices(false);
         m_state.Selected_Device = selected;
         if (selected != TQ3301) {
-            m_switches.Apply_Switch_Word();
+            m_parts->switches.Apply_Switch_Word();
         }
         m_resending = false;
         m_watch.judged();
@@ -218,8 +253,8 @@ bool Program::noteTemperatureCode(double code)
 
 void Program::shutDown()
 {
-    m_port.Port_Out(m_port.Data_Port(), 0);
-    m_port.Port_Out(m_port.Control_Port(), 0);
+    m_parts->port.Port_Out(m_parts->port.Data_Port(), 0);
+    m_parts->port.Port_Out(m_parts->port.Control_Port(), 0);
 }
 
 std::string Program::boardDescription() const
@@ -229,7 +264,7 @@ std::string Program::boardDescription() const
 
 std::string Program::boardLocation() const
 {
-    return boardDescription() + (m_port.claimFailed() ? " (not claimed)" : "");
+    return boardDescription() + (m_parts->port.claimFailed() ? " (not claimed)" : "");
 }
 
 std::string Program::boardNotice() const

@@ -2,18 +2,13 @@
 
 #include "boardanswer.h"
 #include "boardwatch.h"
-#include "dataspifunctions.h"
 #include "devicestate.h"
-#include "extraroutines.h"
-#include "switchspifunctions.h"
-
-#include "bus/linedriver.h"
-#include "bus/newspicomms.h"
-#include "port/windowsversion.h"
+#include "settle.h"
 
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -30,7 +25,7 @@ struct StartupSettings {
     // Handed to the port's set-up (it may name the port).
     std::string commandLine = {};
     // Iterations waited after every line change, from the first line change on.
-    double settleCount = bus::kDefaultSettleCount;
+    double settleCount = kDefaultSettleCount;
     // Option bits of the switch word that replace the default once the board is started; they
     // go to the board with the next switch word.
     std::optional<std::uint16_t> switchOptions = {};
@@ -42,6 +37,17 @@ struct StartupSettings {
 };
 
 class ProgramTestView;
+struct ProgramParts;
+
+// The parallel port as start-up found it, for the user.
+struct PortStatus {
+    std::string windowsVersion; // the system's name ("Linux 6.1.0", "Windows 98", "Failed")
+    std::uint16_t baseAddress;  // the port's base I/O address; 0 when no port was found
+    bool claimFailed;           // the port could not be claimed
+    std::string statusText;     // the "/SS" message: "Windows Version:...\rPort Address:0x378"
+
+    bool operator==(const PortStatus &) const = default;
+};
 
 // One run of the program below its window: the port, the line driver, the transfers and the
 // device model, wired once. The window, the command-line tool and every test build one and work
@@ -51,6 +57,7 @@ public:
     // A program on library; clock times the board checks (the steady clock when empty).
     Program(port::PortLibrary &library, port::OsVersionSource &os, port::MessageSink &messages,
             SecondsClock clock = {});
+    ~Program();
     Program(const Program &) = delete;
     Program &operator=(const Program &) = delete;
 
@@ -75,9 +82,9 @@ public:
     void setBoardOptions(std::uint16_t options);
 
     // Iterations waited after every line change.
-    float settleCount() const { return m_lines.Settle_Count(); }
+    float settleCount() const;
     // Sets the settle count (whole, clamped to 0..2^24).
-    void setSettleCount(double count) { m_lines.setSettleCount(count); }
+    void setSettleCount(double count);
 
     // Reads one channel of the selected device; returns its code. While the readings look
     // like a missing board, checks the board now and then (checkBoard).
@@ -94,22 +101,22 @@ public:
     void completeReadings();
 
     // The selected device's stored limit code.
-    std::int16_t limitCode() const { return m_limits.Get_Limit_Code(); }
+    std::int16_t limitCode() const;
     // Stores code as the selected device's limit (no transfer).
-    void storeLimit(std::int16_t code) { m_limits.Set_Limit_Code(code); }
+    void storeLimit(std::int16_t code);
     // Writes the selected device's stored limit to it.
     void writeLimit();
 
     // The device model's state, for display.
     const DeviceState &state() const { return m_state; }
     // The parallel port in use: its address, the system's version and its status text.
-    const port::WindowsVersion &parallelPort() const { return m_port; }
+    PortStatus portStatus() const;
     // Which board is in use, for the user ("Simulated board" or the device path).
     std::string boardDescription() const;
     // The board's description, with " (not claimed)" when the port could not be claimed.
     std::string boardLocation() const;
     // Whether a board answered the switch words sent so far.
-    const BoardAnswer &boardAnswer() const { return m_switches.boardAnswer(); }
+    const BoardAnswer &boardAnswer() const;
     // Why no board answers ("No board answers at /dev/parport0: switch read back FFFF, expected
     // E060"); empty while the board answers.
     std::string boardNotice() const;
@@ -146,13 +153,8 @@ private:
     void notify();
 
     port::PortLibrary &m_library;
-    port::WindowsVersion m_port;
-    bus::LineDriver m_lines;
-    bus::New_SPI_Comms m_comms;
     DeviceState m_state;
-    Data_SPI_Functions m_data;
-    Switch_SPI_Functions m_switches;
-    Extra_routines m_limits;
+    std::unique_ptr<ProgramParts> m_parts;
     BoardWatch m_watch;
     std::array<bool, 3> m_limitWritten{}; // per device, table order: a limit went to it
     bool m_temperatureFullScale = false;  // the selected device's last temperature code 1023

@@ -1,5 +1,9 @@
 #include "ppdevport.h"
 
+#include "boardlines.h"
+
+#include "text/text.h"
+
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -19,7 +23,7 @@ namespace {
 
 // Stand-in base for a port that the kernel knows no I/O address of (a USB adapter, say): ppdev
 // reaches the registers through the device, so only the offsets from this base matter.
-constexpr std::uint32_t kStandInBase = 0x378;
+constexpr std::uint32_t kStandInBase = kFirstPortBase;
 
 // True for "parport" followed by one or more digits.
 bool isPortName(const std::string &name)
@@ -208,7 +212,8 @@ std::int32_t PpdevPort::GetParallelPortInfo(std::int32_t port, ParallelPortInfo 
             return 0;
         }
         note("the kernel reports no I/O address; the port is reached through the device, shown "
-             "at 0x378.");
+             "at 0x" +
+             text::hex(kStandInBase) + ".");
         base = kStandInBase;
     }
     m_base = base;

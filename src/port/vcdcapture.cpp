@@ -1,5 +1,7 @@
 #include "vcdcapture.h"
 
+#include "boardlines.h"
+
 #include <cerrno>
 #include <charconv>
 #include <chrono>
@@ -30,48 +32,58 @@ constexpr std::uint16_t kDataLines = bit(BoardLine::SensorDataOut) | bit(BoardLi
 constexpr std::uint16_t kControlLines = bit(BoardLine::SensorSelectN) | bit(BoardLine::SwitchData);
 constexpr std::uint16_t kStatusLines = bit(BoardLine::SensorDataIn) | bit(BoardLine::SwitchDataIn);
 
-// Connector levels of the data register's lines: bits 0 to 5, none inverted.
+// The register bit of each line a register carries.
+struct LineBit {
+    std::uint8_t mask;
+    BoardLine line;
+};
+
+constexpr LineBit kDataBits[] = {
+    {boardlines::kSensorDataOut, BoardLine::SensorDataOut},
+    {boardlines::kSensorWrite, BoardLine::SensorWrite},
+    {boardlines::kSensorPulse, BoardLine::SensorPulse},
+    {boardlines::kSensorClock, BoardLine::SensorClock},
+    {boardlines::kSwitchClock, BoardLine::SwitchClock},
+    {boardlines::kSwitchFrame, BoardLine::SwitchFrame},
+};
+constexpr LineBit kControlBits[] = {
+    {boardlines::kSensorSelect, BoardLine::SensorSelectN},
+    {boardlines::kSwitchDataOut, BoardLine::SwitchData},
+};
+constexpr LineBit kStatusBits[] = {
+    {boardlines::kSensorDataIn, BoardLine::SensorDataIn},
+    {boardlines::kSwitchDataIn, BoardLine::SwitchDataIn},
+};
+
+// Connector levels of a register's lines; inverted ones are high while their bit is clear.
+template <std::size_t N>
+std::uint16_t levels(std::int32_t value, const LineBit (&bits)[N], bool inverted)
+{
+    std::uint16_t result = 0;
+    for (const LineBit &b : bits) {
+        if (((value & b.mask) != 0) != inverted) {
+            result |= bit(b.line);
+        }
+    }
+    return result;
+}
+
+// Connector levels of the data register's lines: none inverted.
 std::uint16_t dataLevels(std::int32_t value)
 {
-    std::uint16_t levels = 0;
-    const auto set = [&](int registerBit, BoardLine line) {
-        if (value & (1 << registerBit)) {
-            levels |= bit(line);
-        }
-    };
-    set(0, BoardLine::SensorDataOut);
-    set(1, BoardLine::SensorWrite);
-    set(2, BoardLine::SensorPulse);
-    set(3, BoardLine::SensorClock);
-    set(4, BoardLine::SwitchClock);
-    set(5, BoardLine::SwitchFrame);
-    return levels;
+    return levels(value, kDataBits, false);
 }
 
-// Connector levels of the control register's lines: bits 0 and 1, both inverted.
+// Connector levels of the control register's lines: both inverted.
 std::uint16_t controlLevels(std::int32_t value)
 {
-    std::uint16_t levels = 0;
-    if (!(value & 0x01)) {
-        levels |= bit(BoardLine::SensorSelectN);
-    }
-    if (!(value & 0x02)) {
-        levels |= bit(BoardLine::SwitchData);
-    }
-    return levels;
+    return levels(value, kControlBits, true);
 }
 
-// Connector levels of the status register's lines: bits 4 and 5, not inverted.
+// Connector levels of the status register's lines: not inverted.
 std::uint16_t statusLevels(std::int32_t value)
 {
-    std::uint16_t levels = 0;
-    if (value & 0x10) {
-        levels |= bit(BoardLine::SensorDataIn);
-    }
-    if (value & 0x20) {
-        levels |= bit(BoardLine::SwitchDataIn);
-    }
-    return levels;
+    return levels(value, kStatusBits, false);
 }
 
 std::int64_t steadyMicros()

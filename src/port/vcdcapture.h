@@ -1,5 +1,6 @@
 #pragma once
 
+#include "boardlines.h"
 #include "portlibrary.h"
 
 #include <array>
@@ -95,7 +96,7 @@ private:
     std::int64_t m_start = 0;
     std::int64_t m_time = -1;
     std::int64_t m_lastFlush = 0;
-    std::uint32_t m_base = 0x378;
+    std::uint32_t m_base = kFirstPortBase;
     std::uint16_t m_levels = 0; // one bit per BoardLine
     std::uint16_t m_known = 0;  // lines whose level has been recorded
     std::string m_buffer;

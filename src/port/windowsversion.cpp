@@ -1,5 +1,7 @@
 #include "windowsversion.h"
 
+#include "boardlines.h"
+
 #include "messagesink.h"
 #include "osversion.h"
 #include "portlibrary.h"
@@ -14,7 +16,7 @@ namespace tq::port {
 namespace {
 
 // The base address of the Windows 95/98/ME family's port.
-constexpr std::int16_t kFixedBaseAddress = 888;
+constexpr std::int16_t kFixedBaseAddress = kFirstPortBase;
 
 // Low 16 bits of a library result: the only part the program looks at.
 bool lowWordSet(std::int32_t result)

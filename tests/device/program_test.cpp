@@ -297,7 +297,7 @@ TEST(ProgramWithoutPort, StartsUpTouchingNoAddressAndReadsZero)
 
     ASSERT_EQ(messages.messages().size(), 1u);
     EXPECT_EQ(messages.messages()[0].title, "GetPortAddress Error");
-    EXPECT_EQ(program.parallelPort().Port_Base(), 0);
+    EXPECT_EQ(program.portStatus().baseAddress, 0);
     EXPECT_EQ(program.state().Selected_Device, TQ3301);
     library.inByteResult = 0xFF;
     EXPECT_EQ(program.readChannel(0), 0);
