@@ -4,6 +4,7 @@
 #include "device/devices.h"
 #include "device/program.h"
 #include "port/messagesink.h"
+#include "support/recordingsink.h"
 #include "port/osversion.h"
 #include "sim/simulatedport.h"
 #include "support/programtestview.h"
@@ -30,7 +31,7 @@ struct Bench {
     void choose(std::int16_t code) { program->chooseDevice(code); }
 
     tq::port::FixedVersionSource os{"Linux bench"};
-    tq::port::RecordingMessageSink messages;
+    tq::testsupport::RecordingMessageSink messages;
     std::unique_ptr<tq::sim::SimulatedPort> simulated;
     std::unique_ptr<tq::device::Program> program;
 };

@@ -5,6 +5,7 @@
 #include "device/devices.h"
 #include "device/program.h"
 #include "port/messagesink.h"
+#include "support/recordingsink.h"
 #include "port/osversion.h"
 #include "port/vcdcapture.h"
 #include "sim/simulatedport.h"
@@ -77,7 +78,7 @@ private:
     bool m_capture;
     std::string m_path;
     tq::port::FixedVersionSource m_os{"Linux bench"};
-    tq::port::RecordingMessageSink m_messages;
+    tq::testsupport::RecordingMessageSink m_messages;
     std::unique_ptr<tq::sim::SimulatedPort> m_board;
     std::unique_ptr<tq::port::VcdCapture> m_vcd;
     std::unique_ptr<tq::device::Program> m_program;

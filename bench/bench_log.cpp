@@ -9,6 +9,7 @@
 #include "device/devices.h"
 #include "device/devicestate.h"
 #include "port/messagesink.h"
+#include "support/recordingsink.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -60,7 +61,7 @@ void BM_LogLineAtIntervalZero(benchmark::State &bench)
     TempLog file;
     const tq::device::DeviceState state = loggedState();
     tq::log::SystemClock clock;
-    tq::port::RecordingMessageSink messages;
+    tq::testsupport::RecordingMessageSink messages;
     tq::log::DataLog log(state, clock, messages);
     log.setIntervalText("0");
     log.makeNewLog(file.path());
@@ -110,7 +111,7 @@ void BM_TimerTicksOverRealTime(benchmark::State &bench)
         TempLog file;
         const tq::device::DeviceState state = loggedState();
         tq::log::SystemClock clock;
-        tq::port::RecordingMessageSink messages;
+        tq::testsupport::RecordingMessageSink messages;
         tq::log::DataLog log(state, clock, messages);
         const bool writing = bench.range(0) != 0;
         log.setIntervalText("0");

@@ -6,6 +6,7 @@
 #include "device/devices.h"
 #include "device/program.h"
 #include "port/messagesink.h"
+#include "support/recordingsink.h"
 #include "port/osversion.h"
 #include "sim/simulatedport.h"
 
@@ -47,7 +48,7 @@ struct Bench {
     }
 
     tq::port::FixedVersionSource os{"Linux bench"};
-    tq::port::RecordingMessageSink messages;
+    tq::testsupport::RecordingMessageSink messages;
     std::unique_ptr<tq::sim::SimulatedPort> simulated;
     std::unique_ptr<tq::device::Program> program;
     std::unique_ptr<QWidget> page;

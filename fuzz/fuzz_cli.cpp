@@ -9,7 +9,7 @@
 #include "tool.h"
 
 #include "port/osversion.h"
-#include "port/recordingport.h"
+#include "support/recordingport.h"
 #include "sim/simulatedport.h"
 
 #include <atomic>
@@ -59,7 +59,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         // the run below reports it
     }
     tq::sim::SimulatedPort board(tq::sim::Environment({}, [] { return 0.0; }));
-    tq::port::RecordingPort recording(board);
+    tq::testsupport::RecordingPort recording(board);
     tq::port::FixedVersionSource os("Linux 6.1.0-fuzz");
     // Asked to stop from the start: watch and log end after their first step.
     const std::atomic<bool> stop{true};

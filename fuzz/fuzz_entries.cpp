@@ -8,6 +8,7 @@
 #include "device/devicestate.h"
 #include "log/datalog.h"
 #include "port/messagesink.h"
+#include "support/recordingsink.h"
 #include "text/entries.h"
 #include "text/text.h"
 
@@ -115,7 +116,7 @@ private:
     tq::testsupport::TempDir m_dir;
     tq::device::DeviceState m_state;
     StepClock m_clock;
-    tq::port::RecordingMessageSink m_messages;
+    tq::testsupport::RecordingMessageSink m_messages;
     tq::log::DataLog m_log{m_state, m_clock, m_messages};
 };
 

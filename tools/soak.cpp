@@ -25,6 +25,7 @@
 #include "log/datalog.h"
 #include "log/logformat.h"
 #include "port/messagesink.h"
+#include "support/recordingsink.h"
 #include "port/osversion.h"
 #include "sim/simulatedport.h"
 
@@ -200,7 +201,7 @@ int main(int argc, char **argv)
     SimulatedClock clock(time);
     sim::SimulatedPort board{sim::Environment({}, [&time] { return time.seconds(); })};
     port::FixedVersionSource os("Linux");
-    port::RecordingMessageSink messages;
+    testsupport::RecordingMessageSink messages;
     device::Program program(board, os, messages);
     NumberedFiles files(options.dir);
     ui::WindowServices services;

@@ -14,6 +14,7 @@
 
 #include "device/program.h"
 #include "port/messagesink.h"
+#include "support/recordingsink.h"
 #include "port/osversion.h"
 #include "sim/simulatedport.h"
 
@@ -52,7 +53,7 @@ int main(int argc, char **argv)
     double now = 0.0;
     sim::SimulatedPort board{sim::Environment({}, [&now] { return now; })};
     port::FixedVersionSource os("Linux");
-    port::RecordingMessageSink messages;
+    testsupport::RecordingMessageSink messages;
     device::Program program(board, os, messages);
     ui::WindowServices services;
     services.messages = &messages;

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <string>
-#include <vector>
 
 namespace tq::port {
 
@@ -28,20 +27,6 @@ public:
     virtual ~MessageSink() = default;
     // Shows the message and returns once the user has dismissed it.
     virtual void show(const Message &message) = 0;
-};
-
-// Keeps every message in order; for tests and for callers that report messages later.
-class RecordingMessageSink : public MessageSink {
-public:
-    // Appends the message to messages().
-    void show(const Message &message) override { m_messages.push_back(message); }
-    // Every message shown so far, oldest first.
-    const std::vector<Message> &messages() const { return m_messages; }
-    // Forgets the messages recorded so far.
-    void clear() { m_messages.clear(); }
-
-private:
-    std::vector<Message> m_messages;
 };
 
 } // namespace tq::port

@@ -3,9 +3,10 @@
 #include "bus/linedriver.h"
 #include "bus/newspicomms.h"
 #include "port/messagesink.h"
+#include "support/recordingsink.h"
 #include "port/osversion.h"
 #include "port/portlibrary.h"
-#include "port/recordingport.h"
+#include "support/recordingport.h"
 #include "port/windowsversion.h"
 #include "sim/simulatedport.h"
 
@@ -42,9 +43,9 @@ protected:
     }
 
     sim::SimulatedPort simulated;
-    port::RecordingPort recorder{simulated};
+    testsupport::RecordingPort recorder{simulated};
     port::FixedVersionSource os{"Linux test"};
-    port::RecordingMessageSink messages;
+    testsupport::RecordingMessageSink messages;
     port::WindowsVersion port{recorder, os, messages};
     LineDriver lines{port};
     New_SPI_Comms comms{lines};

@@ -10,7 +10,7 @@ namespace {
 
 using tq::bus::kMaxSettleCount;
 using tq::bus::LineDriver;
-using tq::port::PortAccess;
+using tq::testsupport::PortAccess;
 using tq::testsupport::shortest;
 
 class LineDriverTest : public tq::bus::testing::BusOnBoard {};

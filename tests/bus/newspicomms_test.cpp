@@ -1,4 +1,5 @@
 #include "busfixture.h"
+#include "support/recordingsink.h"
 
 #include "sim/evalboard.h"
 #include "support/printing.h"
@@ -9,7 +10,7 @@
 
 namespace {
 
-using tq::port::PortAccess;
+using tq::testsupport::PortAccess;
 using tq::sim::BoardEvent;
 using tq::sim::Chip;
 using tq::sim::EvalBoard;
@@ -327,7 +328,7 @@ protected:
     }
     ScriptedStatusPort library;
     tq::port::FixedVersionSource os{"Linux test"};
-    tq::port::RecordingMessageSink messages;
+    tq::testsupport::RecordingMessageSink messages;
     tq::port::WindowsVersion port{library, os, messages};
     tq::bus::LineDriver lines{port};
     tq::bus::New_SPI_Comms comms{lines};

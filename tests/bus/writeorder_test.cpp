@@ -7,7 +7,7 @@
 
 namespace {
 
-using tq::port::PortAccess;
+using tq::testsupport::PortAccess;
 
 // One register access as the port saw it: a byte written to the data ('d') or control ('c')
 // register, or a read of the status register ('s').

@@ -3,7 +3,7 @@
 #include "tool.h"
 
 #include "port/osversion.h"
-#include "port/recordingport.h"
+#include "support/recordingport.h"
 #include "sim/simulatedport.h"
 #include "support/files.h"
 
@@ -77,7 +77,7 @@ protected:
     }
 
     sim::SimulatedPort board;
-    port::RecordingPort recording{board};
+    testsupport::RecordingPort recording{board};
     port::FixedVersionSource os{"Linux 6.1.0-test"};
     std::atomic<bool> stop{false};
     std::ostringstream out;

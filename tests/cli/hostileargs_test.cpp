@@ -6,7 +6,7 @@
 #include "tool.h"
 
 #include "port/osversion.h"
-#include "port/recordingport.h"
+#include "support/recordingport.h"
 #include "sim/simulatedport.h"
 #include "support/printing.h"
 

@@ -3,7 +3,7 @@
 #include "tool.h"
 
 #include "port/osversion.h"
-#include "port/recordingport.h"
+#include "support/recordingport.h"
 #include "sim/simulatedport.h"
 #include "support/printing.h"
 
@@ -56,7 +56,7 @@ protected:
     // The run ended as the window's shut-down ends: 0 to the data register, then to control.
     void expectShutDownLast()
     {
-        const std::vector<port::PortAccess> writes = recording.writes();
+        const std::vector<testsupport::PortAccess> writes = recording.writes();
         ASSERT_GE(writes.size(), 2u);
         EXPECT_EQ(writes[writes.size() - 2].address, kData);
         EXPECT_EQ(writes[writes.size() - 2].value, 0);

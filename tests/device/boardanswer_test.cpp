@@ -6,6 +6,7 @@
 #include "device/devices.h"
 #include "device/program.h"
 #include "port/messagesink.h"
+#include "support/recordingsink.h"
 #include "port/osversion.h"
 #include "sim/simulatedport.h"
 #include "support/boardevents.h"
@@ -73,7 +74,7 @@ TEST_P(StateAfterStartUp, NamesTheWordExpectedAndTheWordRead)
 {
     const std::unique_ptr<tq::port::PortLibrary> port = GetParam().makePort();
     tq::port::FixedVersionSource os("Linux test");
-    tq::port::RecordingMessageSink messages;
+    tq::testsupport::RecordingMessageSink messages;
     Program program(*port, os, messages);
     program.startUp({});
 
@@ -105,7 +106,7 @@ TEST(BoardAnswer, TheFirstWordOfARunIsNotJudged)
     // A fresh switch shifts out whatever it held (0 on the simulated board), which says nothing.
     SimulatedPort port;
     tq::port::FixedVersionSource os("Linux test");
-    tq::port::RecordingMessageSink messages;
+    tq::testsupport::RecordingMessageSink messages;
     Program program(port, os, messages);
     ProgramTestView::port(program).Initialise_Port("");
     program.chooseDevice(TQ3302);
@@ -128,7 +129,7 @@ TEST(BoardAnswer, EverySwitchWordIsJudgedAndABoardBackIsSetUpAgain)
     using tq::sim::Chip;
     SimulatedPort port;
     tq::port::FixedVersionSource os("Linux test");
-    tq::port::RecordingMessageSink messages;
+    tq::testsupport::RecordingMessageSink messages;
     Program program(port, os, messages);
     int told = 0;
     program.onBoardAnswer([&told] { ++told; });

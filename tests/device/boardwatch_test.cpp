@@ -7,6 +7,7 @@
 #include "device/devices.h"
 #include "device/program.h"
 #include "port/messagesink.h"
+#include "support/recordingsink.h"
 #include "port/osversion.h"
 #include "sim/evalboard.h"
 #include "sim/simulatedport.h"
@@ -77,7 +78,7 @@ protected:
     double now = 100.0;
     SimulatedPort port{tq::sim::Environment(fixedSurroundings())};
     tq::port::FixedVersionSource os{"Linux test"};
-    tq::port::RecordingMessageSink messages;
+    tq::testsupport::RecordingMessageSink messages;
     Program program{port, os, messages, [this] { return now; }};
 
 private:

@@ -4,8 +4,9 @@
 #include "device/devices.h"
 #include "device/program.h"
 #include "port/messagesink.h"
+#include "support/recordingsink.h"
 #include "port/osversion.h"
-#include "port/recordingport.h"
+#include "support/recordingport.h"
 #include "sim/evalboard.h"
 #include "sim/simulatedport.h"
 #include "support/programtestview.h"
@@ -18,7 +19,7 @@
 namespace {
 
 using namespace tq::device;
-using tq::port::PortAccess;
+using tq::testsupport::PortAccess;
 using tq::sim::BoardEvent;
 using tq::sim::Chip;
 using tq::sim::EvalBoard;
@@ -53,9 +54,9 @@ protected:
     void choose(std::int16_t code) { program.chooseDevice(code); }
 
     tq::sim::SimulatedPort simulated{tq::sim::Environment(fixedSurroundings())};
-    tq::port::RecordingPort recorder{simulated};
+    tq::testsupport::RecordingPort recorder{simulated};
     tq::port::FixedVersionSource os{"Linux test"};
-    tq::port::RecordingMessageSink messages;
+    tq::testsupport::RecordingMessageSink messages;
     Program program{recorder, os, messages};
 };
 
@@ -290,7 +291,7 @@ TEST(ProgramWithoutPort, StartsUpTouchingNoAddressAndReadsZero)
     tq::port::testing::FakePortLibrary library;
     library.infoResult = 0;
     tq::port::FixedVersionSource os("Linux test");
-    tq::port::RecordingMessageSink messages;
+    tq::testsupport::RecordingMessageSink messages;
     Program program(library, os, messages);
     program.startUp({});
     program.setSettleCount(0);
@@ -323,7 +324,7 @@ TEST_P(ProgramWithUnusablePort, StopsBeforeTheBoardOnlyWhenAPortIsRequired)
         library.infoResult = GetParam().infoResult;
         library.claimResult = GetParam().claimResult;
         tq::port::FixedVersionSource os("Linux test");
-        tq::port::RecordingMessageSink messages;
+        tq::testsupport::RecordingMessageSink messages;
         Program program(library, os, messages);
         EXPECT_EQ(program.startUp({.settleCount = 0, .requireUsablePort = required}), !required);
         EXPECT_FALSE(program.portUsable());

@@ -5,6 +5,7 @@
 #include "device/devices.h"
 #include "log/clock.h"
 #include "port/messagesink.h"
+#include "support/recordingsink.h"
 
 #include <cmath>
 #include <cstdint>
@@ -57,7 +58,7 @@ inline const port::Message kWriteFailure{
 
 // A message sink that records the messages and can run code while one is "shown", as the
 // window's timers do while a message box is open.
-class ReentrantSink : public port::RecordingMessageSink {
+class ReentrantSink : public testsupport::RecordingMessageSink {
 public:
     std::function<void()> whileShown;
     void show(const port::Message &message) override

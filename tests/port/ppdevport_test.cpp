@@ -1,6 +1,7 @@
 #include "support/files.h"
 
 #include "port/messagesink.h"
+#include "support/recordingsink.h"
 #include "port/osversion.h"
 #include "port/ppdevport.h"
 #include "port/windowsversion.h"
@@ -265,7 +266,7 @@ TEST_F(PpdevTree, FailedClaimTellsThePortLayerAndTheReasonGoesToTheNotes)
     setProcBase("parport0", "888\t1912\n");
     tq::port::PpdevPort library("/dev/parport0", roots); // no device file
     tq::port::FixedVersionSource os("Linux 6.1.0");
-    tq::port::RecordingMessageSink messages;
+    tq::testsupport::RecordingMessageSink messages;
     tq::port::WindowsVersion port(library, os, messages);
     std::string printed;
     library.setNoteSink(collectNotes(printed));

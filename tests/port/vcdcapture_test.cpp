@@ -4,8 +4,9 @@
 #include "device/devices.h"
 #include "device/program.h"
 #include "port/messagesink.h"
+#include "support/recordingsink.h"
 #include "port/osversion.h"
-#include "port/recordingport.h"
+#include "support/recordingport.h"
 #include "port/vcdcapture.h"
 #include "sim/simulatedport.h"
 
@@ -284,12 +285,12 @@ sim::Environment fixedEnvironment()
 TEST(CaptureOnTheBoard, PassesEveryCallThroughUnchanged)
 {
     sim::SimulatedPort plainBoard(fixedEnvironment());
-    port::RecordingPort plain(plainBoard);
+    testsupport::RecordingPort plain(plainBoard);
     sim::SimulatedPort capturedBoard(fixedEnvironment());
-    port::RecordingPort captured(capturedBoard);
+    testsupport::RecordingPort captured(capturedBoard);
     VcdCapture capture(captured, [](std::string_view, std::string *) { return true; });
     port::FixedVersionSource os("Linux test");
-    port::RecordingMessageSink messages;
+    testsupport::RecordingMessageSink messages;
     device::Program plainProgram(plain, os, messages);
     device::Program capturedProgram(capture, os, messages);
     runEverything(plainProgram);
@@ -310,7 +311,7 @@ TEST(CaptureOnTheBoard, DecodesToWhatTheBoardReceived)
         },
         [&] { return now += 3; });
     port::FixedVersionSource os("Linux test");
-    port::RecordingMessageSink messages;
+    testsupport::RecordingMessageSink messages;
     device::Program program(capture, os, messages);
     runEverything(program);
     capture.close();

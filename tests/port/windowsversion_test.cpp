@@ -1,6 +1,7 @@
 #include "fakeportlibrary.h"
 
 #include "port/messagesink.h"
+#include "support/recordingsink.h"
 #include "port/osversion.h"
 #include "port/windowsversion.h"
 
@@ -55,7 +56,7 @@ TEST_P(InitialisePort, TakesThePathTheVersionAndLibraryGive)
     library.infoResult = c.infoResult;
     library.baseAddress = c.libraryBase;
     tq::port::FixedVersionSource os(c.version);
-    tq::port::RecordingMessageSink messages;
+    tq::testsupport::RecordingMessageSink messages;
     tq::port::WindowsVersion port(library, os, messages);
 
     port.Initialise_Port(c.commandLine);
@@ -207,7 +208,7 @@ TEST(InitialisePort, AsksTheLibraryForPortOneWithTheStandardRecords)
 {
     FakePortLibrary library;
     tq::port::FixedVersionSource os("Linux 6.1.0");
-    tq::port::RecordingMessageSink messages;
+    tq::testsupport::RecordingMessageSink messages;
     tq::port::WindowsVersion port(library, os, messages);
     port.Initialise_Port("");
     EXPECT_EQ(library.claimPort, 1);
@@ -228,7 +229,7 @@ TEST(InitialisePort, WindowsVersionQueryDecidesThePath)
         FakePortLibrary library;
         library.baseAddress = 0x278;
         tq::port::WindowsVersionSource os(c.platform, c.major, c.minor);
-        tq::port::RecordingMessageSink messages;
+        tq::testsupport::RecordingMessageSink messages;
         tq::port::WindowsVersion port(library, os, messages);
         port.Initialise_Port("");
         EXPECT_EQ(port.Port_Base(), c.base) << c.platform << '.' << c.major << '.' << c.minor;
@@ -239,7 +240,7 @@ class ByteAccess : public ::testing::Test {
 protected:
     FakePortLibrary library;
     tq::port::FixedVersionSource os{"Linux 6.1.0"};
-    tq::port::RecordingMessageSink messages;
+    tq::testsupport::RecordingMessageSink messages;
     tq::port::WindowsVersion port{library, os, messages};
 };
 

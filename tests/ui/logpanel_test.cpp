@@ -7,6 +7,7 @@
 #include "device/program.h"
 #include "log/datalog.h"
 #include "port/messagesink.h"
+#include "support/recordingsink.h"
 #include "port/osversion.h"
 #include "sim/simulatedport.h"
 
@@ -255,7 +256,7 @@ TEST(LogPanelTimer, LinesComeFromTheRunningTimer)
 {
     tq::sim::SimulatedPort port;
     tq::port::LinuxVersionSource os;
-    tq::port::RecordingMessageSink messages;
+    tq::testsupport::RecordingMessageSink messages;
     device::Program program{port, os, messages};
     program.selectDevice(device::TQ3301);
     tq::ui::test::QueuedLogDialog dialog;

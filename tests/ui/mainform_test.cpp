@@ -612,8 +612,8 @@ protected:
     {
         const auto &accesses = recording().accesses();
         ASSERT_EQ(accesses.size(), 2u);
-        EXPECT_EQ(accesses[0], (port::PortAccess{port::PortAccess::Kind::Out, 0x378, 0}));
-        EXPECT_EQ(accesses[1], (port::PortAccess{port::PortAccess::Kind::Out, 0x37A, 0}));
+        EXPECT_EQ(accesses[0], (testsupport::PortAccess{testsupport::PortAccess::Kind::Out, 0x378, 0}));
+        EXPECT_EQ(accesses[1], (testsupport::PortAccess{testsupport::PortAccess::Kind::Out, 0x37A, 0}));
     }
 };
 

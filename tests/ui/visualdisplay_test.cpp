@@ -4,6 +4,7 @@
 #include "device/devices.h"
 #include "device/program.h"
 #include "port/messagesink.h"
+#include "support/recordingsink.h"
 #include "port/osversion.h"
 #include "sim/environment.h"
 #include "sim/evalboard.h"
@@ -105,7 +106,7 @@ protected:
 
     tq::sim::SimulatedPort simulated{Environment(fixedSurroundings())};
     tq::port::FixedVersionSource os{"Linux test"};
-    tq::port::RecordingMessageSink messages;
+    tq::testsupport::RecordingMessageSink messages;
     device::Program program{simulated, os, messages};
     QWidget page;
     VisualDisplay display{program, &page};

@@ -48,7 +48,7 @@ void WindowTest::start(const StartOptions &options)
                                                       : sim::SimulatedPort::Connector::Board);
     port::PortLibrary *library = m_port.get();
     if (options.recordPort) {
-        m_recording = std::make_unique<port::RecordingPort>(*m_port);
+        m_recording = std::make_unique<testsupport::RecordingPort>(*m_port);
         library = m_recording.get();
     }
     m_program = std::make_unique<device::Program>(*library, m_os, m_messages,

@@ -5,8 +5,9 @@
 
 #include "device/program.h"
 #include "port/messagesink.h"
+#include "support/recordingsink.h"
 #include "port/osversion.h"
-#include "port/recordingport.h"
+#include "support/recordingport.h"
 #include "sim/evalboard.h"
 #include "sim/simulatedport.h"
 #include "ui/logpanel.h"
@@ -73,8 +74,8 @@ protected:
     device::Program &program() { return *m_program; }
     MainForm &form() { return *m_form; }
     RegisterView &view() { return m_form->registerView(); }
-    port::RecordingMessageSink &messages() { return m_messages; }
-    port::RecordingPort &recording() { return *m_recording; }
+    testsupport::RecordingMessageSink &messages() { return m_messages; }
+    testsupport::RecordingPort &recording() { return *m_recording; }
     // The log panel's clock and file dialog.
     logtest::FakeClock &logClock() { return m_logClock; }
     QueuedLogDialog &logDialog() { return m_logDialog; }
@@ -126,9 +127,9 @@ private:
     QueuedLogDialog m_logDialog;
     double m_programSeconds = 1000.0;
     long long m_timerSteps = 0;
-    port::RecordingMessageSink m_messages;
+    testsupport::RecordingMessageSink m_messages;
     std::unique_ptr<sim::SimulatedPort> m_port;
-    std::unique_ptr<port::RecordingPort> m_recording;
+    std::unique_ptr<testsupport::RecordingPort> m_recording;
     std::unique_ptr<device::Program> m_program;
     std::unique_ptr<MainForm> m_form;
 };

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "portlibrary.h"
+#include "port/portlibrary.h"
 
 #include <vector>
 
-namespace tq::port {
+namespace tq::testsupport {
 
 // One call that reached the port library.
 struct PortAccess {
@@ -18,13 +18,13 @@ struct PortAccess {
 
 // Passes every call to another library and keeps a list of them, for the few tests that must
 // pin an exact order of register accesses.
-class RecordingPort : public PortLibrary {
+class RecordingPort : public port::PortLibrary {
 public:
-    explicit RecordingPort(PortLibrary &inner) : m_inner(inner) {}
+    explicit RecordingPort(port::PortLibrary &inner) : m_inner(inner) {}
 
     std::int32_t GetParallelPortCount() override;
     std::int32_t ClaimParallelPort(std::int32_t port, std::int32_t flags) override;
-    std::int32_t GetParallelPortInfo(std::int32_t port, ParallelPortInfo *info) override;
+    std::int32_t GetParallelPortInfo(std::int32_t port, port::ParallelPortInfo *info) override;
     std::int32_t OutByte(std::int32_t address, std::int32_t value) override;
     std::int32_t InByte(std::int32_t address) override;
     // The inner library's description.
@@ -38,8 +38,8 @@ public:
     void clear() { m_accesses.clear(); }
 
 private:
-    PortLibrary &m_inner;
+    port::PortLibrary &m_inner;
     std::vector<PortAccess> m_accesses;
 };
 
-} // namespace tq::port
+} // namespace tq::testsupport

@@ -1,6 +1,6 @@
-#include "recordingport.h"
+#include "support/recordingport.h"
 
-namespace tq::port {
+namespace tq::testsupport {
 
 std::int32_t RecordingPort::GetParallelPortCount()
 {
@@ -15,7 +15,7 @@ std::int32_t RecordingPort::ClaimParallelPort(std::int32_t port, std::int32_t fl
     return m_inner.ClaimParallelPort(port, flags);
 }
 
-std::int32_t RecordingPort::GetParallelPortInfo(std::int32_t port, ParallelPortInfo *info)
+std::int32_t RecordingPort::GetParallelPortInfo(std::int32_t port, port::ParallelPortInfo *info)
 {
     m_accesses.push_back({PortAccess::Kind::Info, port, 0});
     return m_inner.GetParallelPortInfo(port, info);
@@ -45,4 +45,4 @@ std::vector<PortAccess> RecordingPort::writes() const
     return out;
 }
 
-} // namespace tq::port
+} // namespace tq::testsupport
