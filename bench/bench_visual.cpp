@@ -44,7 +44,7 @@ struct Bench {
         page = std::make_unique<QWidget>();
         display = std::make_unique<tq::ui::VisualDisplay>(*program, page.get());
         display->Set_Up_Visual_Display();
-        display->visual_timer().stop(); // the benchmark drives the ticks
+        display->visualTimer().stop(); // the benchmark drives the ticks
     }
 
     tq::port::FixedVersionSource os{"Linux bench"};

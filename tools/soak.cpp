@@ -220,15 +220,15 @@ int main(int argc, char **argv)
     ui::RegisterView &registers = form.registerView();
     registers.ribbon()->click();
     ui::LogPanel &panel = *form.logPanel();
-    panel.text1()->setText(QStringLiteral("0"));
+    panel.intervalBox()->setText(QStringLiteral("0"));
     ui::VisualDisplay &display = form.visualDisplay();
     program.setSettleCount(0);
 
     // The window's own timers stay off: the loop below ticks each on the simulated clock.
     const auto stopTimers = [&] {
-        display.visual_timer().stop();
-        registers.Timer3().stop();
-        panel.timer1().stop();
+        display.visualTimer().stop();
+        registers.continuousReadTimer().stop();
+        panel.lineTimer().stop();
     };
     const long long ticks = static_cast<long long>(options.hours * 3600 * kTicksPerSecond);
     const long long hour = 3600 * kTicksPerSecond;

@@ -72,9 +72,9 @@ int main(int argc, char **argv)
 
     // The display's own timer stays off; the tool ticks it on the board's clock.
     ui::VisualDisplay &display = form.visualDisplay();
-    display.visual_timer().stop();
+    display.visualTimer().stop();
     program.setSettleCount(0);
-    const double period = display.visual_timer().interval() / 1000.0;
+    const double period = display.visualTimer().interval() / 1000.0;
     const auto ticks = static_cast<long>(minutes * 60.0 / period);
     for (long i = 0; i < ticks; ++i) {
         now += period;

@@ -72,48 +72,48 @@ LogPanel::LogPanel(device::Program &program, const Services &services, QWidget *
         placeTwips(l, left, top, width, height);
         return l;
     };
-    m_label8 = label("Label8", "Logged:", 120, 360, 615, 255);
-    m_label14 = label("Label14", "0", 840, 360, 735, 255);
-    m_label14->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    QPalette green = m_label14->palette();
+    m_loggedLabel = label("Label8", "Logged:", 120, 360, 615, 255);
+    m_lineCountLabel = label("Label14", "0", 840, 360, 735, 255);
+    m_lineCountLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    QPalette green = m_lineCountLabel->palette();
     green.setColor(QPalette::WindowText, QColor(0, 128, 0));
-    m_label14->setPalette(green);
-    m_label15 = label("Label15", "Delay(Sec):", 120, 720, 855, 255);
+    m_lineCountLabel->setPalette(green);
+    m_intervalLabel = label("Label15", "Delay(Sec):", 120, 720, 855, 255);
 
-    m_text1 = new QLineEdit(QStringLiteral("1"), this);
-    m_text1->setObjectName(QStringLiteral("Text1"));
-    m_text1->setFont(font);
-    m_text1->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    m_text1->setMaxLength(4);
-    placeTwips(m_text1, 1080, 720, 495, 285);
+    m_intervalBox = new QLineEdit(QStringLiteral("1"), this);
+    m_intervalBox->setObjectName(QStringLiteral("Text1"));
+    m_intervalBox->setFont(font);
+    m_intervalBox->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    m_intervalBox->setMaxLength(4);
+    placeTwips(m_intervalBox, 1080, 720, 495, 285);
 
-    m_check3 = new QPushButton(QStringLiteral("Not Logging to File"), this);
-    m_check3->setObjectName(QStringLiteral("Check3"));
-    m_check3->setFont(font);
-    m_check3->setCheckable(true);
-    placeTwips(m_check3, 120, 1200, 1455, 375);
+    m_loggingButton = new QPushButton(QStringLiteral("Not Logging to File"), this);
+    m_loggingButton->setObjectName(QStringLiteral("Check3"));
+    m_loggingButton->setFont(font);
+    m_loggingButton->setCheckable(true);
+    placeTwips(m_loggingButton, 120, 1200, 1455, 375);
 
     m_makeLog = new QPushButton(QStringLiteral("Make New Log"), this);
     m_makeLog->setObjectName(QStringLiteral("MakeLog_CMD"));
     m_makeLog->setFont(font);
     placeTwips(m_makeLog, 120, 1680, 1455, 375);
 
-    m_timer1.setObjectName(QStringLiteral("Timer1"));
-    m_timer1.setTimerType(Qt::PreciseTimer);
-    m_timer1.setInterval(log::kTickMilliseconds);
+    m_lineTimer.setObjectName(QStringLiteral("Timer1"));
+    m_lineTimer.setTimerType(Qt::PreciseTimer);
+    m_lineTimer.setInterval(log::kTickMilliseconds);
 
-    m_log->setIntervalText(m_text1->text().toStdString());
-    connect(m_text1, &QLineEdit::textChanged, this,
+    m_log->setIntervalText(m_intervalBox->text().toStdString());
+    connect(m_intervalBox, &QLineEdit::textChanged, this,
             [this](const QString &text) { m_log->setIntervalText(text.toStdString()); });
     connect(m_makeLog, &QPushButton::clicked, this, &LogPanel::makeNewLog);
     // Only the user's click on the set box reaches here: it ends the log.
-    connect(m_check3, &QPushButton::clicked, this, [this](bool checked) {
+    connect(m_loggingButton, &QPushButton::clicked, this, [this](bool checked) {
         if (!checked) {
             m_log->stop();
         }
         showState();
     });
-    connect(&m_timer1, &QTimer::timeout, this, &LogPanel::timerTick);
+    connect(&m_lineTimer, &QTimer::timeout, this, &LogPanel::timerTick);
     m_log->setChangeHandler([this] { showState(); });
     showState();
 }
@@ -132,7 +132,7 @@ void LogPanel::makeNewLog()
     // The name is used as the user typed or picked it: only its local file-system bytes.
     const std::string path = QFile::encodeName(*chosen).toStdString();
     if (m_log->makeNewLog(path) == log::DataLog::MakeResult::Started) {
-        m_timer1.start();
+        m_lineTimer.start();
     }
 }
 
@@ -147,15 +147,15 @@ void LogPanel::showState()
     const State state = m_log->state();
     // A failure grays the box and frees "Make New Log" while its message is shown; the rest of
     // the panel goes idle once the message is dismissed.
-    m_check3->setChecked(state == State::Logging);
+    m_loggingButton->setChecked(state == State::Logging);
     if (state != State::Failing) {
-        m_check3->setEnabled(state == State::Logging);
-        m_check3->setText(state == State::Logging ? QStringLiteral("Stop Logging")
-                                                  : QStringLiteral("Not Logging to File"));
-        m_label8->setEnabled(state == State::Logging);
+        m_loggingButton->setEnabled(state == State::Logging);
+        m_loggingButton->setText(state == State::Logging ? QStringLiteral("Stop Logging")
+                                                         : QStringLiteral("Not Logging to File"));
+        m_loggedLabel->setEnabled(state == State::Logging);
     }
     m_makeLog->setEnabled(state != State::Logging);
-    m_label14->setText(QString::fromStdString(m_log->countText()));
+    m_lineCountLabel->setText(QString::fromStdString(m_log->countText()));
     if (m_logging != (state == State::Logging)) {
         m_logging = state == State::Logging;
         emit loggingChanged(m_logging);

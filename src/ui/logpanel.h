@@ -68,12 +68,18 @@ public:
 
     // The log behind the panel.
     log::DataLog &dataLog() { return *m_log; }
-    // Timer1: 5 ms, started by the first log made and then left running.
-    QTimer &timer1() { return m_timer1; }
-    QLabel *label8() const { return m_label8; }
-    QLabel *label14() const { return m_label14; }
-    QLineEdit *text1() const { return m_text1; }
-    QPushButton *check3() const { return m_check3; }
+    // The 5 ms timer that asks whether a line is due (Timer1), started by the first log made
+    // and then left running.
+    QTimer &lineTimer() { return m_lineTimer; }
+    // "Logged:" (Label8).
+    QLabel *loggedLabel() const { return m_loggedLabel; }
+    // The count of lines written (Label14).
+    QLabel *lineCountLabel() const { return m_lineCountLabel; }
+    // The interval in seconds (Text1).
+    QLineEdit *intervalBox() const { return m_intervalBox; }
+    // "Stop Logging" / "Not Logging to File", the box that ends a log (Check3).
+    QPushButton *loggingButton() const { return m_loggingButton; }
+    // "Make New Log" (MakeLog_CMD).
     QPushButton *makeLogButton() const { return m_makeLog; }
 
 signals:
@@ -89,12 +95,12 @@ private:
     std::unique_ptr<port::MessageSink> m_ownMessages;
     LogFileDialog *m_dialog = nullptr;
     std::unique_ptr<log::DataLog> m_log;
-    QTimer m_timer1;
-    QLabel *m_label8 = nullptr;
-    QLabel *m_label14 = nullptr;
-    QLabel *m_label15 = nullptr;
-    QLineEdit *m_text1 = nullptr;
-    QPushButton *m_check3 = nullptr;
+    QTimer m_lineTimer;
+    QLabel *m_loggedLabel = nullptr;
+    QLabel *m_lineCountLabel = nullptr;
+    QLabel *m_intervalLabel = nullptr;
+    QLineEdit *m_intervalBox = nullptr;
+    QPushButton *m_loggingButton = nullptr;
     QPushButton *m_makeLog = nullptr;
     bool m_logging = false;
 };

@@ -163,17 +163,17 @@ MainForm::MainForm(device::Program &program, const WindowServices &services,
     // A log's lines need fresh readings whichever tab is shown: the visual display's timer runs
     // while a log does, and stops at its end when the "Read/Write" tab is shown.
     connect(m_logPanel, &LogPanel::loggingChanged, this, [this](bool logging) {
-        if (logging && !m_visual->visual_timer().isActive()) {
-            m_visual->visual_timer().start();
+        if (logging && !m_visual->visualTimer().isActive()) {
+            m_visual->visualTimer().start();
         } else if (!logging && m_tabs->currentIndex() == 1) {
-            m_visual->visual_timer().stop();
+            m_visual->visualTimer().stop();
         }
     });
     m_deviceChoice = new DeviceChoice(m_program, this);
     connect(m_deviceChoice, &DeviceChoice::selected, this, &MainForm::showDevice);
     connect(m_cmbAddress, &QComboBox::activated, this, &MainForm::deviceChosen);
     connect(m_cmbVisAddress, &QComboBox::activated, this, &MainForm::visualDeviceChosen);
-    connect(m_command3, &QPushButton::clicked, this, &MainForm::openAbout);
+    connect(m_aboutButton, &QPushButton::clicked, this, &MainForm::openAbout);
     connect(m_cmdControl, &QPushButton::clicked, this, &MainForm::openControl);
     connect(m_registerView->cmdControl2(), &QPushButton::clicked, this, &MainForm::openControl);
 
@@ -243,9 +243,9 @@ void MainForm::buildMainTab(TabPage *page)
         connect(m_benchButton, &QPushButton::clicked, this, &MainForm::openBench);
     }
 
-    m_command3 = new QPushButton(QStringLiteral("About"), canvas);
-    m_command3->setObjectName(QStringLiteral("Command3"));
-    placeTwips(m_command3, 7920, 4680, 1335, 375);
+    m_aboutButton = new QPushButton(QStringLiteral("About"), canvas);
+    m_aboutButton->setObjectName(QStringLiteral("Command3"));
+    placeTwips(m_aboutButton, 7920, 4680, 1335, 375);
 }
 
 void MainForm::buildReadWriteTab(TabPage *page)
@@ -387,8 +387,6 @@ void MainForm::move_mouse_away()
     setCursor(Qt::ArrowCursor);
 }
 
-void MainForm::move_mouse_away_readwrite() {}
-
 void MainForm::showHandPointer()
 {
     setCursor(handCursor());
@@ -430,7 +428,7 @@ void MainForm::tabChanged(int index)
     switch (index) {
     case 1: {
         if (!m_logPanel->dataLog().logging()) {
-            m_visual->visual_timer().stop();
+            m_visual->visualTimer().stop();
         }
         const device::DeviceInfo *before = m_deviceChoice->current();
         UpDate_Device_Selection();
@@ -445,7 +443,7 @@ void MainForm::tabChanged(int index)
     }
     case 2:
         if (m_visual->Visual_Active()) {
-            m_visual->visual_timer().start();
+            m_visual->visualTimer().start();
         }
         m_visual->Update_Gauge(1);
         m_visual->Set_Up_Visual_Display();
@@ -501,9 +499,9 @@ void MainForm::shutDown()
     }
     m_shutDown = true;
     // Nothing may reach the port after the shut-down writes.
-    m_registerView->Timer3().stop();
-    m_visual->visual_timer().stop();
-    m_logPanel->timer1().stop();
+    m_registerView->continuousReadTimer().stop();
+    m_visual->visualTimer().stop();
+    m_logPanel->lineTimer().stop();
     for (QTimer *timer : findChildren<QTimer *>()) {
         timer->stop();
     }

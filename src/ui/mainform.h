@@ -59,8 +59,6 @@ public:
     void openBench();
     // The window's pointer becomes the default arrow.
     void move_mouse_away();
-    // Leaves the window's pointer as it is.
-    void move_mouse_away_readwrite();
     // The window's pointer becomes the hand.
     void showHandPointer();
 
@@ -78,7 +76,9 @@ public:
     QLabel *noBoardLine(int index) const;
     // Shows whether a board answers, on every tab and in the board label.
     void showBoardAnswer();
-    QPushButton *command3() const { return m_command3; }
+    // "About" (Command3).
+    QPushButton *aboutButton() const { return m_aboutButton; }
+    // The hidden "Ain Control" button of the "Visual Display" tab.
     QPushButton *cmdControl() const { return m_cmdControl; }
     // The button that opens the board's bench window; null when the board has no bench.
     QPushButton *benchButton() const { return m_benchButton; }
@@ -124,7 +124,7 @@ private:
     QLabel *m_lblTemp = nullptr;
     QLabel *m_boardLabel = nullptr;
     QLabel *m_noBoardLines[3] = {};
-    QPushButton *m_command3 = nullptr;
+    QPushButton *m_aboutButton = nullptr;
     QPushButton *m_cmdControl = nullptr;
     QPushButton *m_benchButton = nullptr;
     DeviceChoice *m_deviceChoice = nullptr;

@@ -147,7 +147,7 @@ RegisterView::RegisterView(device::Program &program, port::MessageSink &messages
     buildInfoPanel(canvas);
     buildRegisterPanel(canvas);
 
-    connect(&m_timer3, &QTimer::timeout, this, &RegisterView::Show_Register);
+    connect(&m_continuousReadTimer, &QTimer::timeout, this, &RegisterView::Show_Register);
     showEntriesForDevice(device::startDevice().code);
 }
 
@@ -246,8 +246,8 @@ void RegisterView::buildWritePanel(QWidget *canvas)
         placeTwips(box, 720, top, 615, 375);
         return box;
     };
-    m_text6 = makeBox(QStringLiteral("Text6"), 2, 840);
-    m_text7 = makeBox(QStringLiteral("Text7"), 3, 1560);
+    m_hexEntryBox = makeBox(QStringLiteral("Text6"), 2, 840);
+    m_decimalEntryBox = makeBox(QStringLiteral("Text7"), 3, 1560);
 
     auto makeButton = [panel](const QString &name, int top) {
         auto *button = new ColourButton(kSelectedGreen, panel);
@@ -256,16 +256,19 @@ void RegisterView::buildWritePanel(QWidget *canvas)
         placeTwips(button, 1440, top, 255, 375);
         return button;
     };
-    m_command4 = makeButton(QStringLiteral("Command4"), 840);
-    m_command5 = makeButton(QStringLiteral("Command5"), 1560);
+    m_hexEntryButton = makeButton(QStringLiteral("Command4"), 840);
+    m_decimalEntryButton = makeButton(QStringLiteral("Command5"), 1560);
 
-    connect(m_text6, &QLineEdit::textChanged, this, [this] { m_command4->setColour(kChangedRed); });
-    connect(m_text7, &QLineEdit::textChanged, this, [this] { m_command5->setColour(kChangedRed); });
-    connect(m_command4, &QPushButton::clicked, this, &RegisterView::hexEntry);
-    connect(m_command5, &QPushButton::clicked, this, &RegisterView::decimalEntry);
+    connect(m_hexEntryBox, &QLineEdit::textChanged, this,
+            [this] { m_hexEntryButton->setColour(kChangedRed); });
+    connect(m_decimalEntryBox, &QLineEdit::textChanged, this,
+            [this] { m_decimalEntryButton->setColour(kChangedRed); });
+    connect(m_hexEntryButton, &QPushButton::clicked, this, &RegisterView::hexEntry);
+    connect(m_decimalEntryButton, &QPushButton::clicked, this, &RegisterView::decimalEntry);
     // Enter in a box presses its button, as a user of such a form expects.
-    connect(m_text6, &QLineEdit::returnPressed, m_command4, &QPushButton::click);
-    connect(m_text7, &QLineEdit::returnPressed, m_command5, &QPushButton::click);
+    connect(m_hexEntryBox, &QLineEdit::returnPressed, m_hexEntryButton, &QPushButton::click);
+    connect(m_decimalEntryBox, &QLineEdit::returnPressed, m_decimalEntryButton,
+            &QPushButton::click);
 }
 
 void RegisterView::buildInfoPanel(QWidget *canvas)
@@ -364,7 +367,7 @@ QColor RegisterView::entryColour(int index) const
 
 bool RegisterView::entriesEnabled() const
 {
-    return m_text6->isEnabled();
+    return m_hexEntryBox->isEnabled();
 }
 
 void RegisterView::setTenBitLayout(bool tenBits)
@@ -412,8 +415,8 @@ void RegisterView::Show_Register()
     const int index = m_selectedRegister;
     if (index == 0) {
         Name_Bits_Eight();
-        m_text6->setEnabled(true);
-        m_text7->setEnabled(true);
+        m_hexEntryBox->setEnabled(true);
+        m_decimalEntryBox->setEnabled(true);
         m_regType->setText(fromView(device::kLimitEntryType));
         m_regAddress->setText(fromView(device::kLimitEntryAddress));
         showLimitValue();
@@ -426,8 +429,8 @@ void RegisterView::Show_Register()
         return;
     }
     Name_Bits_Ten();
-    m_text6->setEnabled(false);
-    m_text7->setEnabled(false);
+    m_hexEntryBox->setEnabled(false);
+    m_decimalEntryBox->setEnabled(false);
     m_regType->setText(fromView(channel->entryType));
     m_regAddress->setText(fromView(channel->entryAddress));
     const double code = m_program.readChannel(channel->address);
@@ -501,41 +504,41 @@ void RegisterView::digitClicked(int k)
 
 void RegisterView::refuse(ColourButton *pressed)
 {
-    m_text7->setText(QStringLiteral("00"));
-    m_text6->setText(QStringLiteral("00"));
+    m_decimalEntryBox->setText(QStringLiteral("00"));
+    m_hexEntryBox->setText(QStringLiteral("00"));
     pressed->setColour(kChangedRed);
 }
 
 void RegisterView::hexEntry()
 {
-    const QString text = m_text6->text().toUpper();
-    m_text6->setText(text);
+    const QString text = m_hexEntryBox->text().toUpper();
+    m_hexEntryBox->setText(text);
     const text::LimitEntry entry = text::readHexEntry(text.toStdString());
     if (entry.outcome != text::LimitEntry::Outcome::Accepted) {
-        refuse(m_command4);
+        refuse(m_hexEntryButton);
         return;
     }
     if (!entriesEnabled()) {
         return;
     }
-    acceptEntry(entry.value, m_text7, decimalText(entry.value));
+    acceptEntry(entry.value, m_decimalEntryBox, decimalText(entry.value));
 }
 
 void RegisterView::decimalEntry()
 {
-    const text::LimitEntry entry = text::readDecimalEntry(m_text7->text().toStdString());
+    const text::LimitEntry entry = text::readDecimalEntry(m_decimalEntryBox->text().toStdString());
     if (entry.outcome == text::LimitEntry::Outcome::NotNumeric) {
         m_messages.show(port::Message{"Please Enter a Decimal Value", port::kApplicationTitle,
                                       port::MessageIcon::Critical, port::MessageButtons::Ok});
     }
     if (entry.outcome != text::LimitEntry::Outcome::Accepted) {
-        refuse(m_command5);
+        refuse(m_decimalEntryButton);
         return;
     }
     if (!entriesEnabled()) {
         return;
     }
-    acceptEntry(entry.value, m_text6, hexText(static_cast<std::int16_t>(entry.value)));
+    acceptEntry(entry.value, m_hexEntryBox, hexText(static_cast<std::int16_t>(entry.value)));
 }
 
 void RegisterView::acceptEntry(int value, QLineEdit *otherBox, const QString &otherText)
@@ -547,29 +550,29 @@ void RegisterView::acceptEntry(int value, QLineEdit *otherBox, const QString &ot
     showLimitValue();
     Show_Bit_Digits();
     otherBox->setText(otherText);
-    m_command4->setColour(kSelectedGreen);
-    m_command5->setColour(kSelectedGreen);
+    m_hexEntryButton->setColour(kSelectedGreen);
+    m_decimalEntryButton->setColour(kSelectedGreen);
     m_typedEntry = false;
 }
 
 void RegisterView::ribbonClicked()
 {
     if (m_ribbon->isChecked()) {
-        m_timer3.setInterval(100);
-        m_timer3.start();
+        m_continuousReadTimer.setInterval(100);
+        m_continuousReadTimer.start();
         m_continuousLabel->setText(QStringLiteral("Continuous Reading is On"));
     } else {
-        m_timer3.stop();
+        m_continuousReadTimer.stop();
         m_continuousLabel->setText(QStringLiteral("Continuous Reading is Off"));
     }
 }
 
 void RegisterView::clearEntries()
 {
-    m_text6->setText(QStringLiteral("00"));
-    m_text7->setText(QStringLiteral("00"));
-    m_command4->setColour(kSelectedGreen);
-    m_command5->setColour(kSelectedGreen);
+    m_hexEntryBox->setText(QStringLiteral("00"));
+    m_decimalEntryBox->setText(QStringLiteral("00"));
+    m_hexEntryButton->setColour(kSelectedGreen);
+    m_decimalEntryButton->setColour(kSelectedGreen);
 }
 
 void RegisterView::showEntriesForDevice(std::int16_t deviceCode)

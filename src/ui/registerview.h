@@ -88,21 +88,27 @@ public:
     QLabel *bitName(int i) const;
     // The digit row panel SSPanel3.
     ThreedPanel *digitRow() const { return m_digitRow; }
-    QLineEdit *text6() const { return m_text6; }
-    QLineEdit *text7() const { return m_text7; }
-    widgets::ColourButton *command4() const { return m_command4; }
-    widgets::ColourButton *command5() const { return m_command5; }
+    // The hexadecimal entry box (Text6) and its button (Command4).
+    QLineEdit *hexEntryBox() const { return m_hexEntryBox; }
+    widgets::ColourButton *hexEntryButton() const { return m_hexEntryButton; }
+    // The decimal entry box (Text7) and its button (Command5).
+    QLineEdit *decimalEntryBox() const { return m_decimalEntryBox; }
+    widgets::ColourButton *decimalEntryButton() const { return m_decimalEntryButton; }
+    // The register value in hexadecimal and in decimal.
     QLabel *lblHexVal() const { return m_lblHexVal; }
     QLabel *lblDecVal() const { return m_lblDecVal; }
+    // The register information's type and address.
     QLabel *currentRegType() const { return m_regType; }
     QLabel *currentRegAddress() const { return m_regAddress; }
+    // The latching button of the continuous reading (SSRibbon5) and its label.
     QPushButton *ribbon() const { return m_ribbon; }
     QLabel *continuousReadingLabel() const { return m_continuousLabel; }
     // The hidden "Ain Control" button of the register panel.
     QPushButton *cmdControl2() const { return m_cmdControl2; }
-    // The continuous-reading timer.
-    QTimer &Timer3() { return m_timer3; }
+    // The continuous-reading timer (Timer3), 100 ms.
+    QTimer &continuousReadTimer() { return m_continuousReadTimer; }
 
+    // The entry in use, the value the digits show and the last value typed.
     std::int16_t Selected_Register() const { return m_selectedRegister; }
     std::int16_t Register_Value() const { return m_registerValue; }
     std::int16_t Typed_Value() const { return m_typedValue; }
@@ -135,10 +141,10 @@ private:
     QLabel *m_decName = nullptr;
     ThreedPanel *m_bitPanel = nullptr;
     ThreedPanel *m_digitRow = nullptr;
-    QLineEdit *m_text6 = nullptr;
-    QLineEdit *m_text7 = nullptr;
-    widgets::ColourButton *m_command4 = nullptr;
-    widgets::ColourButton *m_command5 = nullptr;
+    QLineEdit *m_hexEntryBox = nullptr;
+    QLineEdit *m_decimalEntryBox = nullptr;
+    widgets::ColourButton *m_hexEntryButton = nullptr;
+    widgets::ColourButton *m_decimalEntryButton = nullptr;
     QLabel *m_lblHexVal = nullptr;
     QLabel *m_lblDecVal = nullptr;
     QLabel *m_regType = nullptr;
@@ -146,7 +152,7 @@ private:
     QPushButton *m_ribbon = nullptr;
     QLabel *m_continuousLabel = nullptr;
     QPushButton *m_cmdControl2 = nullptr;
-    QTimer m_timer3;
+    QTimer m_continuousReadTimer;
 
     std::int16_t m_selectedRegister = 0;
     std::int16_t m_registerValue = 0;

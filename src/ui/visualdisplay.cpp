@@ -61,25 +61,25 @@ VisualDisplay::VisualDisplay(device::Program &program, QWidget *tabPage, QObject
 
     // Strip1: the temperature of the device with a chart of its own; its caption is part of its
     // stored settings.
-    m_strip1 = new StripChart(tabPage);
-    m_strip1->setObjectName(QStringLiteral("Strip1"));
-    setUpChart(m_strip1);
+    m_temperatureChart = new StripChart(tabPage);
+    m_temperatureChart->setObjectName(QStringLiteral("Strip1"));
+    setUpChart(m_temperatureChart);
     for (const device::DeviceInfo &device : device::deviceTable()) {
         if (device.chart == device::ChartKind::Temperature)
-            m_strip1->setCaption(0, fromView(device.chartTitle));
+            m_temperatureChart->setCaption(0, fromView(device.chartTitle));
     }
 
     // Strip2: temperature on the left axis, the input voltages on the right one.
-    m_strip2 = new StripChart(tabPage);
-    m_strip2->setObjectName(QStringLiteral("Strip2"));
-    setUpChart(m_strip2);
+    m_inputsChart = new StripChart(tabPage);
+    m_inputsChart->setObjectName(QStringLiteral("Strip2"));
+    setUpChart(m_inputsChart);
     for (int trace = 1; trace <= 4; ++trace)
-        m_strip2->setTraceAxis(trace, StripChart::Axis::Right);
-    m_strip2->setAxisUnit(StripChart::Axis::Right, QStringLiteral("V"));
-    m_strip2->setAxisBaseRange(StripChart::Axis::Right, 0.0, 2.5);
-    m_strip2->setAxisMinimumSpan(StripChart::Axis::Right, 0.5);
-    m_strip2->hide();
-    connect(m_strip2, &StripChart::mouseMoved, this, &VisualDisplay::pointerAway);
+        m_inputsChart->setTraceAxis(trace, StripChart::Axis::Right);
+    m_inputsChart->setAxisUnit(StripChart::Axis::Right, QStringLiteral("V"));
+    m_inputsChart->setAxisBaseRange(StripChart::Axis::Right, 0.0, 2.5);
+    m_inputsChart->setAxisMinimumSpan(StripChart::Axis::Right, 0.5);
+    m_inputsChart->hide();
+    connect(m_inputsChart, &StripChart::mouseMoved, this, &VisualDisplay::pointerAway);
 
     // LGauge2 lies under limits_gauge, which is created after it and so drawn over it.
     m_gauge2 = new LinearGauge(tabPage);
@@ -139,23 +139,23 @@ void VisualDisplay::placeControls()
     };
     place(m_gauge, 240, 960, 1080, 4335);
     place(m_gauge2, 360, 960, 960, 3735);
-    place(m_strip1, 3600, 600, 5895, 4695);
-    place(m_strip2, 3600, 600, 5895, 4695);
+    place(m_temperatureChart, 3600, 600, 5895, 4695);
+    place(m_inputsChart, 3600, 600, 5895, 4695);
     place(m_easySetup, 1800, 4920, 1455, 375);
 }
 
 void VisualDisplay::nameInputTraces(const device::DeviceInfo &device)
 {
     for (int trace = 1; trace <= 4; ++trace)
-        m_strip2->setTraceName(trace, QString());
+        m_inputsChart->setTraceName(trace, QString());
     // Each trace carries the input read at its number's address; the legend names it after
     // that input, so the caption that says "Vin1" marks the trace of address 3.
     for (const device::Channel &input : device.inputs) {
         const QString name = fromView(input.name);
-        m_strip2->setTraceName(input.address, name);
+        m_inputsChart->setTraceName(input.address, name);
         for (int slot = 2; slot < StripChart::kCaptionSlots; ++slot) {
-            if (m_strip2->caption(slot) == name)
-                m_strip2->setLegendTrace(slot, input.address);
+            if (m_inputsChart->caption(slot) == name)
+                m_inputsChart->setLegendTrace(slot, input.address);
         }
     }
 }
@@ -164,11 +164,11 @@ void VisualDisplay::Set_Up_Visual_Display()
 {
     const device::DeviceInfo *device = device::findDevice(m_program.state().Selected_Device);
     if (device != nullptr && device->chart == device::ChartKind::Temperature) {
-        m_strip1->show();
-        m_strip2->hide();
+        m_temperatureChart->show();
+        m_inputsChart->hide();
     } else if (device != nullptr) {
-        m_strip1->hide();
-        m_strip2->show();
+        m_temperatureChart->hide();
+        m_inputsChart->show();
         // Title, value caption, then the inputs' names where the device's legend shows them.
         QStringList captions = {fromView(device->chartTitle), fromView(device->chartValueCaption)};
         for (int slot = 2; slot < StripChart::kCaptionSlots; ++slot) {
@@ -178,12 +178,12 @@ void VisualDisplay::Set_Up_Visual_Display()
                                 : QString());
         }
         for (int slot = 0; slot < StripChart::kCaptionSlots; ++slot) {
-            m_strip2->selectCaptionSlot(slot);
-            m_strip2->setCaption(captions[slot]);
+            m_inputsChart->selectCaptionSlot(slot);
+            m_inputsChart->setCaption(captions[slot]);
         }
         for (std::int16_t trace = 2; trace <= 4; ++trace) {
-            m_strip2->selectTrace(trace);
-            m_strip2->setSelectedTraceVisible(device::findChannel(*device, trace) != nullptr);
+            m_inputsChart->selectTrace(trace);
+            m_inputsChart->setSelectedTraceVisible(device::findChannel(*device, trace) != nullptr);
         }
         nameInputTraces(*device);
     }
@@ -237,7 +237,7 @@ void VisualDisplay::visualTick()
     const device::DeviceInfo *device = device::findDevice(m_program.state().Selected_Device);
     if (device != nullptr && device->chart == device::ChartKind::Temperature) {
         m_program.readTemperature();
-        m_strip1->addPoint(plotted(device::kTemperatureAddress), 0);
+        m_temperatureChart->addPoint(plotted(device::kTemperatureAddress), 0);
     } else if (device != nullptr) {
         // One reading a tick: the temperature, each input by address, then a tick that reads
         // nothing; every trace still gets a point at every tick.
@@ -248,17 +248,17 @@ void VisualDisplay::visualTick()
         else if (m_visualStep >= 1 && m_visualStep < last)
             m_program.readInputVoltage(inputs[static_cast<std::size_t>(m_visualStep - 1)].address);
         m_visualStep = m_visualStep < last ? static_cast<std::int16_t>(m_visualStep + 1) : 0;
-        m_strip2->addPoint(plotted(device::kTemperatureAddress), 0);
+        m_inputsChart->addPoint(plotted(device::kTemperatureAddress), 0);
         for (const device::Channel &input : inputs)
-            m_strip2->addPoint(plotted(input.address), input.address);
+            m_inputsChart->addPoint(plotted(input.address), input.address);
     }
     Update_Gauge(0);
 }
 
 void VisualDisplay::clearMultiTraceChart()
 {
-    m_strip2->clear();
-    m_strip2->setTimeZoom(0);
+    m_inputsChart->clear();
+    m_inputsChart->setTimeZoom(0);
 }
 
 } // namespace tq::ui

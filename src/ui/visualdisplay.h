@@ -54,24 +54,24 @@ public:
     void Update_Gauge(std::int16_t reset_slider);
     // Stores and writes the limit that the gauge's limit slider points at.
     void bargraph_move();
-    // One tick of visual_timer.
+    // One tick of the display's timer (visual_timer).
     void visualTick();
     // Clears the multi-trace chart as the window's device change does.
     void clearMultiTraceChart();
 
-    // The 50 ms timer of the display.
-    QTimer &visual_timer() { return m_visualTimer; }
+    // The 50 ms timer of the display (visual_timer).
+    QTimer &visualTimer() { return m_visualTimer; }
     // Set by Easy_Setup, never cleared.
     bool Visual_Active() const { return m_visualActive; }
-    // Position in the reading cycle of the TQ3302 and TQ3303.
+    // Position in the reading cycle of a device on the shared chart.
     std::int16_t Visual_Step() const { return m_visualStep; }
     // The hidden "Easy Setup" button.
     QPushButton *easySetupButton() const { return m_easySetup; }
 
-    // The TQ3301's chart (Strip1).
-    widgets::StripChart *strip1() const { return m_strip1; }
-    // The chart of the TQ3302 and TQ3303 (Strip2).
-    widgets::StripChart *strip2() const { return m_strip2; }
+    // The chart of a device plotted alone, temperature only (Strip1).
+    widgets::StripChart *temperatureChart() const { return m_temperatureChart; }
+    // The shared chart of temperature and inputs (Strip2).
+    widgets::StripChart *inputsChart() const { return m_inputsChart; }
     // The gauge with the temperature and the limit slider (limits_gauge).
     widgets::LinearGauge *limitsGauge() const { return m_gauge; }
     // The second gauge of the tab, which lies under the limits gauge (LGauge2).
@@ -100,8 +100,8 @@ private:
     QTimer m_visualTimer;
     bool m_visualActive = false;
     std::int16_t m_visualStep = 0;
-    widgets::StripChart *m_strip1 = nullptr;
-    widgets::StripChart *m_strip2 = nullptr;
+    widgets::StripChart *m_temperatureChart = nullptr;
+    widgets::StripChart *m_inputsChart = nullptr;
     widgets::LinearGauge *m_gauge2 = nullptr;
     widgets::LinearGauge *m_gauge = nullptr;
     QPushButton *m_easySetup = nullptr;

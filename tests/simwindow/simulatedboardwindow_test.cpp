@@ -77,7 +77,7 @@ protected:
     double gaugeTemperature()
     {
         openTab(2);
-        display().visual_timer().stop();
+        display().visualTimer().stop();
         display().visualTick();
         return display().limitsGauge()->value();
     }
@@ -87,7 +87,7 @@ protected:
     {
         openTab(2);
         chooseFromList(form().cmbVisAddress(), deviceOf(chip));
-        display().visual_timer().stop();
+        display().visualTimer().stop();
     }
 
     // Drags the visual display's limit pointer from where it is to a scale value.

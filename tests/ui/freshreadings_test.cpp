@@ -80,7 +80,7 @@ protected:
 
     void stopLog()
     {
-        click(form().logPanel()->check3());
+        click(form().logPanel()->loggingButton());
         EXPECT_FALSE(form().logPanel()->dataLog().logging());
     }
 
@@ -94,7 +94,7 @@ TEST_F(FreshReadingsTest, ALogBehindTheReadWriteTabHoldsReadingsTakenForEachLine
     const std::string path = startLog("TQ3302", "tabs.csv");
     runTimers(0.5); // the first line, then half a second of readings
     openTab(1);
-    EXPECT_TRUE(form().visualDisplay().visual_timer().isActive())
+    EXPECT_TRUE(form().visualDisplay().visualTimer().isActive())
         << "the readings go on while a log runs";
 
     for (int s = 1; s <= 8; ++s) {
@@ -102,7 +102,7 @@ TEST_F(FreshReadingsTest, ALogBehindTheReadWriteTabHoldsReadingsTakenForEachLine
         runTimers(1.0);
     }
     stopLog();
-    EXPECT_FALSE(form().visualDisplay().visual_timer().isActive())
+    EXPECT_FALSE(form().visualDisplay().visualTimer().isActive())
         << "with the log ended, the \"Read/Write\" tab stops the readings again";
 
     const std::vector<std::string> lines = fileLines(testsupport::readFile(path));
@@ -150,7 +150,7 @@ TEST_F(FreshReadingsTest, EveryLineStandsUnderTheHeaderOfItsOwnDevice)
                                            "", "TQ3303 Log File", "", columns3303, l3303, l3303, //
                                            "", "TQ3302 Log File", "", columns3302, l3302};
     EXPECT_EQ(shape, want) << text;
-    EXPECT_EQ(form().logPanel()->label14()->text(), "") << "the log has ended";
+    EXPECT_EQ(form().logPanel()->lineCountLabel()->text(), "") << "the log has ended";
 }
 
 TEST_F(FreshReadingsTest, TheFirstChartPointsAfterADeviceChangeHoldNoOtherDevicesValue)
@@ -165,7 +165,7 @@ TEST_F(FreshReadingsTest, TheFirstChartPointsAfterADeviceChangeHoldNoOtherDevice
     chooseFromList(form().cmbVisAddress(), QStringLiteral("TQ3303"));
     runTimers(0.5);
 
-    const widgets::StripChart *chart = form().visualDisplay().strip2();
+    const widgets::StripChart *chart = form().visualDisplay().inputsChart();
     const widgets::TraceHistory &vin = chart->history(1);
     ASSERT_GT(vin.count(), 0);
     bool read = false;
@@ -198,7 +198,7 @@ protected:
         case Reader::ContinuousReading:
             openTab(1);
             click(view().ribbon());
-            ASSERT_TRUE(view().Timer3().isActive());
+            ASSERT_TRUE(view().continuousReadTimer().isActive());
             break;
         case Reader::VisualDisplay:
             openTab(2);
@@ -260,14 +260,14 @@ TEST_F(FreshReadingsTest, AChipThatDoesNotDriveItsLineIsNamedOnTheRedLine)
 TEST_F(FreshReadingsTest, ADeviceChoiceClearsTheEntryBoxesAndTheirColours)
 {
     selectLimit();
-    typeInto(view().text6(), QStringLiteral("7F"));
-    typeInto(view().text7(), QStringLiteral("12"));
-    ASSERT_EQ(view().command4()->colour(), kChangedRed);
+    typeInto(view().hexEntryBox(), QStringLiteral("7F"));
+    typeInto(view().decimalEntryBox(), QStringLiteral("12"));
+    ASSERT_EQ(view().hexEntryButton()->colour(), kChangedRed);
     chooseFromList(form().cmbAddress(), QStringLiteral("TQ3303"));
-    EXPECT_EQ(view().text6()->text(), "00");
-    EXPECT_EQ(view().text7()->text(), "00");
-    EXPECT_EQ(view().command4()->colour(), kSelectedGreen);
-    EXPECT_EQ(view().command5()->colour(), kSelectedGreen);
+    EXPECT_EQ(view().hexEntryBox()->text(), "00");
+    EXPECT_EQ(view().decimalEntryBox()->text(), "00");
+    EXPECT_EQ(view().hexEntryButton()->colour(), kSelectedGreen);
+    EXPECT_EQ(view().decimalEntryButton()->colour(), kSelectedGreen);
 }
 
 } // namespace

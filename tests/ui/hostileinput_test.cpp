@@ -80,10 +80,10 @@ protected:
     void expectStillWorking()
     {
         board().clearRecord();
-        paste(view().text6(), "7F");
-        click(view().command4());
+        paste(view().hexEntryBox(), "7F");
+        click(view().hexEntryButton());
         EXPECT_EQ(limitsOnBoard(), std::vector<int>{127});
-        EXPECT_EQ(view().command4()->colour(), kSelectedGreen);
+        EXPECT_EQ(view().hexEntryButton()->colour(), kSelectedGreen);
     }
 };
 
@@ -91,16 +91,16 @@ TEST_P(HostileInputTest, HexBoxWritesOnlyTheValueItShows)
 {
     const HostileCase &c = GetParam();
     selectLimit();
-    paste(view().text6(), c.text);
-    click(view().command4());
+    paste(view().hexEntryBox(), c.text);
+    click(view().hexEntryButton());
     EXPECT_TRUE(messages().messages().empty());
     if (c.hexWritten) {
         EXPECT_EQ(limitsOnBoard(), std::vector<int>{*c.hexWritten});
-        EXPECT_EQ(view().text7()->text(), QString::number(*c.hexWritten));
+        EXPECT_EQ(view().decimalEntryBox()->text(), QString::number(*c.hexWritten));
     } else {
         EXPECT_TRUE(board().record().empty()) << describe(events());
-        EXPECT_EQ(view().text6()->text(), "00");
-        EXPECT_EQ(view().command4()->colour(), kChangedRed);
+        EXPECT_EQ(view().hexEntryBox()->text(), "00");
+        EXPECT_EQ(view().hexEntryButton()->colour(), kChangedRed);
         EXPECT_EQ(program().limitCode(), 153);
     }
     expectStillWorking();
@@ -110,16 +110,16 @@ TEST_P(HostileInputTest, DecimalBoxWritesOnlyTheValueItShows)
 {
     const HostileCase &c = GetParam();
     selectLimit();
-    paste(view().text7(), c.text);
-    click(view().command5());
+    paste(view().decimalEntryBox(), c.text);
+    click(view().decimalEntryButton());
     EXPECT_EQ(messages().messages().size(), c.decimalMessage ? 1u : 0u);
     if (c.decimalWritten) {
         EXPECT_EQ(limitsOnBoard(), std::vector<int>{*c.decimalWritten});
-        EXPECT_EQ(view().text6()->text(), QString::number(*c.decimalWritten, 16).toUpper());
+        EXPECT_EQ(view().hexEntryBox()->text(), QString::number(*c.decimalWritten, 16).toUpper());
     } else {
         EXPECT_TRUE(board().record().empty()) << describe(events());
-        EXPECT_EQ(view().text7()->text(), "00");
-        EXPECT_EQ(view().command5()->colour(), kChangedRed);
+        EXPECT_EQ(view().decimalEntryBox()->text(), "00");
+        EXPECT_EQ(view().decimalEntryButton()->colour(), kChangedRed);
         EXPECT_EQ(program().limitCode(), 153);
     }
     expectStillWorking();
@@ -151,11 +151,11 @@ TEST_P(HostileInputTest, IntervalBoxReadsAsANumberOfSeconds)
     const HostileCase &c = GetParam();
     openTab(2);
     LogPanel &panel = *form().logPanel();
-    paste(panel.text1(), c.text);
+    paste(panel.intervalBox(), c.text);
     EXPECT_EQ(panel.dataLog().interval(), c.interval);
     EXPECT_FALSE(panel.dataLog().logging());
     EXPECT_TRUE(messages().messages().empty());
-    paste(panel.text1(), "2");
+    paste(panel.intervalBox(), "2");
     EXPECT_EQ(panel.dataLog().interval(), 2.0);
     selectLimit();
     expectStillWorking();

@@ -58,9 +58,9 @@ const Look kIdle{"", false, "Not Logging to File", false, false, true};
 
 Look look(const LogPanel &panel)
 {
-    return {panel.label14()->text(),     panel.label8()->isEnabled(),
-            panel.check3()->text(),      panel.check3()->isChecked(),
-            panel.check3()->isEnabled(), panel.makeLogButton()->isEnabled()};
+    return {panel.lineCountLabel()->text(),     panel.loggedLabel()->isEnabled(),
+            panel.loggingButton()->text(),      panel.loggingButton()->isChecked(),
+            panel.loggingButton()->isEnabled(), panel.makeLogButton()->isEnabled()};
 }
 
 Look logging(const char *count)
@@ -103,9 +103,9 @@ protected:
 TEST_F(LogPanelTest, IdleAtStart)
 {
     EXPECT_EQ(look(panel), kIdleAtStart);
-    EXPECT_EQ(panel.text1()->text(), "1");
-    EXPECT_EQ(panel.text1()->maxLength(), 4);
-    EXPECT_FALSE(panel.timer1().isActive());
+    EXPECT_EQ(panel.intervalBox()->text(), "1");
+    EXPECT_EQ(panel.intervalBox()->maxLength(), 4);
+    EXPECT_FALSE(panel.lineTimer().isActive());
     EXPECT_EQ(panel.caption(), "Log to File");
 }
 
@@ -115,8 +115,8 @@ TEST_F(LogPanelTest, MakeNewLogGoesLoggingAndAppendsTheHeader)
     QTest::mouseClick(panel.makeLogButton(), Qt::LeftButton);
     EXPECT_EQ(dialog.shown, 1);
     EXPECT_EQ(look(panel), logging("0"));
-    EXPECT_TRUE(panel.timer1().isActive());
-    EXPECT_EQ(panel.timer1().interval(), 5);
+    EXPECT_TRUE(panel.lineTimer().isActive());
+    EXPECT_EQ(panel.lineTimer().interval(), 5);
     EXPECT_EQ(readFile(dir.file("run.csv")), kHeader3301);
     EXPECT_TRUE(messages.messages().empty());
 }
@@ -128,7 +128,7 @@ TEST_F(LogPanelTest, CancelOrNoNameChangesNothing)
     panel.makeNewLog();
     EXPECT_EQ(dialog.shown, 2);
     EXPECT_EQ(look(panel), kIdleAtStart);
-    EXPECT_FALSE(panel.timer1().isActive());
+    EXPECT_FALSE(panel.lineTimer().isActive());
     EXPECT_TRUE(messages.messages().empty());
 }
 
@@ -143,7 +143,7 @@ TEST_F(LogPanelTest, NameNotEndingInCsvIsRefused)
             "Either an invalid filename or no file was selected, no settings were loaded.",
             "There was a Problem!", tq::port::MessageIcon::Warning, tq::port::MessageButtons::Ok}));
     EXPECT_EQ(look(panel), kIdle);
-    EXPECT_FALSE(panel.timer1().isActive());
+    EXPECT_FALSE(panel.lineTimer().isActive());
     EXPECT_FALSE(std::filesystem::exists(dir.file("run.CSV")));
 }
 
@@ -154,7 +154,7 @@ TEST_F(LogPanelTest, TicksWriteTheDisplayedValuesAndCount)
     panel.timerTick();
     EXPECT_EQ(look(panel), logging(" 1"));
     panel.timerTick();
-    EXPECT_EQ(panel.label14()->text(), " 1") << "interval 1 s";
+    EXPECT_EQ(panel.lineCountLabel()->text(), " 1") << "interval 1 s";
 
     // Another device: its header, then a line of its own readings, each taken for the line
     // since the visual display has read none of them yet.
@@ -176,15 +176,15 @@ TEST_F(LogPanelTest, IntervalTypedTakesEffectAtTheNextTick)
     dialog.answers.push_back(file("typed.csv"));
     panel.makeNewLog();
     panel.timerTick();
-    panel.text1()->selectAll();
-    QTest::keyClicks(panel.text1(), "0");
+    panel.intervalBox()->selectAll();
+    QTest::keyClicks(panel.intervalBox(), "0");
     EXPECT_EQ(panel.dataLog().intervalText(), "0");
     panel.timerTick();
     panel.timerTick();
-    EXPECT_EQ(panel.label14()->text(), " 3");
-    panel.text1()->clear();
+    EXPECT_EQ(panel.lineCountLabel()->text(), " 3");
+    panel.intervalBox()->clear();
     panel.timerTick();
-    EXPECT_EQ(panel.label14()->text(), " 4") << "an empty box reads 0";
+    EXPECT_EQ(panel.lineCountLabel()->text(), " 4") << "an empty box reads 0";
 }
 
 TEST_F(LogPanelTest, ClickOnTheSetBoxEndsTheLog)
@@ -192,9 +192,9 @@ TEST_F(LogPanelTest, ClickOnTheSetBoxEndsTheLog)
     dialog.answers.push_back(file("stop.csv"));
     panel.makeNewLog();
     panel.timerTick();
-    QTest::mouseClick(panel.check3(), Qt::LeftButton);
+    QTest::mouseClick(panel.loggingButton(), Qt::LeftButton);
     EXPECT_EQ(look(panel), kIdle);
-    EXPECT_TRUE(panel.timer1().isActive()) << "Timer1 keeps running once started";
+    EXPECT_TRUE(panel.lineTimer().isActive()) << "Timer1 keeps running once started";
     clock.advance(2.0);
     panel.timerTick();
     EXPECT_EQ(readFile(dir.file("stop.csv")), kHeader3301 + "14:03:27,, 25.25\r\n");
@@ -262,7 +262,7 @@ TEST(LogPanelTimer, LinesComeFromTheRunningTimer)
     tq::ui::test::QueuedLogDialog dialog;
     TempDir dir;
     LogPanel panel{program, LogPanel::Services{nullptr, &dialog, &messages}};
-    panel.text1()->setText("0");
+    panel.intervalBox()->setText("0");
     dialog.answers.push_back(QString::fromStdString(dir.file("timer.csv")));
     panel.makeNewLog();
     EXPECT_TRUE(QTest::qWaitFor([&] { return panel.dataLog().lineCount() >= 5; }, 5000));

@@ -69,9 +69,9 @@ TEST_F(MainFormTest, StartUpOpensOnMainTabWithBoardConfiguredAndNothingRead)
     EXPECT_TRUE(board().channelReads().empty()) << describe(events);
     EXPECT_TRUE(board().protocolErrors().empty()) << describe(events);
 
-    EXPECT_FALSE(view().Timer3().isActive());
-    EXPECT_FALSE(form().visualDisplay().visual_timer().isActive());
-    EXPECT_FALSE(form().logPanel()->timer1().isActive());
+    EXPECT_FALSE(view().continuousReadTimer().isActive());
+    EXPECT_FALSE(form().visualDisplay().visualTimer().isActive());
+    EXPECT_FALSE(form().logPanel()->lineTimer().isActive());
     EXPECT_TRUE(messages().messages().empty());
     EXPECT_EQ(form().boardLabel()->text(), "Simulated board");
     EXPECT_TRUE(form().boardLabel()->isVisible());
@@ -196,7 +196,7 @@ TEST_P(DeviceChoiceTest, ChoiceRoutesFirstThenReadsTheNewDeviceTwiceAndCopiesThe
     QComboBox *other = GetParam().onVisualTab ? form().cmbAddress() : form().cmbVisAddress();
     openTab(GetParam().onVisualTab ? 2 : 1);
     if (GetParam().onVisualTab) {
-        form().visualDisplay().visual_timer().stop(); // its reads would mix into the record
+        form().visualDisplay().visualTimer().stop(); // its reads would mix into the record
     }
     setTemperatureCode(device.temperatureCode);
     board().clearRecord();
@@ -238,7 +238,7 @@ TEST_P(DeviceChoiceTest, ChoiceRoutesFirstThenReadsTheNewDeviceTwiceAndCopiesThe
     EXPECT_EQ(view().entryColour(1), kSelectedGreen);
 
     if (GetParam().onVisualTab) {
-        EXPECT_TRUE(form().visualDisplay().visual_timer().isActive());
+        EXPECT_TRUE(form().visualDisplay().visualTimer().isActive());
         EXPECT_TRUE(form().visualDisplay().Visual_Active());
     }
 }
@@ -349,8 +349,8 @@ TEST_P(DeviceWheelTest, WheelOverTheClosedBoxLeavesTheDevice)
     QComboBox *combo = c.onVisualTab ? form().cmbVisAddress() : form().cmbAddress();
     QComboBox *other = c.onVisualTab ? form().cmbAddress() : form().cmbVisAddress();
     openTab(c.onVisualTab ? 2 : 1);
-    form().visualDisplay().visual_timer().stop();
-    const auto tq3301Points = form().visualDisplay().strip1()->pointCount(0);
+    form().visualDisplay().visualTimer().stop();
+    const auto tq3301Points = form().visualDisplay().temperatureChart()->pointCount(0);
     board().clearRecord();
 
     const QPointF centre = QRectF(combo->rect()).center();
@@ -368,7 +368,7 @@ TEST_P(DeviceWheelTest, WheelOverTheClosedBoxLeavesTheDevice)
     EXPECT_EQ(combo->currentText(), "TQ3301");
     EXPECT_EQ(other->currentText(), "TQ3301");
     EXPECT_EQ(form().lblDevice()->text(), "TQ3301");
-    EXPECT_EQ(form().visualDisplay().strip1()->pointCount(0), tq3301Points);
+    EXPECT_EQ(form().visualDisplay().temperatureChart()->pointCount(0), tq3301Points);
 }
 
 INSTANTIATE_TEST_SUITE_P(Boxes, DeviceWheelTest,
@@ -437,7 +437,7 @@ TEST_F(MainFormTest, OpeningReadWriteTabReadsTemperatureAndMarksEntryOneYellow)
         EXPECT_EQ(view().entryColour(i), view().idleColour()) << "entry " << i;
     }
     EXPECT_EQ(view().lblDecVal()->text(), "515");
-    EXPECT_FALSE(view().text6()->isEnabled());
+    EXPECT_FALSE(view().hexEntryBox()->isEnabled());
 }
 
 TEST_F(MainFormTest, ClickAfterOpeningRecoloursTheList)
@@ -460,22 +460,22 @@ TEST_F(MainFormTest, TabChangesStartAndStopOnlyTheVisualTimer)
 {
     openTab(1);
     click(view().ribbon());
-    ASSERT_TRUE(view().Timer3().isActive());
+    ASSERT_TRUE(view().continuousReadTimer().isActive());
 
     openTab(2);
-    EXPECT_TRUE(form().visualDisplay().visual_timer().isActive());
-    EXPECT_TRUE(view().Timer3().isActive());
+    EXPECT_TRUE(form().visualDisplay().visualTimer().isActive());
+    EXPECT_TRUE(view().continuousReadTimer().isActive());
 
     openTab(0);
-    EXPECT_TRUE(form().visualDisplay().visual_timer().isActive());
-    EXPECT_TRUE(view().Timer3().isActive());
+    EXPECT_TRUE(form().visualDisplay().visualTimer().isActive());
+    EXPECT_TRUE(view().continuousReadTimer().isActive());
 
     openTab(1);
-    EXPECT_FALSE(form().visualDisplay().visual_timer().isActive());
-    EXPECT_TRUE(view().Timer3().isActive());
+    EXPECT_FALSE(form().visualDisplay().visualTimer().isActive());
+    EXPECT_TRUE(view().continuousReadTimer().isActive());
 
     openTab(2);
-    EXPECT_TRUE(form().visualDisplay().visual_timer().isActive());
+    EXPECT_TRUE(form().visualDisplay().visualTimer().isActive());
 }
 
 TEST_F(MainFormTest, OpeningTheMainTabTouchesNothing)
@@ -489,7 +489,7 @@ TEST_F(MainFormTest, OpeningTheMainTabTouchesNothing)
 
 TEST_F(MainFormTest, AboutOpensModelessAndComesForwardWhenAskedAgain)
 {
-    click(form().command3());
+    click(form().aboutButton());
     frmAbout *about = form().aboutWindow();
     ASSERT_NE(about, nullptr);
     EXPECT_TRUE(about->isVisible());
@@ -500,7 +500,7 @@ TEST_F(MainFormTest, AboutOpensModelessAndComesForwardWhenAskedAgain)
               "Board connected to the parallel port.");
     EXPECT_EQ(about->minimumSize(), about->maximumSize());
 
-    click(form().command3());
+    click(form().aboutButton());
     EXPECT_EQ(form().aboutWindow(), about);
 
     // The main window stays usable.
@@ -512,7 +512,7 @@ class AboutCloseTest : public WindowTest, public ::testing::WithParamInterface<i
 
 TEST_P(AboutCloseTest, OkEnterAndEscCloseTheAboutWindow)
 {
-    click(form().command3());
+    click(form().aboutButton());
     frmAbout *about = form().aboutWindow();
     ASSERT_NE(about, nullptr);
     if (GetParam() == 0) {
@@ -620,7 +620,7 @@ protected:
 TEST_F(ShutDownTest, ClosingWritesDataThenControlZeroAndClosesTheDialogs)
 {
     click(form().cmdControl());
-    click(form().command3());
+    click(form().aboutButton());
     ASSERT_NE(form().controlDialog(), nullptr);
     ASSERT_NE(form().aboutWindow(), nullptr);
     openTab(1);
@@ -630,7 +630,7 @@ TEST_F(ShutDownTest, ClosingWritesDataThenControlZeroAndClosesTheDialogs)
     form().close();
     expectShutDownWrites();
     EXPECT_TRUE(form().hasShutDown());
-    EXPECT_FALSE(view().Timer3().isActive());
+    EXPECT_FALSE(view().continuousReadTimer().isActive());
     flushDeletes();
     EXPECT_EQ(form().controlDialog(), nullptr);
     EXPECT_EQ(form().aboutWindow(), nullptr);

@@ -92,8 +92,8 @@ TEST_P(ChannelEntryTest, ShowsTheCodeInHexDecimalAndTenDigits)
     }
     EXPECT_FALSE(view().bitName(8)->isHidden());
     EXPECT_FALSE(view().bitName(9)->isHidden());
-    EXPECT_FALSE(view().text6()->isEnabled());
-    EXPECT_FALSE(view().text7()->isEnabled());
+    EXPECT_FALSE(view().hexEntryBox()->isEnabled());
+    EXPECT_FALSE(view().decimalEntryBox()->isEnabled());
 
     const auto reads = board().channelReads();
     ASSERT_EQ(reads.size(), 1u) << describe(events());
@@ -140,8 +140,8 @@ TEST_F(RegisterViewTest, LimitEntryShowsTheStoredLimitInTheEightBitLayoutWithout
     }
     EXPECT_TRUE(view().bitName(8)->isHidden());
     EXPECT_TRUE(view().bitName(9)->isHidden());
-    EXPECT_TRUE(view().text6()->isEnabled());
-    EXPECT_TRUE(view().text7()->isEnabled());
+    EXPECT_TRUE(view().hexEntryBox()->isEnabled());
+    EXPECT_TRUE(view().decimalEntryBox()->isEnabled());
     EXPECT_EQ(view().entryColour(0), kSelectedGreen);
     EXPECT_EQ(view().entryColour(1), view().idleColour());
 
@@ -177,7 +177,7 @@ TEST_P(DigitClickTest, ClickTogglesTheBitStoresAndWritesTheLimit)
     EXPECT_EQ(view().lblHexVal()->text(), GetParam().hex);
     EXPECT_EQ(view().lblDecVal()->text(), QString::number(GetParam().limit));
     EXPECT_EQ(digitsShown(), GetParam().digits);
-    EXPECT_EQ(view().command4()->colour(), kSelectedGreen);
+    EXPECT_EQ(view().hexEntryButton()->colour(), kSelectedGreen);
 }
 
 INSTANTIATE_TEST_SUITE_P(Bits, DigitClickTest,
@@ -225,12 +225,12 @@ TEST_P(HexEntryTest, EntryIsWrittenOrRefused)
 {
     const EntryCase &c = GetParam();
     selectLimit();
-    typeInto(view().text6(), c.typed);
-    EXPECT_EQ(view().command4()->colour(), kChangedRed);
-    click(view().command4());
+    typeInto(view().hexEntryBox(), c.typed);
+    EXPECT_EQ(view().hexEntryButton()->colour(), kChangedRed);
+    click(view().hexEntryButton());
 
-    EXPECT_EQ(view().text6()->text(), c.box);
-    EXPECT_EQ(view().text7()->text(), c.otherBox);
+    EXPECT_EQ(view().hexEntryBox()->text(), c.box);
+    EXPECT_EQ(view().decimalEntryBox()->text(), c.otherBox);
     EXPECT_TRUE(messages().messages().empty());
     if (c.written) {
         EXPECT_EQ(program().limitCode(), *c.written);
@@ -239,14 +239,14 @@ TEST_P(HexEntryTest, EntryIsWrittenOrRefused)
         EXPECT_EQ(view().lblDecVal()->text(), QString::number(*c.written));
         EXPECT_EQ(view().lblHexVal()->text(), QString::number(*c.written, 16).toUpper());
         EXPECT_EQ(digitsShown(), QString::number(*c.written, 2).rightJustified(8, u'0'));
-        EXPECT_EQ(view().command4()->colour(), kSelectedGreen);
-        EXPECT_EQ(view().command5()->colour(), kSelectedGreen);
+        EXPECT_EQ(view().hexEntryButton()->colour(), kSelectedGreen);
+        EXPECT_EQ(view().decimalEntryButton()->colour(), kSelectedGreen);
     } else {
         EXPECT_EQ(program().limitCode(), 153);
         EXPECT_TRUE(board().limitWrites().empty());
         EXPECT_EQ(view().lblDecVal()->text(), "153");
         EXPECT_EQ(digitsShown(), "10011001");
-        EXPECT_EQ(view().command4()->colour(), kChangedRed);
+        EXPECT_EQ(view().hexEntryButton()->colour(), kChangedRed);
     }
     EXPECT_FALSE(view().Typed_Entry());
 }
@@ -268,11 +268,11 @@ TEST_P(DecimalEntryTest, EntryIsWrittenOrRefused)
 {
     const EntryCase &c = GetParam();
     selectLimit();
-    typeInto(view().text7(), c.typed);
-    click(view().command5());
+    typeInto(view().decimalEntryBox(), c.typed);
+    click(view().decimalEntryButton());
 
-    EXPECT_EQ(view().text7()->text(), c.box);
-    EXPECT_EQ(view().text6()->text(), c.otherBox);
+    EXPECT_EQ(view().decimalEntryBox()->text(), c.box);
+    EXPECT_EQ(view().hexEntryBox()->text(), c.otherBox);
     if (c.message) {
         ASSERT_EQ(messages().messages().size(), 1u);
         const port::Message &m = messages().messages()[0];
@@ -289,13 +289,13 @@ TEST_P(DecimalEntryTest, EntryIsWrittenOrRefused)
         EXPECT_EQ(limitOnBoard(), *c.written);
         EXPECT_EQ(view().lblHexVal()->text(), QString::number(*c.written, 16).toUpper());
         EXPECT_EQ(digitsShown(), QString::number(*c.written, 2).rightJustified(8, u'0'));
-        EXPECT_EQ(view().command4()->colour(), kSelectedGreen);
-        EXPECT_EQ(view().command5()->colour(), kSelectedGreen);
+        EXPECT_EQ(view().hexEntryButton()->colour(), kSelectedGreen);
+        EXPECT_EQ(view().decimalEntryButton()->colour(), kSelectedGreen);
     } else {
         EXPECT_EQ(program().limitCode(), 153);
         EXPECT_TRUE(board().limitWrites().empty());
         EXPECT_EQ(digitsShown(), "10011001");
-        EXPECT_EQ(view().command5()->colour(), kChangedRed);
+        EXPECT_EQ(view().decimalEntryButton()->colour(), kChangedRed);
     }
 }
 
@@ -315,54 +315,54 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(RegisterViewTest, AcceptedZeroInOneBoxMakesTheOtherBoxRefuse)
 {
     selectLimit();
-    typeInto(view().text7(), "00");
-    click(view().command5());
-    ASSERT_EQ(view().text6()->text(), "0");
+    typeInto(view().decimalEntryBox(), "00");
+    click(view().decimalEntryButton());
+    ASSERT_EQ(view().hexEntryBox()->text(), "0");
     ASSERT_EQ(limitOnBoard(), 0);
 
-    click(view().command4());
-    EXPECT_EQ(view().text6()->text(), "00");
-    EXPECT_EQ(view().text7()->text(), "00");
-    EXPECT_EQ(view().command4()->colour(), kChangedRed);
+    click(view().hexEntryButton());
+    EXPECT_EQ(view().hexEntryBox()->text(), "00");
+    EXPECT_EQ(view().decimalEntryBox()->text(), "00");
+    EXPECT_EQ(view().hexEntryButton()->colour(), kChangedRed);
     EXPECT_EQ(board().limitWrites().size(), 1u);
 }
 
 TEST_F(RegisterViewTest, EntriesWithAChannelSelectedWriteNothingButStillResetRefusedText)
 {
     selectLimit();
-    typeInto(view().text6(), "AB");
-    typeInto(view().text7(), "300");
+    typeInto(view().hexEntryBox(), "AB");
+    typeInto(view().decimalEntryBox(), "300");
     click(view().entry(1));
     board().clearRecord();
 
-    click(view().command4());
+    click(view().hexEntryButton());
     EXPECT_TRUE(board().limitWrites().empty());
-    EXPECT_EQ(view().text6()->text(), "AB");
-    EXPECT_EQ(view().command4()->colour(), kChangedRed);
+    EXPECT_EQ(view().hexEntryBox()->text(), "AB");
+    EXPECT_EQ(view().hexEntryButton()->colour(), kChangedRed);
 
-    click(view().command5());
+    click(view().decimalEntryButton());
     EXPECT_TRUE(board().limitWrites().empty());
-    EXPECT_EQ(view().text7()->text(), "00");
-    EXPECT_EQ(view().text6()->text(), "00");
+    EXPECT_EQ(view().decimalEntryBox()->text(), "00");
+    EXPECT_EQ(view().hexEntryBox()->text(), "00");
     EXPECT_EQ(program().limitCode(), 153);
 }
 
 TEST_F(RegisterViewTest, TypingInABoxTurnsOnlyItsButtonRed)
 {
     selectLimit();
-    view().text6()->setFocus();
-    QTest::keyClick(view().text6(), Qt::Key_Backspace);
-    EXPECT_EQ(view().command4()->colour(), kChangedRed);
-    EXPECT_EQ(view().command5()->colour(), kSelectedGreen);
-    QTest::keyClick(view().text7(), Qt::Key_2);
-    EXPECT_EQ(view().command5()->colour(), kChangedRed);
+    view().hexEntryBox()->setFocus();
+    QTest::keyClick(view().hexEntryBox(), Qt::Key_Backspace);
+    EXPECT_EQ(view().hexEntryButton()->colour(), kChangedRed);
+    EXPECT_EQ(view().decimalEntryButton()->colour(), kSelectedGreen);
+    QTest::keyClick(view().decimalEntryBox(), Qt::Key_2);
+    EXPECT_EQ(view().decimalEntryButton()->colour(), kChangedRed);
 }
 
 TEST_F(RegisterViewTest, EnterInABoxPressesItsButton)
 {
     selectLimit();
-    typeInto(view().text6(), "2A");
-    QTest::keyClick(view().text6(), Qt::Key_Return);
+    typeInto(view().hexEntryBox(), "2A");
+    QTest::keyClick(view().hexEntryBox(), Qt::Key_Return);
     EXPECT_EQ(limitOnBoard(), 42);
 }
 
@@ -372,8 +372,8 @@ TEST_F(RegisterViewTest, ContinuousReadingRereadsAndFollowsADeviceChange)
     click(view().ribbon());
     EXPECT_TRUE(view().ribbon()->isChecked());
     EXPECT_EQ(view().continuousReadingLabel()->text(), "Continuous Reading is On");
-    EXPECT_TRUE(view().Timer3().isActive());
-    EXPECT_EQ(view().Timer3().interval(), 100);
+    EXPECT_TRUE(view().continuousReadTimer().isActive());
+    EXPECT_EQ(view().continuousReadTimer().interval(), 100);
 
     choose("TQ3302");
     setTemperatureCode(600);
@@ -388,7 +388,7 @@ TEST_F(RegisterViewTest, ContinuousReadingRereadsAndFollowsADeviceChange)
     EXPECT_EQ(view().lblDecVal()->text(), "600");
 
     click(view().ribbon());
-    EXPECT_FALSE(view().Timer3().isActive());
+    EXPECT_FALSE(view().continuousReadTimer().isActive());
     EXPECT_EQ(view().continuousReadingLabel()->text(), "Continuous Reading is Off");
     board().clearRecord();
     wait(250);
@@ -416,7 +416,7 @@ TEST_F(RegisterViewTest, ContinuousReadingOfTheLimitMakesNoTransfer)
     wait(350);
     EXPECT_TRUE(board().record().empty()) << describe(events());
     EXPECT_EQ(view().lblDecVal()->text(), "153");
-    EXPECT_TRUE(view().text6()->isEnabled());
+    EXPECT_TRUE(view().hexEntryBox()->isEnabled());
 }
 
 TEST_F(RegisterViewTest, ControlsCarryTheirTextsAndTips)
@@ -438,9 +438,9 @@ TEST_F(RegisterViewTest, ControlsCarryTheirTextsAndTips)
     EXPECT_EQ(view().bitName(21)->text(), "Dec");
     EXPECT_EQ(view().digitRow()->toolTip(), "Press any of these Digits to write to the device");
     EXPECT_EQ(view().bitDigit(0)->toolTip(), "Click to change");
-    EXPECT_EQ(view().command4()->toolTip(), "Press to update");
-    EXPECT_EQ(view().text6()->maxLength(), 2);
-    EXPECT_EQ(view().text7()->maxLength(), 3);
+    EXPECT_EQ(view().hexEntryButton()->toolTip(), "Press to update");
+    EXPECT_EQ(view().hexEntryBox()->maxLength(), 2);
+    EXPECT_EQ(view().decimalEntryBox()->maxLength(), 3);
     EXPECT_EQ(view().bitDigit(0)->palette().color(QPalette::WindowText), QColor(0, 0, 255));
     EXPECT_EQ(view().lblHexVal()->palette().color(QPalette::WindowText), QColor(0, 128, 0));
 }

@@ -122,15 +122,15 @@ TEST_F(VisualDisplayOnBoard, Tq3301ReadsTheTemperatureEveryTickAndLeavesTheStepA
     EXPECT_EQ(addressesRead(Chip::TQ3301), (std::vector<int>{0, 0, 0, 0}));
     EXPECT_EQ(display.Visual_Step(), 3);
     EXPECT_EQ(program.state().Current_Temperature, static_cast<float>(kTemperature));
-    EXPECT_EQ(display.strip1()->pointCount(0), 4);
-    EXPECT_EQ(last(display.strip1(), 0), static_cast<float>(kTemperature));
+    EXPECT_EQ(display.temperatureChart()->pointCount(0), 4);
+    EXPECT_EQ(last(display.temperatureChart(), 0), static_cast<float>(kTemperature));
 }
 
 TEST_F(VisualDisplayOnBoard, Tq3302ReadsOneChannelPerTickAndPlotsFiveTracesEveryTick)
 {
     choose(device::TQ3302);
     board().clearRecord();
-    StripChart *chart = display.strip2();
+    StripChart *chart = display.inputsChart();
     std::vector<std::int16_t> steps;
     for (int i = 0; i < 12; ++i) {
         display.visualTick();
@@ -153,7 +153,7 @@ TEST_F(VisualDisplayOnBoard, Tq3302ReadsOneChannelPerTickAndPlotsFiveTracesEvery
     EXPECT_EQ(last(chart, 0), static_cast<float>(kTemperature));
     for (int i = 0; i < 4; ++i)
         EXPECT_EQ(program.state().Input_Voltages[i], tq3302AtAddress(i + 1));
-    EXPECT_EQ(display.strip1()->pointCount(0), 0);
+    EXPECT_EQ(display.temperatureChart()->pointCount(0), 0);
 }
 
 TEST_F(VisualDisplayOnBoard, Tq3303ReadsTemperatureThenVinThenRests)
@@ -163,10 +163,10 @@ TEST_F(VisualDisplayOnBoard, Tq3303ReadsTemperatureThenVinThenRests)
     ticks(7);
     EXPECT_EQ(addressesRead(Chip::TQ3303), (std::vector<int>{0, 1, 0, 1, 0}));
     EXPECT_EQ(display.Visual_Step(), 1);
-    EXPECT_EQ(display.strip2()->pointCount(0), 7);
-    EXPECT_EQ(display.strip2()->pointCount(1), 7);
-    EXPECT_EQ(display.strip2()->pointCount(2), 0);
-    EXPECT_EQ(last(display.strip2(), 1), volts(kTq3303In));
+    EXPECT_EQ(display.inputsChart()->pointCount(0), 7);
+    EXPECT_EQ(display.inputsChart()->pointCount(1), 7);
+    EXPECT_EQ(display.inputsChart()->pointCount(2), 0);
+    EXPECT_EQ(last(display.inputsChart(), 1), volts(kTq3303In));
 }
 
 struct DeviceChange {
@@ -218,8 +218,8 @@ TEST_F(VisualDisplayOnBoard, SetUpShowsTheDevicesChartCaptionsAndTracesAndStarts
 {
     choose(device::TQ3302);
     display.Set_Up_Visual_Display();
-    StripChart *chart = display.strip2();
-    EXPECT_TRUE(display.strip1()->isHidden());
+    StripChart *chart = display.inputsChart();
+    EXPECT_TRUE(display.temperatureChart()->isHidden());
     EXPECT_FALSE(chart->isHidden());
     const QStringList tq3302{
         "TQ3302 Temperature", "TQ3302 Voltage", "Vin1", "Vin2", "Vin3", "Vin4"};
@@ -230,8 +230,8 @@ TEST_F(VisualDisplayOnBoard, SetUpShowsTheDevicesChartCaptionsAndTracesAndStarts
     // The legend puts each input's name on the trace that carries it.
     EXPECT_EQ(chart->legendName(1), QStringLiteral("Vin3"));
     EXPECT_EQ(chart->legendName(3), QStringLiteral("Vin1"));
-    EXPECT_TRUE(display.visual_timer().isActive());
-    EXPECT_EQ(display.visual_timer().interval(), 50);
+    EXPECT_TRUE(display.visualTimer().isActive());
+    EXPECT_EQ(display.visualTimer().interval(), 50);
     EXPECT_TRUE(display.Visual_Active());
 
     choose(device::TQ3303);
@@ -247,9 +247,9 @@ TEST_F(VisualDisplayOnBoard, SetUpShowsTheDevicesChartCaptionsAndTracesAndStarts
 
     choose(device::TQ3301);
     display.Set_Up_Visual_Display();
-    EXPECT_FALSE(display.strip1()->isHidden());
+    EXPECT_FALSE(display.temperatureChart()->isHidden());
     EXPECT_TRUE(chart->isHidden());
-    EXPECT_EQ(display.strip1()->caption(0), QStringLiteral("TQ3301 Temperature"));
+    EXPECT_EQ(display.temperatureChart()->caption(0), QStringLiteral("TQ3301 Temperature"));
 }
 
 TEST_F(VisualDisplayOnBoard, EasySetupEmptiesTheMultiTraceChartButNotTheTq3301s)
@@ -258,14 +258,14 @@ TEST_F(VisualDisplayOnBoard, EasySetupEmptiesTheMultiTraceChartButNotTheTq3301s)
     choose(device::TQ3302);
     ticks(5);
     display.Easy_Setup();
-    EXPECT_EQ(display.strip2()->pointCount(0), 0);
-    EXPECT_EQ(display.strip1()->pointCount(0), 5);
-    EXPECT_TRUE(display.strip2()->isFullView());
+    EXPECT_EQ(display.inputsChart()->pointCount(0), 0);
+    EXPECT_EQ(display.temperatureChart()->pointCount(0), 5);
+    EXPECT_TRUE(display.inputsChart()->isFullView());
 
     // The hidden "Easy Setup" button runs it too.
     ticks(2);
     display.easySetupButton()->click();
-    EXPECT_EQ(display.strip2()->pointCount(0), 0);
+    EXPECT_EQ(display.inputsChart()->pointCount(0), 0);
     EXPECT_TRUE(display.easySetupButton()->isHidden());
     EXPECT_EQ(display.easySetupButton()->text(), QStringLiteral("Easy Setup"));
 }
@@ -377,7 +377,7 @@ TEST_P(GaugeDragWritesLimit, WhileDraggingAndOnReleaseHalvesToEven)
     const DragCase &c = GetParam();
     choose(c.device);
     display.Set_Up_Visual_Display();
-    display.visual_timer().stop();
+    display.visualTimer().stop();
     board().clearRecord();
     QSignalSpy away(&display, &VisualDisplay::pointerAway);
     LinearGauge *gauge = display.limitsGauge();
@@ -416,7 +416,7 @@ class GaugeClickOnScale : public GaugeOnScreen, public ::testing::WithParamInter
 TEST_P(GaugeClickOnScale, WritesNoLimit)
 {
     display.Set_Up_Visual_Display();
-    display.visual_timer().stop();
+    display.visualTimer().stop();
     board().clearRecord();
     LinearGauge *gauge = display.limitsGauge();
     QTest::mouseClick(gauge, Qt::LeftButton, {}, at(GetParam()));
@@ -456,7 +456,7 @@ TEST_F(VisualDisplayOnBoard, MouseOverGaugeAsksForTheHandAndOverStrip2ForTheArro
     EXPECT_GE(over.count(), 1);
     choose(device::TQ3302);
     display.Set_Up_Visual_Display();
-    QTest::mouseMove(display.strip2(), QPoint(100, 100));
+    QTest::mouseMove(display.inputsChart(), QPoint(100, 100));
     EXPECT_GE(away.count(), 1);
 }
 
@@ -466,7 +466,7 @@ TEST_F(VisualDisplayOnBoard, TimerTicksReadTheBoard)
     board().clearRecord();
     QTest::qWait(180);
     EXPECT_GE(board().channelReads().size(), 2u);
-    EXPECT_GE(display.strip1()->pointCount(0), 2);
+    EXPECT_GE(display.temperatureChart()->pointCount(0), 2);
 }
 
 } // namespace

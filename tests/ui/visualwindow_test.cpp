@@ -24,7 +24,7 @@ protected:
     // Stops the display's timer so the test drives the ticks itself.
     void ticks(int n)
     {
-        display().visual_timer().stop();
+        display().visualTimer().stop();
         for (int i = 0; i < n; ++i)
             display().visualTick();
     }
@@ -34,17 +34,17 @@ TEST_F(VisualTabInWindow, OpeningTheTabEmptiesTheMultiTraceChartButKeepsTheTq330
 {
     openTab(2);
     ticks(3);
-    EXPECT_EQ(display().strip1()->pointCount(0), 3);
+    EXPECT_EQ(display().temperatureChart()->pointCount(0), 3);
     chooseFromList(form().cmbVisAddress(), QStringLiteral("TQ3302"));
     ticks(4);
-    EXPECT_EQ(display().strip2()->pointCount(0), 4);
+    EXPECT_EQ(display().inputsChart()->pointCount(0), 4);
 
     openTab(0);
     openTab(2);
-    EXPECT_EQ(display().strip2()->pointCount(0), 0);
-    EXPECT_FALSE(display().strip2()->isHidden());
-    EXPECT_TRUE(display().strip1()->isHidden());
-    EXPECT_EQ(display().strip1()->pointCount(0), 3);
+    EXPECT_EQ(display().inputsChart()->pointCount(0), 0);
+    EXPECT_FALSE(display().inputsChart()->isHidden());
+    EXPECT_TRUE(display().temperatureChart()->isHidden());
+    EXPECT_EQ(display().temperatureChart()->pointCount(0), 3);
 }
 
 TEST_F(VisualTabInWindow, DeviceChoiceOnTheReadWriteTabClearsTheMultiTraceChart)
@@ -54,31 +54,31 @@ TEST_F(VisualTabInWindow, DeviceChoiceOnTheReadWriteTabClearsTheMultiTraceChart)
     ticks(3);
     openTab(1);
     chooseFromList(form().cmbAddress(), QStringLiteral("TQ3303"));
-    EXPECT_EQ(display().strip2()->pointCount(0), 0);
-    EXPECT_TRUE(display().strip2()->isFullView());
-    EXPECT_FALSE(display().visual_timer().isActive());
+    EXPECT_EQ(display().inputsChart()->pointCount(0), 0);
+    EXPECT_TRUE(display().inputsChart()->isFullView());
+    EXPECT_FALSE(display().visualTimer().isActive());
 }
 
 TEST_F(VisualTabInWindow, ReadWriteTabFreezesTheReadingsUntilTheVisualTabIsOpenedAgain)
 {
     openTab(2);
     wait(250);
-    ASSERT_GT(display().strip1()->pointCount(0), 0);
+    ASSERT_GT(display().temperatureChart()->pointCount(0), 0);
     openTab(1);
     const float frozen = program().state().Current_Temperature;
     const QString caption = display().limitsGauge()->caption();
-    const auto points = display().strip1()->pointCount(0);
+    const auto points = display().temperatureChart()->pointCount(0);
     setTemperatureCode(700);
     wait(200);
     openTab(0); // the "Main" tab restarts nothing
     wait(200);
     EXPECT_EQ(program().state().Current_Temperature, frozen);
     EXPECT_EQ(display().limitsGauge()->caption(), caption);
-    EXPECT_EQ(display().strip1()->pointCount(0), points);
+    EXPECT_EQ(display().temperatureChart()->pointCount(0), points);
 
     openTab(2);
     wait(250);
-    EXPECT_GT(display().strip1()->pointCount(0), points);
+    EXPECT_GT(display().temperatureChart()->pointCount(0), points);
     EXPECT_EQ(program().state().Current_Temperature, tq::device::temperatureFromCode(700));
     EXPECT_EQ(display().limitsGauge()->caption(), QStringLiteral("72.00C"));
 }
@@ -87,7 +87,7 @@ TEST_F(VisualTabInWindow, DraggingTheLimitSliderWritesTheLimitAndTheHandGivesWay
 {
     openTab(2);
     chooseFromList(form().cmbVisAddress(), QStringLiteral("TQ3303"));
-    display().visual_timer().stop();
+    display().visualTimer().stop();
     board().clearRecord();
     tq::widgets::LinearGauge *gauge = display().limitsGauge();
 

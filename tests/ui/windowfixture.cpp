@@ -109,13 +109,13 @@ double WindowTest::runTimers(double seconds, const std::function<bool()> &until)
     for (int i = 1; i <= steps; ++i) {
         advanceClocks(kStep);
         ++m_timerSteps;
-        if (m_timerSteps % 20 == 0 && view().Timer3().isActive()) {
+        if (m_timerSteps % 20 == 0 && view().continuousReadTimer().isActive()) {
             view().Show_Register();
         }
-        if (m_timerSteps % 10 == 0 && m_form->visualDisplay().visual_timer().isActive()) {
+        if (m_timerSteps % 10 == 0 && m_form->visualDisplay().visualTimer().isActive()) {
             m_form->visualDisplay().visualTick();
         }
-        if (m_form->logPanel()->timer1().isActive()) {
+        if (m_form->logPanel()->lineTimer().isActive()) {
             m_form->logPanel()->timerTick();
         }
         if (until && until()) {
