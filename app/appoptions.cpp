@@ -1,8 +1,53 @@
 #include "appoptions.h"
 
 #include "board/boardoption.h"
+#include "text/optiontable.h"
 
 namespace tq::app {
+
+namespace {
+
+// One option of the window program: a flag or a text it fills in.
+struct AppOption {
+    text::OptionSpec spec;
+    bool AppOptions::*flag = nullptr;        // set by the flag
+    std::string AppOptions::*value = nullptr; // filled by the option's value
+};
+
+// The window program's options in the order the usage lists them; the parser and the usage
+// read this table only.
+const std::vector<AppOption> &appOptions()
+{
+    static const std::vector<AppOption> table = {
+        {{"board", "BOARD",
+          board::kBoardOptionHelp},
+         nullptr,
+         &AppOptions::board},
+        {{"capture", "FILE", "record the board's lines as a Value Change Dump (FILE.vcd)"},
+         nullptr,
+         &AppOptions::capturePath},
+        {{"engineering", "", "show the \"Ain Control\" and \"Easy Setup\" buttons"},
+         &AppOptions::engineering},
+        {{"screenshot", "DIR", "save a picture of each tab and dialog into DIR, then quit"},
+         nullptr,
+         &AppOptions::screenshotDir},
+        {{"help", "", "show this help and exit"}, &AppOptions::help},
+        {{"version", "", "show the version and exit"}, &AppOptions::version},
+    };
+    return table;
+}
+
+const AppOption *findAppOption(std::string_view name)
+{
+    for (const AppOption &option : appOptions()) {
+        if (option.spec.name == name) {
+            return &option;
+        }
+    }
+    return nullptr;
+}
+
+} // namespace
 
 std::optional<AppOptions> parseAppOptions(const std::vector<std::string> &arguments,
                                           std::string *error)
@@ -24,31 +69,30 @@ std::optional<AppOptions> parseAppOptions(const std::vector<std::string> &argume
 
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         const std::string &arg = arguments[i];
-        if (arg == "--engineering" || arg == "--help" || arg == "--version") {
-            options.engineering |= arg == "--engineering";
-            options.help |= arg == "--help";
-            options.version |= arg == "--version";
+        if (!arg.starts_with("--")) {
+            continue; // "/SS" and any other text
+        }
+        const auto [name, inlineValue] = text::splitOptionWord(arg);
+        const AppOption *option = findAppOption(name);
+        if (option == nullptr) {
             continue;
         }
-        for (const auto &[name, target] :
-             {std::pair<std::string, std::string *>{"--board", &options.board},
-              {"--capture", &options.capturePath},
-              {"--screenshot", &options.screenshotDir}}) {
-            if (arg == name) {
-                if (i + 1 >= arguments.size() || arguments[i + 1].empty()) {
-                    return fail(name + " needs a value");
-                }
-                *target = arguments[++i];
-                break;
+        if (option->flag != nullptr) {
+            if (!inlineValue) {
+                options.*option->flag = true;
             }
-            if (arg.rfind(name + "=", 0) == 0) {
-                *target = arg.substr(name.size() + 1);
-                if (target->empty()) {
-                    return fail(name + " needs a value");
-                }
-                break;
-            }
+            continue;
         }
+        std::string value;
+        if (inlineValue) {
+            value = *inlineValue;
+        } else if (i + 1 < arguments.size()) {
+            value = arguments[++i];
+        }
+        if (value.empty()) {
+            return fail("--" + name + " needs a value");
+        }
+        options.*option->value = value;
     }
 
     if (options.help || options.version) {
@@ -66,27 +110,20 @@ std::optional<AppOptions> parseAppOptions(const std::vector<std::string> &argume
 
 std::string appUsage()
 {
-    std::string text =
-        "Usage: tq330x-eval [OPTIONS] [/SS]\n"
-        "The window of the TQ3301/02/03 evaluation software: reads the sensors on the evaluation\n"
-        "board at the parallel port, or on the simulated board, sets their over-temperature\n"
-        "limits, plots them live and logs them to a file.\n"
-        "\nOptions:\n"
-        "  --board BOARD       ";
-    text += board::kBoardOptionUsage;
-    text += "\n                      ";
-    text += board::kBoardOptionDefault;
-    text += "\n"
-            "  --capture FILE      record the board's lines as a Value Change Dump (FILE.vcd)\n"
-            "  --engineering       show the \"Ain Control\" and \"Easy Setup\" buttons\n"
-            "  --screenshot DIR    save a picture of each tab and dialog into DIR, then quit\n"
-            "  --help              show this help and exit\n"
-            "  --version           show the version and exit\n"
-            "\n/SS anywhere on the command line, in any letter case, shows the operating system's\n"
-            "version and the port's address at start. Any other text is ignored.\n"
-            "\nExit status: 0 when the window was closed, 1 for a malformed option or a board or\n"
-            "capture file that cannot be used.\n";
-    return text;
+    std::vector<text::OptionSpec> specs;
+    for (const AppOption &option : appOptions()) {
+        specs.push_back(option.spec);
+    }
+    return "Usage: tq330x-eval [OPTIONS] [/SS]\n"
+           "The window of the TQ3301/02/03 evaluation software: reads the sensors on the evaluation\n"
+           "board at the parallel port, or on the simulated board, sets their over-temperature\n"
+           "limits, plots them live and logs them to a file.\n"
+           "\nOptions:\n" +
+           text::optionUsage(specs, 22) +
+           "\n/SS anywhere on the command line, in any letter case, shows the operating system's\n"
+           "version and the port's address at start. Any other text is ignored.\n"
+           "\nExit status: 0 when the window was closed, 1 for a malformed option or a board or\n"
+           "capture file that cannot be used.\n";
 }
 
 } // namespace tq::app

@@ -1,5 +1,7 @@
 #include "options.h"
 
+#include "device/devicestate.h"
+#include "text/optiontable.h"
 #include "text/text.h"
 
 #include <algorithm>
@@ -12,9 +14,6 @@ namespace tq::cli {
 
 namespace {
 
-constexpr std::string_view kGlobalValueOptions[] = {"board", "settle", "options", "capture"};
-constexpr std::string_view kGlobalFlags[] = {"json", "require-board", "reset-limits", "help",
-                                             "version"};
 
 std::string lower(std::string_view text)
 {
@@ -22,11 +21,6 @@ std::string lower(std::string_view text)
     std::transform(out.begin(), out.end(), out.begin(),
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     return out;
-}
-
-bool contains(std::span<const std::string_view> names, std::string_view name)
-{
-    return std::find(names.begin(), names.end(), name) != names.end();
 }
 
 std::string deviceNames()
@@ -63,17 +57,6 @@ std::string optionValue(const std::vector<std::string> &args, std::size_t &index
         throw UsageError("--" + std::string(name) + " needs a value");
     }
     return args[++index];
-}
-
-// Splits "--name=value" into name and value.
-std::pair<std::string, std::optional<std::string>> splitOption(std::string_view word)
-{
-    word.remove_prefix(2);
-    const auto equals = word.find('=');
-    if (equals == std::string_view::npos) {
-        return {std::string(word), std::nullopt};
-    }
-    return {std::string(word.substr(0, equals)), std::string(word.substr(equals + 1))};
 }
 
 } // namespace
@@ -173,52 +156,118 @@ std::uint16_t parseSwitchOptions(std::string_view text)
     return static_cast<std::uint16_t>(value);
 }
 
+namespace {
+
+// What a global option does with its value (a flag gets none).
+using ApplyOption = void (*)(GlobalOptions &options, const std::string &value);
+
+struct GlobalOption {
+    text::OptionSpec spec;
+    ApplyOption apply;
+};
+
+void applyBoard(GlobalOptions &options, const std::string &value)
+{
+    std::string error;
+    std::optional<board::BoardOption> board = board::parseBoardOption(value, &error);
+    if (!board) {
+        throw UsageError("--board " + value + ": " + error);
+    }
+    options.board = *board;
+}
+
+void applyCapture(GlobalOptions &options, const std::string &value)
+{
+    if (value.empty()) {
+        throw UsageError("--capture needs a file name");
+    }
+    options.capturePath = value;
+}
+
+// The global options in the order the usage lists them; the parser and the usage read this
+// table only.
+const std::vector<GlobalOption> &globalOptions()
+{
+    static const std::vector<GlobalOption> table = {
+        {{"board", "BOARD",
+          board::kBoardOptionHelp},
+         applyBoard},
+        {{"settle", "N",
+          "busy-loop iterations after every line change (default " +
+              std::to_string(static_cast<long>(device::kDefaultSettleCount)) + ", at most " +
+              std::to_string(static_cast<long>(device::kMaxSettleCount)) + ")"},
+         [](GlobalOptions &o, const std::string &v) { o.settleCount = parseSettleCount(v); }},
+        {{"options", "HEX",
+          "board option bits of the switch word (default " +
+              text::hex(device::kDefaultSwitchOptions, 4) + "): " + switchOptionList()},
+         [](GlobalOptions &o, const std::string &v) { o.switchOptions = parseSwitchOptions(v); }},
+        {{"capture", "FILE", "record the board's lines as a Value Change Dump (FILE.vcd)"},
+         applyCapture},
+        {{"json", "", "one JSON object per result line"},
+         [](GlobalOptions &o, const std::string &) { o.json = true; }},
+        {{"reset-limits", "",
+          "write the default limit code (153, 50 °C) to every device at start-up, as the window "
+          "does; otherwise the tool writes a limit only with set-limit, and the chips keep the "
+          "ones they hold"},
+         [](GlobalOptions &o, const std::string &) { o.resetLimits = true; }},
+        {{"require-board", "",
+          "exit 1 after start-up when no board answers (otherwise a warning on standard error, "
+          "and the command goes on)"},
+         [](GlobalOptions &o, const std::string &) { o.requireBoard = true; }},
+        {{"help", "", "show this help (COMMAND --help: the command's help)"},
+         [](GlobalOptions &o, const std::string &) { o.help = true; }},
+        {{"version", "", "show the version"},
+         [](GlobalOptions &o, const std::string &) { o.version = true; }},
+    };
+    return table;
+}
+
+const GlobalOption *findGlobalOption(std::string_view name)
+{
+    for (const GlobalOption &option : globalOptions()) {
+        if (option.spec.name == name) {
+            return &option;
+        }
+    }
+    return nullptr;
+}
+
+} // namespace
+
+std::string globalOptionsUsage()
+{
+    std::vector<text::OptionSpec> specs;
+    for (const GlobalOption &option : globalOptions()) {
+        specs.push_back(option.spec);
+    }
+    return text::optionUsage(specs, 19);
+}
+
 ParsedCommandLine parseCommandLine(const std::vector<std::string> &args)
 {
     ParsedCommandLine parsed;
-    GlobalOptions &options = parsed.options;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string &word = args[i];
         if (isStatusSwitch(word)) {
             continue; // seen by the port's start-up in the command line text
         }
         if (word == "-h") {
-            options.help = true;
+            parsed.options.help = true;
             continue;
         }
         if (word.starts_with("--") && word.size() > 2) {
-            const auto [name, inlineValue] = splitOption(word);
-            if (contains(kGlobalFlags, name)) {
+            const auto [name, inlineValue] = text::splitOptionWord(word);
+            const GlobalOption *option = findGlobalOption(name);
+            if (option == nullptr) {
+                throw UsageError("unknown option '" + word + "'");
+            }
+            if (option->spec.value.empty()) {
                 if (inlineValue) {
                     throw UsageError("--" + name + " takes no value");
                 }
-                options.json |= name == "json";
-                options.requireBoard |= name == "require-board";
-                options.resetLimits |= name == "reset-limits";
-                options.help |= name == "help";
-                options.version |= name == "version";
-                continue;
-            }
-            if (!contains(kGlobalValueOptions, name)) {
-                throw UsageError("unknown option '" + word + "'");
-            }
-            const std::string value = optionValue(args, i, name, inlineValue);
-            if (name == "board") {
-                std::string error;
-                std::optional<board::BoardOption> board = board::parseBoardOption(value, &error);
-                if (!board) {
-                    throw UsageError("--board " + value + ": " + error);
-                }
-                options.board = *board;
-            } else if (name == "settle") {
-                options.settleCount = parseSettleCount(value);
-            } else if (name == "options") {
-                options.switchOptions = parseSwitchOptions(value);
+                option->apply(parsed.options, {});
             } else {
-                if (value.empty()) {
-                    throw UsageError("--capture needs a file name");
-                }
-                options.capturePath = value;
+                option->apply(parsed.options, optionValue(args, i, name, inlineValue));
             }
             continue;
         }
@@ -302,10 +351,10 @@ CommandArgs splitCommandArgs(const std::vector<std::string> &args,
         } else if (isStatusSwitch(word)) {
             continue;
         } else if (word.starts_with("--") && word.size() > 2) {
-            const auto [name, inlineValue] = splitOption(word);
+            const auto [name, inlineValue] = text::splitOptionWord(word);
             if (std::find(valueOptions.begin(), valueOptions.end(), name) != valueOptions.end()) {
                 split.options.emplace_back(name, optionValue(args, i, name, inlineValue));
-            } else if (contains(kGlobalFlags, name) || contains(kGlobalValueOptions, name)) {
+            } else if (findGlobalOption(name) != nullptr) {
                 throw UsageError("--" + name + " is a global option: give it before the command");
             } else {
                 throw UsageError("unknown option '" + word + "'");

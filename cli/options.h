@@ -40,6 +40,9 @@ struct ParsedCommandLine {
     std::vector<std::string> args; // the command's own arguments
 };
 
+// The usage lines of the global options, from the table the parser reads.
+std::string globalOptionsUsage();
+
 // Reads the global options and finds the command; throws UsageError.
 ParsedCommandLine parseCommandLine(const std::vector<std::string> &args);
 

@@ -47,28 +47,6 @@ std::string synopsis(const Command &command, const char *indent)
     return text;
 }
 
-// Words of text on lines of at most width columns, each indented by indent blanks and ended.
-std::string wrapped(const std::string &text, std::size_t indent, std::size_t width)
-{
-    std::string out;
-    std::string line;
-    std::size_t start = 0;
-    while (start < text.size()) {
-        const std::size_t end = std::min(text.find(' ', start), text.size());
-        const std::string word = text.substr(start, end - start);
-        if (!line.empty() && indent + line.size() + 1 + word.size() > width) {
-            out += std::string(indent, ' ') + line + '\n';
-            line.clear();
-        }
-        line += line.empty() ? word : ' ' + word;
-        start = end + 1;
-    }
-    if (!line.empty()) {
-        out += std::string(indent, ' ') + line + '\n';
-    }
-    return out;
-}
-
 } // namespace
 
 std::string usage()
@@ -93,31 +71,9 @@ std::string usage()
     text += device::deviceNamesText();
     text += ". QUANTITY is temperature, reference, vin1..vin4 (TQ3302),\nvin (TQ3303) or all, in "
             "any letter case.\n"
-            "\nOptions (before the command):\n"
-            "  --board BOARD    ";
-    text += board::kBoardOptionUsage;
-    text += "\n                   ";
-    text += board::kBoardOptionDefault;
-    text += "\n"
-            "  --settle N       busy-loop iterations after every line change (default ";
-    text += std::to_string(static_cast<long>(device::kDefaultSettleCount));
-    text += ",\n"
-            "                   at most ";
-    text += std::to_string(static_cast<long>(device::kMaxSettleCount));
-    text += ")\n"
-            "  --options HEX    board option bits of the switch word (default ";
-    text += text::hex(device::kDefaultSwitchOptions, 4);
-    text += "):\n" + wrapped(switchOptionsText(), 19, 80) +
-            "  --capture FILE   record the board's lines as a Value Change Dump (FILE.vcd)\n"
-            "  --json           one JSON object per result line\n"
-            "  --reset-limits   write the default limit code (153, 50 °C) to every device at\n"
-            "                   start-up, as the window does; otherwise the tool writes a limit\n"
-            "                   only with set-limit, and the chips keep the ones they hold\n"
-            "  --require-board  exit 1 after start-up when no board answers (otherwise a\n"
-            "                   warning on standard error, and the command goes on)\n"
-            "  --help           show this help (COMMAND --help: the command's help)\n"
-            "  --version        show the version\n"
-            "\nExit status: 0 success, 1 the port, the capture file or the output cannot be "
+            "\nOptions (before the command):\n";
+    text += globalOptionsUsage();
+    text +=             "\nExit status: 0 success, 1 the port, the capture file or the output cannot be "
             "used\n(or no board answers, with --require-board), 2 usage error (nothing reached "
             "the port).\n";
     return text;

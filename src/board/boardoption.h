@@ -46,8 +46,11 @@ OpenedBoard openBoard(const BoardOption &option, const port::PpdevRoots &roots);
 inline constexpr const char *kBoardOptionUsage =
     "auto | sim[:temp=C,vin1=V,vin2=V,vin3=V,vin4=V,vin=V,board=absent,missing=CHIP,noise=MV,"
     "readback=stuck] | ppdev[:/dev/parportN]";
-// What "auto" picks, as the help texts say it below the option.
-inline constexpr const char *kBoardOptionDefault =
+// The help texts' words for the option: its forms, the simulated board's keys, what "auto" picks.
+inline constexpr const char *kBoardOptionHelp =
+    "auto | sim[:KEY=VALUE,...] | ppdev[:/dev/parportN]\n"
+    "sim keys: temp=C, vin1=V .. vin4=V, vin=V, board=absent, missing=CHIP, noise=MV, "
+    "readback=stuck\n"
     "(default auto: ppdev when /dev/parport0 exists, else sim)";
 
 } // namespace tq::board
