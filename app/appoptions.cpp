@@ -10,7 +10,7 @@ namespace {
 // One option of the window program: a flag or a text it fills in.
 struct AppOption {
     text::OptionSpec spec;
-    bool AppOptions::*flag = nullptr;        // set by the flag
+    bool AppOptions::*flag = nullptr;         // set by the flag
     std::string AppOptions::*value = nullptr; // filled by the option's value
 };
 
@@ -19,10 +19,7 @@ struct AppOption {
 const std::vector<AppOption> &appOptions()
 {
     static const std::vector<AppOption> table = {
-        {{"board", "BOARD",
-          board::kBoardOptionHelp},
-         nullptr,
-         &AppOptions::board},
+        {{"board", "BOARD", board::kBoardOptionHelp}, nullptr, &AppOptions::board},
         {{"capture", "FILE", "record the board's lines as a Value Change Dump (FILE.vcd)"},
          nullptr,
          &AppOptions::capturePath},
@@ -115,7 +112,8 @@ std::string appUsage()
         specs.push_back(option.spec);
     }
     return "Usage: tq330x-eval [OPTIONS] [/SS]\n"
-           "The window of the TQ3301/02/03 evaluation software: reads the sensors on the evaluation\n"
+           "The window of the TQ3301/02/03 evaluation software: reads the sensors on the "
+           "evaluation\n"
            "board at the parallel port, or on the simulated board, sets their over-temperature\n"
            "limits, plots them live and logs them to a file.\n"
            "\nOptions:\n" +

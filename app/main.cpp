@@ -9,10 +9,9 @@
 
 #include "simwindow/simulatedboardwindow.h"
 
-#include "board/boardoption.h"
+#include "board/boardstack.h"
 #include "device/program.h"
 #include "port/osversion.h"
-#include "port/portlibrary.h"
 #include "port/vcdcapture.h"
 
 #include <QApplication>
@@ -25,10 +24,81 @@
 #include <string>
 #include <vector>
 
+namespace {
+
+using namespace tq;
+
+// Opens the board stack that the options name; null, after telling why, when it cannot be.
+std::unique_ptr<board::BoardStack> openStack(const app::AppOptions &options,
+                                             port::OsVersionSource &os, port::MessageSink &messages)
+{
+    board::BoardStack::Failure failure{};
+    std::unique_ptr<board::BoardStack> stack;
+    try {
+        stack = board::BoardStack::open(
+            {.board = options.boardChoice, .capturePath = options.capturePath}, os, messages,
+            &failure);
+    } catch (const std::exception &e) {
+        std::fprintf(stderr, "tq330x-eval: cannot open the board: %s\n", e.what());
+        return nullptr;
+    }
+    if (!stack && failure.what == board::BoardStack::Failure::What::Board) {
+        std::fprintf(stderr, "tq330x-eval: cannot open the board '%s'\n", options.board.c_str());
+    } else if (!stack) {
+        std::fprintf(stderr, "tq330x-eval: cannot create the capture file '%s': %s\n",
+                     options.capturePath.c_str(), failure.detail.c_str());
+    }
+    return stack;
+}
+
+// Shows the window on the stack's program until it is closed (or, with --screenshot, until
+// the pictures are saved); the exit status.
+int runWindow(const app::AppOptions &options, board::BoardStack &stack,
+              ui::MessageBoxSink &messages)
+{
+    ui::WindowServices services;
+    services.messages = &messages;
+    ui::MainFormOptions formOptions;
+    formOptions.commandLine = options.commandLine;
+    formOptions.engineering = options.engineering;
+    // A board with a bench (the simulated one) gets its window. The form and the windows it owns
+    // go before the stack, so the window never outlives the bench.
+    if (sim::Bench *bench = stack.bench()) {
+        formOptions.benchWindow = [bench](QWidget *owner) {
+            return new simwindow::SimulatedBoardWindow(*bench, owner);
+        };
+    }
+    ui::MainForm form(stack.program(), services, formOptions);
+
+    // Ctrl+C and kill close the window as its close box does, so the shut-down writes happen.
+    ui::SignalWatcher watcher({SIGINT, SIGTERM});
+    QObject::connect(&watcher, &ui::SignalWatcher::signalled, &form, [&form] {
+        form.close();
+        QApplication::quit();
+    });
+
+    int status = 0;
+    if (!options.screenshotDir.empty()) {
+        QTimer::singleShot(0, &form, [&] {
+            QString failure;
+            if (!ui::saveScreenshots(form, QString::fromStdString(options.screenshotDir),
+                                     &failure)) {
+                std::fprintf(stderr, "tq330x-eval: %s\n", qPrintable(failure));
+                status = 1;
+            }
+            form.close();
+            QApplication::quit();
+        });
+    }
+    form.show();
+    const int result = QApplication::exec();
+    return status != 0 ? status : result;
+}
+
+} // namespace
+
 int main(int argc, char **argv)
 {
-    using namespace tq;
-
     const std::vector<std::string> arguments(argv + 1, argv + argc);
     std::string error;
     const std::optional<app::AppOptions> options = app::parseAppOptions(arguments, &error);
@@ -41,80 +111,23 @@ int main(int argc, char **argv)
                    stdout);
         return 0;
     }
-    QApplication app(argc, argv);
+    QApplication application(argc, argv);
     ui::setUpApplication();
-
-    board::OpenedBoard opened;
-    try {
-        opened = board::openBoard(options->boardChoice);
-    } catch (const std::exception &e) {
-        std::fprintf(stderr, "tq330x-eval: cannot open the board: %s\n", e.what());
-        return 1;
-    }
-    const std::unique_ptr<port::PortLibrary> &backend = opened.port;
-    if (!backend) {
-        std::fprintf(stderr, "tq330x-eval: cannot open the board '%s'\n", options->board.c_str());
-        return 1;
-    }
-    port::PortLibrary *library = backend.get();
-    std::unique_ptr<port::VcdCapture> capture;
-    if (!options->capturePath.empty()) {
-        capture = port::VcdCapture::createFile(*backend, options->capturePath, &error);
-        if (!capture) {
-            std::fprintf(stderr, "tq330x-eval: cannot create the capture file '%s': %s\n",
-                         options->capturePath.c_str(), error.c_str());
-            return 1;
-        }
-        library = capture.get();
-    }
 
     port::LinuxVersionSource os;
     ui::MessageBoxSink messages;
-    device::Program program(*library, os, messages);
-
-    ui::WindowServices services;
-    services.messages = &messages;
-    ui::MainFormOptions formOptions;
-    formOptions.commandLine = options->commandLine;
-    formOptions.engineering = options->engineering;
-    // A board with a bench (the simulated one) gets its window. The form and the windows it owns
-    // go before `opened`, so the window never outlives the bench.
-    if (sim::Bench *bench = opened.bench.get()) {
-        formOptions.benchWindow = [bench](QWidget *owner) {
-            return new simwindow::SimulatedBoardWindow(*bench, owner);
-        };
+    const std::unique_ptr<board::BoardStack> stack = openStack(*options, os, messages);
+    if (!stack) {
+        return 1;
     }
-    ui::MainForm form(program, services, formOptions);
-
-    // Ctrl+C and kill close the window as its close box does, so the shut-down writes happen.
-    ui::SignalWatcher watcher({SIGINT, SIGTERM});
-    QObject::connect(&watcher, &ui::SignalWatcher::signalled, &form, [&form] {
-        form.close();
-        QApplication::quit();
-    });
-
-    int status = 0;
-    if (!options->screenshotDir.empty()) {
-        QTimer::singleShot(0, &form, [&] {
-            QString failure;
-            if (!ui::saveScreenshots(form, QString::fromStdString(options->screenshotDir),
-                                     &failure)) {
-                std::fprintf(stderr, "tq330x-eval: %s\n", qPrintable(failure));
-                status = 1;
-            }
-            form.close();
-            QApplication::quit();
-        });
-    }
-    form.show();
-    const int result = QApplication::exec();
-    if (capture) {
+    int status = runWindow(*options, *stack, messages);
+    if (port::VcdCapture *capture = stack->capture()) {
         capture->close();
         if (capture->failed()) {
             std::fprintf(stderr, "tq330x-eval: writing the capture file '%s' failed: %s\n",
                          options->capturePath.c_str(), capture->error().c_str());
-            return 1;
+            status = 1;
         }
     }
-    return status != 0 ? status : result;
+    return status;
 }

@@ -14,7 +14,6 @@ namespace tq::cli {
 
 namespace {
 
-
 std::string lower(std::string_view text)
 {
     std::string out(text);
@@ -189,9 +188,7 @@ void applyCapture(GlobalOptions &options, const std::string &value)
 const std::vector<GlobalOption> &globalOptions()
 {
     static const std::vector<GlobalOption> table = {
-        {{"board", "BOARD",
-          board::kBoardOptionHelp},
-         applyBoard},
+        {{"board", "BOARD", board::kBoardOptionHelp}, applyBoard},
         {{"settle", "N",
           "busy-loop iterations after every line change (default " +
               std::to_string(static_cast<long>(device::kDefaultSettleCount)) + ", at most " +

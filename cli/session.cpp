@@ -25,28 +25,24 @@ Session::~Session()
 
 int Session::start(const std::string &commandLine)
 {
-    port::PortLibrary *library = m_hooks.port;
-    if (library == nullptr) {
-        m_board = board::openBoard(m_options.board).port;
-        if (!m_board) {
-            m_err << "tq330x: the board cannot be opened\n";
-            return 1;
-        }
-        library = m_board.get();
-    }
-    if (m_options.capturePath) {
-        std::string error;
-        m_capture = port::VcdCapture::createFile(*library, *m_options.capturePath, &error,
-                                                 m_hooks.captureClock);
-        if (!m_capture) {
-            m_err << "tq330x: cannot create the capture file '" << *m_options.capturePath
-                  << "': " << error << "\n";
-            return 1;
-        }
-        library = m_capture.get();
-    }
     port::OsVersionSource &os = m_hooks.os ? *m_hooks.os : m_linux;
-    m_program = std::make_unique<device::Program>(*library, os, m_sink, m_hooks.programClock);
+    board::BoardStack::Failure failure{};
+    m_stack = board::BoardStack::open({.board = m_options.board,
+                                       .capturePath = m_options.capturePath.value_or(""),
+                                       .port = m_hooks.port,
+                                       .captureClock = m_hooks.captureClock,
+                                       .programClock = m_hooks.programClock},
+                                      os, m_sink, &failure);
+    if (!m_stack && failure.what == board::BoardStack::Failure::What::Board) {
+        m_err << "tq330x: the board cannot be opened\n";
+        return 1;
+    }
+    if (!m_stack) {
+        m_err << "tq330x: cannot create the capture file '" << *m_options.capturePath
+              << "': " << failure.detail << "\n";
+        return 1;
+    }
+    m_program = &m_stack->program();
 
     // The window's start-up, with the tool's settle count and options, stopping before the
     // board when the port cannot be used.
@@ -56,7 +52,8 @@ int Session::start(const std::string &commandLine)
                                            .requireUsablePort = true,
                                            .writeLimits = m_options.resetLimits};
     if (!m_program->startUp(settings)) {
-        m_err << "tq330x: the parallel port " << library->description() << " cannot be used\n";
+        m_err << "tq330x: the parallel port " << m_stack->port().description()
+              << " cannot be used\n";
         return 1;
     }
     m_portOpen = true;
@@ -116,8 +113,8 @@ bool Session::stopRequested() const
 
 bool Session::waitUntil(std::chrono::steady_clock::time_point moment)
 {
-    if (m_capture) {
-        m_capture->flush();
+    if (port::VcdCapture *capture = m_stack ? m_stack->capture() : nullptr) {
+        capture->flush();
     }
     m_out.flush();
     for (;;) {
@@ -136,13 +133,14 @@ bool Session::waitUntil(std::chrono::steady_clock::time_point moment)
 
 bool Session::healthy()
 {
-    const bool captureFailed = m_capture && m_capture->failed();
+    port::VcdCapture *capture = m_stack ? m_stack->capture() : nullptr;
+    const bool captureFailed = capture && capture->failed();
     const bool outputFailed = !m_out.good();
     if ((captureFailed || outputFailed) && !m_reportedFailure) {
         m_reportedFailure = true;
         if (captureFailed) {
             m_err << "tq330x: writing the capture file '" << *m_options.capturePath
-                  << "' failed: " << m_capture->error() << "\n";
+                  << "' failed: " << capture->error() << "\n";
         }
         if (outputFailed) {
             m_err << "tq330x: writing the standard output failed\n";
@@ -169,8 +167,8 @@ int Session::finish(int status)
     }
     m_finished = true;
     shutDown();
-    if (m_capture) {
-        m_capture->close();
+    if (port::VcdCapture *capture = m_stack ? m_stack->capture() : nullptr) {
+        capture->close();
     }
     m_out.flush();
     if (!healthy() && status == 0) {

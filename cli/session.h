@@ -2,6 +2,7 @@
 
 #include "options.h"
 
+#include "board/boardstack.h"
 #include "device/program.h"
 #include "port/messagesink.h"
 #include "port/osversion.h"
@@ -86,9 +87,8 @@ private:
     std::ostream &m_err;
     StreamMessageSink m_sink;
     port::LinuxVersionSource m_linux;
-    std::unique_ptr<port::PortLibrary> m_board;
-    std::unique_ptr<port::VcdCapture> m_capture;
-    std::unique_ptr<device::Program> m_program;
+    std::unique_ptr<board::BoardStack> m_stack;
+    device::Program *m_program = nullptr;
     bool m_portOpen = false;
     bool m_finished = false;
     bool m_reportedFailure = false;

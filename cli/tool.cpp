@@ -73,7 +73,7 @@ std::string usage()
             "any letter case.\n"
             "\nOptions (before the command):\n";
     text += globalOptionsUsage();
-    text +=             "\nExit status: 0 success, 1 the port, the capture file or the output cannot be "
+    text += "\nExit status: 0 success, 1 the port, the capture file or the output cannot be "
             "used\n(or no board answers, with --require-board), 2 usage error (nothing reached "
             "the port).\n";
     return text;

@@ -11,7 +11,7 @@ namespace tq::text {
 // One option of a program's command line, as its parser takes it and its usage shows it; each
 // program keeps one table of these, so the two never disagree.
 struct OptionSpec {
-    std::string_view name; // without the dashes: "board"
+    std::string_view name;  // without the dashes: "board"
     std::string_view value; // what its value is called in the usage ("BOARD"); empty for a flag
     std::string help;       // the usage's words for it; a line break starts a new line
 };
