@@ -1,10 +1,11 @@
 #pragma once
 
+#include "entrypanel.h"
+
 #include <QColor>
 #include <QObject>
 #include <QTimer>
 
-#include <array>
 #include <cstdint>
 
 class QLabel;
@@ -27,16 +28,15 @@ class ColourButton;
 
 namespace tq::ui {
 
+class BitPanel;
+class RegisterInfoPanel;
+class RegisterListPanel;
 class ThreedPanel;
 
-// Text colours of the register list and fills of the entry buttons.
-inline const QColor kSelectedGreen{0, 255, 0};
-inline const QColor kOpenedYellow{255, 255, 0};
-inline const QColor kChangedRed{255, 0, 0};
-
-// The register view of the "Read/Write" tab: the register list, the bit digits with their names
-// and connectors, the information panel, the hexadecimal and decimal entries and the continuous
-// reading. Every board access goes through the device model.
+// The register view of the "Read/Write" tab: its four panels (the bit digits, the entries, the
+// register information, the register list) and what they do together: selecting a register,
+// reading and showing it, the limit entries and the continuous reading. Every board access goes
+// through the device model.
 class RegisterView : public QObject {
     Q_OBJECT
 public:
@@ -62,9 +62,9 @@ public:
 
     // A click on digit bit<k> (k 0..7): toggles that bit of the over-temperature limit.
     void digitClicked(int k);
-    // Command4: the hexadecimal entry.
+    // The hexadecimal entry's button (Command4).
     void hexEntry();
-    // Command5: the decimal entry.
+    // The decimal entry's button (Command5).
     void decimalEntry();
     // A click on the continuous-reading ribbon button.
     void ribbonClicked();
@@ -81,30 +81,30 @@ public:
     QColor idleColour() const;
 
     // Register-list entry 0..6.
-    widgets::ClickableLabel *entry(int index) const { return m_entries.at(index); }
+    widgets::ClickableLabel *entry(int index) const;
     // Digit bit<k>, k 0..9.
-    widgets::ClickableLabel *bitDigit(int k) const { return m_digits.at(k); }
+    widgets::ClickableLabel *bitDigit(int k) const;
     // bitname(i), i 0..9, 20 ("Hex") and 21 ("Dec").
     QLabel *bitName(int i) const;
     // The digit row panel SSPanel3.
-    ThreedPanel *digitRow() const { return m_digitRow; }
+    ThreedPanel *digitRow() const;
     // The hexadecimal entry box (Text6) and its button (Command4).
-    QLineEdit *hexEntryBox() const { return m_hexEntryBox; }
-    widgets::ColourButton *hexEntryButton() const { return m_hexEntryButton; }
+    QLineEdit *hexEntryBox() const;
+    widgets::ColourButton *hexEntryButton() const;
     // The decimal entry box (Text7) and its button (Command5).
-    QLineEdit *decimalEntryBox() const { return m_decimalEntryBox; }
-    widgets::ColourButton *decimalEntryButton() const { return m_decimalEntryButton; }
+    QLineEdit *decimalEntryBox() const;
+    widgets::ColourButton *decimalEntryButton() const;
     // The register value in hexadecimal and in decimal.
-    QLabel *lblHexVal() const { return m_lblHexVal; }
-    QLabel *lblDecVal() const { return m_lblDecVal; }
+    QLabel *lblHexVal() const;
+    QLabel *lblDecVal() const;
     // The register information's type and address.
-    QLabel *currentRegType() const { return m_regType; }
-    QLabel *currentRegAddress() const { return m_regAddress; }
+    QLabel *currentRegType() const;
+    QLabel *currentRegAddress() const;
     // The latching button of the continuous reading (SSRibbon5) and its label.
-    QPushButton *ribbon() const { return m_ribbon; }
-    QLabel *continuousReadingLabel() const { return m_continuousLabel; }
+    QPushButton *ribbon() const;
+    QLabel *continuousReadingLabel() const;
     // The hidden "Ain Control" button of the register panel.
-    QPushButton *cmdControl2() const { return m_cmdControl2; }
+    QPushButton *cmdControl2() const;
     // The continuous-reading timer (Timer3), 100 ms.
     QTimer &continuousReadTimer() { return m_continuousReadTimer; }
 
@@ -117,41 +117,23 @@ public:
     bool entriesEnabled() const;
 
 private:
-    void buildBitPanel(QWidget *canvas);
-    void buildWritePanel(QWidget *canvas);
-    void buildInfoPanel(QWidget *canvas);
-    void buildRegisterPanel(QWidget *canvas);
-    void setTenBitLayout(bool tenBits);
     void refuse(widgets::ColourButton *pressed);
     // An accepted entry: the value stored, written and shown while Typed_Entry is set, then
     // otherText in the other entry box and both entry buttons green.
     void acceptEntry(int value, QLineEdit *otherBox, const QString &otherText);
     void writeLimit(std::int16_t value);
     void showLimitValue();
+    void showLimitRegister();
     // The channel that entry index (1..6) reads on the selected device.
     const device::Channel *channelOfEntry(int index) const;
 
     device::Program &m_program;
     port::MessageSink &m_messages;
 
-    std::array<widgets::ClickableLabel *, 7> m_entries{};
-    std::array<widgets::ClickableLabel *, 10> m_digits{};
-    std::array<QLabel *, 10> m_bitNames{};
-    QLabel *m_hexName = nullptr;
-    QLabel *m_decName = nullptr;
-    ThreedPanel *m_bitPanel = nullptr;
-    ThreedPanel *m_digitRow = nullptr;
-    QLineEdit *m_hexEntryBox = nullptr;
-    QLineEdit *m_decimalEntryBox = nullptr;
-    widgets::ColourButton *m_hexEntryButton = nullptr;
-    widgets::ColourButton *m_decimalEntryButton = nullptr;
-    QLabel *m_lblHexVal = nullptr;
-    QLabel *m_lblDecVal = nullptr;
-    QLabel *m_regType = nullptr;
-    QLabel *m_regAddress = nullptr;
-    QPushButton *m_ribbon = nullptr;
-    QLabel *m_continuousLabel = nullptr;
-    QPushButton *m_cmdControl2 = nullptr;
+    BitPanel *m_bits = nullptr;
+    EntryPanel *m_entryPanel = nullptr;
+    RegisterInfoPanel *m_info = nullptr;
+    RegisterListPanel *m_list = nullptr;
     QTimer m_continuousReadTimer;
 
     std::int16_t m_selectedRegister = 0;

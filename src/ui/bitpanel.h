@@ -1,0 +1,64 @@
+#pragma once
+
+#include "threedpanel.h"
+
+#include <array>
+#include <cstdint>
+
+class QLabel;
+class QPushButton;
+
+namespace tq::widgets {
+class ClickableLabel;
+}
+
+namespace tq::ui {
+
+// The "Read/Write" panel of the register view (SSPanel38): the ten bit digits in their row, the
+// bit names with the lines that join them to the digits, and the continuous-reading button with
+// its label. It shows what it is given and says which digit was clicked.
+class BitPanel : public ThreedPanel {
+    Q_OBJECT
+public:
+    // Builds the panel at its place on canvas (tab-strip coordinates).
+    explicit BitPanel(QWidget *canvas);
+
+    // The 10-bit layout (bit9, bit8 and their names shown) or the 8-bit one.
+    void setTenBitLayout(bool tenBits);
+    // Sets the digits bit9 and bit8 from the two low bits of code.
+    void showLowBits(std::int16_t code);
+    // Sets the digits bit7 to bit0 from the low eight bits of value.
+    void showByte(std::int16_t value);
+    // Names the bits for a 10-bit code ("Bit 1".."Bit 8").
+    void nameBitsTen();
+    // Names the bits for the 8-bit limit ("Bit 0".."Bit 7").
+    void nameBitsEight();
+
+    // Digit bit<k>, k 0..9.
+    widgets::ClickableLabel *digit(int k) const { return m_digits.at(static_cast<std::size_t>(k)); }
+    // bitname(i), i 0..9.
+    QLabel *bitName(int i) const { return m_bitNames.at(static_cast<std::size_t>(i)); }
+    // The digit row (SSPanel3).
+    ThreedPanel *digitRow() const { return m_digitRow; }
+    // The latching button of the continuous reading (SSRibbon5).
+    QPushButton *ribbon() const { return m_ribbon; }
+    // "Continuous Reading is On/Off".
+    QLabel *continuousLabel() const { return m_continuousLabel; }
+
+signals:
+    // Digit bit<k> (k 0..7) was clicked.
+    void digitClicked(int k);
+
+private:
+    void buildNames();
+    void buildDigits();
+    void buildContinuousReading();
+
+    std::array<widgets::ClickableLabel *, 10> m_digits{};
+    std::array<QLabel *, 10> m_bitNames{};
+    ThreedPanel *m_digitRow = nullptr;
+    QPushButton *m_ribbon = nullptr;
+    QLabel *m_continuousLabel = nullptr;
+};
+
+} // namespace tq::ui

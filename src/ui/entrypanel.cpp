@@ -1,0 +1,81 @@
+#include "entrypanel.h"
+
+#include "labels.h"
+#include "twips.h"
+
+#include "widgets/colourbutton.h"
+#include "widgets/fonts.h"
+
+#include <QLineEdit>
+
+namespace tq::ui {
+
+using widgets::arialFont;
+using widgets::ColourButton;
+using widgets::msSansSerifFont;
+
+EntryPanel::EntryPanel(QWidget *canvas) : ThreedPanel(QStringLiteral("Write"), canvas)
+{
+    setObjectName(QStringLiteral("SSPanel37"));
+    setCaptionFont(arialFont(8.25, true));
+    placeTwips(this, 4680, 840, 1815, 2535);
+
+    const LabelStyle nameStyle{msSansSerifFont(8.25, true), QColor(),
+                               Qt::AlignLeft | Qt::AlignVCenter};
+    m_hexName = makeLabel(this, QStringLiteral("bitname(20)"), QStringLiteral("Hex"), nameStyle,
+                          240, 900, 495, 255);
+    m_decimalName = makeLabel(this, QStringLiteral("bitname(21)"), QStringLiteral("Dec"), nameStyle,
+                              240, 1620, 495, 255);
+
+    auto makeBox = [this](const QString &name, int maxLength, int top) {
+        auto *box = new QLineEdit(QStringLiteral("00"), this);
+        box->setObjectName(name);
+        box->setMaxLength(maxLength);
+        box->setFont(arialFont(11.25, true));
+        placeTwips(box, 720, top, 615, 375);
+        return box;
+    };
+    m_hexBox = makeBox(QStringLiteral("Text6"), 2, 840);
+    m_decimalBox = makeBox(QStringLiteral("Text7"), 3, 1560);
+
+    auto makeButton = [this](const QString &name, int top) {
+        auto *button = new ColourButton(kSelectedGreen, this);
+        button->setObjectName(name);
+        button->setToolTip(QStringLiteral("Press to update"));
+        placeTwips(button, 1440, top, 255, 375);
+        return button;
+    };
+    m_hexButton = makeButton(QStringLiteral("Command4"), 840);
+    m_decimalButton = makeButton(QStringLiteral("Command5"), 1560);
+
+    connect(m_hexBox, &QLineEdit::textChanged, this,
+            [this] { m_hexButton->setColour(kChangedRed); });
+    connect(m_decimalBox, &QLineEdit::textChanged, this,
+            [this] { m_decimalButton->setColour(kChangedRed); });
+    connect(m_hexButton, &QPushButton::clicked, this, &EntryPanel::hexPressed);
+    connect(m_decimalButton, &QPushButton::clicked, this, &EntryPanel::decimalPressed);
+    // Enter in a box presses its button, as a user of such a form expects.
+    connect(m_hexBox, &QLineEdit::returnPressed, m_hexButton, &QPushButton::click);
+    connect(m_decimalBox, &QLineEdit::returnPressed, m_decimalButton, &QPushButton::click);
+}
+
+void EntryPanel::clear()
+{
+    m_hexBox->setText(QStringLiteral("00"));
+    m_decimalBox->setText(QStringLiteral("00"));
+    m_hexButton->setColour(kSelectedGreen);
+    m_decimalButton->setColour(kSelectedGreen);
+}
+
+void EntryPanel::setBoxesEnabled(bool enabled)
+{
+    m_hexBox->setEnabled(enabled);
+    m_decimalBox->setEnabled(enabled);
+}
+
+bool EntryPanel::boxesEnabled() const
+{
+    return m_hexBox->isEnabled();
+}
+
+} // namespace tq::ui

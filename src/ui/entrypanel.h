@@ -1,0 +1,60 @@
+#pragma once
+
+#include "threedpanel.h"
+
+class QLabel;
+class QLineEdit;
+
+namespace tq::widgets {
+class ColourButton;
+}
+
+namespace tq::ui {
+
+// Text colours of the register list and fills of the entry buttons.
+inline const QColor kSelectedGreen{0, 255, 0};
+inline const QColor kOpenedYellow{255, 255, 0};
+inline const QColor kChangedRed{255, 0, 0};
+
+// The "Write" panel of the register view (SSPanel37): the hexadecimal and decimal entry boxes,
+// each with its button. A change of a box's text turns its button red; Enter in a box presses
+// its button.
+class EntryPanel : public ThreedPanel {
+    Q_OBJECT
+public:
+    // Builds the panel at its place on canvas (tab-strip coordinates).
+    explicit EntryPanel(QWidget *canvas);
+
+    // Both boxes back to "00" and both buttons back to green, as at start.
+    void clear();
+    // Enables or disables both boxes together.
+    void setBoxesEnabled(bool enabled);
+    // True while the boxes are enabled.
+    bool boxesEnabled() const;
+
+    // The hexadecimal box (Text6) and its button (Command4).
+    QLineEdit *hexBox() const { return m_hexBox; }
+    widgets::ColourButton *hexButton() const { return m_hexButton; }
+    // The decimal box (Text7) and its button (Command5).
+    QLineEdit *decimalBox() const { return m_decimalBox; }
+    widgets::ColourButton *decimalButton() const { return m_decimalButton; }
+    // The labels "Hex" (bitname(20)) and "Dec" (bitname(21)).
+    QLabel *hexName() const { return m_hexName; }
+    QLabel *decimalName() const { return m_decimalName; }
+
+signals:
+    // The hexadecimal entry's button was pressed.
+    void hexPressed();
+    // The decimal entry's button was pressed.
+    void decimalPressed();
+
+private:
+    QLabel *m_hexName = nullptr;
+    QLabel *m_decimalName = nullptr;
+    QLineEdit *m_hexBox = nullptr;
+    QLineEdit *m_decimalBox = nullptr;
+    widgets::ColourButton *m_hexButton = nullptr;
+    widgets::ColourButton *m_decimalButton = nullptr;
+};
+
+} // namespace tq::ui

@@ -1,0 +1,51 @@
+#pragma once
+
+#include "threedpanel.h"
+
+#include "device/devices.h"
+
+#include <array>
+
+class QPushButton;
+
+namespace tq::widgets {
+class ClickableLabel;
+}
+
+namespace tq::ui {
+
+// The "Registers" panel of the register view (SSPanel4): the register list, one entry a register
+// (entry 0 the limit, 1 to 6 the channels), each a lamp that is grey, green or yellow; and the
+// hidden "Ain Control" button. Which entries show, and their captions, come from the device.
+class RegisterListPanel : public ThreedPanel {
+    Q_OBJECT
+public:
+    // Builds the panel at its place on canvas (tab-strip coordinates).
+    explicit RegisterListPanel(QWidget *canvas);
+
+    // Shows and captions the entries the device has; hides the others (keeping their captions).
+    void showEntriesFor(const device::DeviceInfo &device);
+    // The text colour of one entry (0..6), and setting it.
+    QColor entryColour(int index) const;
+    void setEntryColour(int index, const QColor &colour);
+    // The grey of idle entries: the application workspace colour.
+    QColor idleColour() const;
+
+    // Entry 0..6.
+    widgets::ClickableLabel *entry(int index) const
+    {
+        return m_entries.at(static_cast<std::size_t>(index));
+    }
+    // The hidden "Ain Control" button (cmdControl2).
+    QPushButton *controlButton() const { return m_controlButton; }
+
+signals:
+    // Entry index was clicked.
+    void entryClicked(int index);
+
+private:
+    std::array<widgets::ClickableLabel *, device::kRegisterEntries> m_entries{};
+    QPushButton *m_controlButton = nullptr;
+};
+
+} // namespace tq::ui
