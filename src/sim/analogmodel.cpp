@@ -6,7 +6,7 @@ namespace tq::sim {
 
 AnalogModel::AnalogModel(Environment environment) : m_environment(std::move(environment)) {}
 
-int AnalogModel::code(const ChipSpec &chip, int address, std::uint16_t switchWord) const
+int AnalogModel::code(const ChipDescription &chip, int address, std::uint16_t switchWord) const
 {
     if (address == kTemperatureAddress)
         return Environment::temperatureCode(m_environment.temperature());
@@ -20,7 +20,7 @@ int AnalogModel::code(const ChipSpec &chip, int address, std::uint16_t switchWor
     return Environment::voltageCode(volts(input->input));
 }
 
-int AnalogModel::convert(const ChipSpec &chip, int address, std::uint16_t switchWord)
+int AnalogModel::convert(const ChipDescription &chip, int address, std::uint16_t switchWord)
 {
     const InputChannel *input = chip.inputAt(address);
     if (input == nullptr || m_noiseMillivolts <= 0.0 || !powered(*input, switchWord))

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "chipspec.h"
+#include "chipdescription.h"
 #include "environment.h"
 
 #include <cstdint>
@@ -35,9 +35,9 @@ public:
     const Environment &environment() const { return m_environment; }
 
     // The code a read of the chip's channel gives now, without noise (0 for an address it lacks).
-    int code(const ChipSpec &chip, int address, std::uint16_t switchWord) const;
+    int code(const ChipDescription &chip, int address, std::uint16_t switchWord) const;
     // The code a read converts now: code() with the input noise on a powered input.
-    int convert(const ChipSpec &chip, int address, std::uint16_t switchWord);
+    int convert(const ChipDescription &chip, int address, std::uint16_t switchWord);
 
     // Sets the rms input noise, millivolts; 0 or less is none.
     void setNoise(double millivolts) { m_noiseMillivolts = millivolts; }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "chipspec.h"
+#include "chipdescription.h"
 
 #include <cstdint>
 #include <string>

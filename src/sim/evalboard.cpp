@@ -8,9 +8,9 @@
 namespace tq::sim {
 
 EvalBoard::EvalBoard(Environment environment)
-    : m_analog(std::move(environment)), m_chips{SensorChip(chipSpec(Chip::TQ3301)),
-                                                SensorChip(chipSpec(Chip::TQ3302)),
-                                                SensorChip(chipSpec(Chip::TQ3303))}
+    : m_analog(std::move(environment)), m_chips{SensorChip(chipDescription(Chip::TQ3301)),
+                                                SensorChip(chipDescription(Chip::TQ3302)),
+                                                SensorChip(chipDescription(Chip::TQ3303))}
 {}
 
 void EvalBoard::write(int offset, std::uint8_t value)
@@ -137,7 +137,7 @@ std::vector<BoardEvent> EvalBoard::protocolErrors() const
 
 int EvalBoard::channelCode(Chip chip, int address) const
 {
-    return m_analog.code(chipSpec(chip), address, m_switch.latched());
+    return m_analog.code(chipDescription(chip), address, m_switch.latched());
 }
 
 void EvalBoard::setFaults(const BoardFaults &faults)

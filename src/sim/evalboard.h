@@ -2,7 +2,7 @@
 
 #include "analogmodel.h"
 #include "boardevent.h"
-#include "chipspec.h"
+#include "chipdescription.h"
 #include "connector.h"
 #include "environment.h"
 #include "eventrecord.h"
@@ -96,9 +96,12 @@ public:
     Environment &environment() { return m_analog.environment(); }
 
     // The routing bits of a chip in the switch word.
-    static std::uint16_t routingBits(Chip chip) { return chipSpec(chip).routing; }
+    static std::uint16_t routingBits(Chip chip) { return chipDescription(chip).routing; }
     // Whether the chip has a channel at this address.
-    static bool hasChannel(Chip chip, int address) { return chipSpec(chip).hasChannel(address); }
+    static bool hasChannel(Chip chip, int address)
+    {
+        return chipDescription(chip).hasChannel(address);
+    }
     // Whether the latched switch word routes the lines to the chip.
     bool isRouted(Chip chip) const { return sensor(chip).routed(); }
     // The code a read of the chip's channel would give now (0 for an address it lacks).

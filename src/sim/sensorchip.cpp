@@ -14,7 +14,7 @@ constexpr int kReadClocks = 10;
 bool SensorChip::selected(std::uint8_t control) const
 {
     // The select line is low at the connector while its register bit is 1.
-    return !m_spec->hasSelect || (control & kLineSensorSelect);
+    return !m_chip->hasSelect || (control & kLineSensorSelect);
 }
 
 bool SensorChip::framed(const Lines &lines) const
@@ -61,7 +61,7 @@ void SensorChip::clockRise(const LineChange &change, ChipBus &bus)
 
 void SensorChip::wordBit(const LineChange &change, EventRecord &record)
 {
-    const std::string name = m_spec->name;
+    const std::string name = m_chip->name;
     bool newWord = true;
     switch (m_phase) {
     case Phase::Reading:
@@ -102,7 +102,7 @@ void SensorChip::readClock(ChipBus &bus)
         m_provisional.reset();
         m_limit = m_limitBefore;
         m_phase = Phase::Reading;
-        m_code = bus.analog.convert(*m_spec, static_cast<int>(m_word), bus.switchWord);
+        m_code = bus.analog.convert(*m_chip, static_cast<int>(m_word), bus.switchWord);
         m_clocks = 1;
         m_fault.clear();
         break;
@@ -126,10 +126,10 @@ void SensorChip::pulseEdge(const LineChange &change, EventRecord &record)
 {
     // A chip with a select takes its pulse deselected; the others take it with the write line
     // high.
-    const bool misplaced = m_spec->hasSelect ? (change.before.control & kLineSensorSelect) != 0
+    const bool misplaced = m_chip->hasSelect ? (change.before.control & kLineSensorSelect) != 0
                                              : !(change.before.data & kLineSensorWrite);
     if (misplaced && busy() && m_fault.empty()) {
-        m_fault = m_spec->hasSelect
+        m_fault = m_chip->hasSelect
                       ? "pulse while selected (the select must drop before the pulse)"
                       : "pulse while the write line was low (it must rise before the pulse)";
     }
@@ -159,7 +159,7 @@ void SensorChip::closeWord(EventRecord &record)
     m_limit = static_cast<int>(m_word);
     BoardEvent event;
     event.kind = BoardEvent::Kind::LimitWrite;
-    event.chip = m_spec->chip;
+    event.chip = m_chip->chip;
     event.value = static_cast<int>(m_word);
     m_provisional = record.append(std::move(event));
 }
@@ -177,19 +177,19 @@ void SensorChip::closeRead(EventRecord &record)
     }
     BoardEvent event;
     event.kind = BoardEvent::Kind::ChannelRead;
-    event.chip = m_spec->chip;
+    event.chip = m_chip->chip;
     event.value = static_cast<int>(m_word);
     event.code = m_code;
     record.append(std::move(event));
     m_phase = Phase::Idle;
-    if (!m_spec->hasChannel(static_cast<int>(m_word)))
-        record.protocolError(std::string(m_spec->name) + ": no channel at address " +
+    if (!m_chip->hasChannel(static_cast<int>(m_word)))
+        record.protocolError(std::string(m_chip->name) + ": no channel at address " +
                              std::to_string(m_word));
 }
 
 void SensorChip::discard(const std::string &what, EventRecord &record)
 {
-    record.protocolError(std::string(m_spec->name) + ": " + what);
+    record.protocolError(std::string(m_chip->name) + ": " + what);
     m_phase = Phase::Discarded;
     m_fault.clear();
     m_provisional.reset();
@@ -200,7 +200,7 @@ void SensorChip::route(bool routed, std::uint16_t word, EventRecord &record)
     if (routed == m_routed)
         return;
     if (m_routed && busy())
-        record.protocolError(std::string(m_spec->name) + ": transfer cut off by switch word " +
+        record.protocolError(std::string(m_chip->name) + ": transfer cut off by switch word " +
                              hex(word, 4));
     reset();
     m_routed = routed;

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "analogmodel.h"
-#include "chipspec.h"
+#include "chipdescription.h"
 #include "connector.h"
 #include "eventrecord.h"
 
@@ -43,10 +43,8 @@ struct ChipBus {
 // the chip has no channel at reads 0 and is followed by a protocol error.
 class SensorChip {
 public:
-    explicit SensorChip(const ChipSpec &spec) : m_spec(&spec) {}
+    explicit SensorChip(const ChipDescription &description) : m_chip(&description) {}
 
-    // The chip's table entry.
-    const ChipSpec &spec() const { return *m_spec; }
     // Follows one register write that reached the chip.
     void linesChanged(const LineChange &change, ChipBus &bus);
     // Connects the chip to the lines or cuts it off by the switch word just latched; a change
@@ -79,7 +77,7 @@ private:
     void discard(const std::string &what, EventRecord &record);
     void reset();
 
-    const ChipSpec *m_spec;
+    const ChipDescription *m_chip;
     Phase m_phase = Phase::Idle;
     int m_bits = 0;           // Shifting: bits taken
     unsigned m_word = 0;      // Shifting: bits so far; WordDone, Reading: the word

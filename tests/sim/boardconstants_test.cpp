@@ -3,7 +3,7 @@
 // fail here rather than agree with a wrong program.
 
 #include "pcdriver.h"
-#include "sim/chipspec.h"
+#include "sim/chipdescription.h"
 #include "sim/evalboard.h"
 #include "sim/simulatedport.h"
 #include "support/simrig.h"
@@ -69,24 +69,24 @@ class ChipTableTest : public ::testing::TestWithParam<ChipRow> {};
 TEST_P(ChipTableTest, MatchesTheBoardsWiring)
 {
     const ChipRow &row = GetParam();
-    const ChipSpec &spec = chipSpec(row.chip);
-    EXPECT_EQ(spec.chip, row.chip);
-    EXPECT_STREQ(spec.name, row.name);
+    const ChipDescription &description = chipDescription(row.chip);
+    EXPECT_EQ(description.chip, row.chip);
+    EXPECT_STREQ(description.name, row.name);
     EXPECT_STREQ(chipName(row.chip), row.name);
-    EXPECT_EQ(spec.routing, row.routing);
+    EXPECT_EQ(description.routing, row.routing);
     EXPECT_EQ(EvalBoard::routingBits(row.chip), row.routing);
-    EXPECT_EQ(spec.hasSelect, row.hasSelect);
-    EXPECT_EQ(spec.referenceOption, row.referenceOption);
+    EXPECT_EQ(description.hasSelect, row.hasSelect);
+    EXPECT_EQ(description.referenceOption, row.referenceOption);
 
-    ASSERT_EQ(spec.inputs.size(), row.inputs.size());
+    ASSERT_EQ(description.inputs.size(), row.inputs.size());
     for (std::size_t i = 0; i < row.inputs.size(); ++i) {
         const InputRow &input = row.inputs[i];
-        EXPECT_EQ(spec.inputs[i].input, input.input) << input.name;
-        EXPECT_STREQ(spec.inputs[i].name, input.name);
+        EXPECT_EQ(description.inputs[i].input, input.input) << input.name;
+        EXPECT_STREQ(description.inputs[i].name, input.name);
         EXPECT_STREQ(inputName(input.input), input.name);
         EXPECT_EQ(inputChip(input.input), row.chip) << input.name;
-        EXPECT_EQ(spec.inputs[i].address, input.address) << input.name;
-        EXPECT_EQ(spec.inputs[i].powerOption, input.powerOption) << input.name;
+        EXPECT_EQ(description.inputs[i].address, input.address) << input.name;
+        EXPECT_EQ(description.inputs[i].powerOption, input.powerOption) << input.name;
     }
 
     std::vector<int> addresses;

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "sim/bench.h"
-#include "sim/chipspec.h"
+#include "sim/chipdescription.h"
 #include "sim/environment.h"
 #include "sim/evalboard.h"
 #include "sim/simulatedport.h"

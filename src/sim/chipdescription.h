@@ -48,7 +48,7 @@ struct InputChannel {
 
 // What sets one chip apart from the others on the board. Every chip has the temperature at
 // address 0 and the internal reference at address 7; its inputs add the other addresses.
-struct ChipSpec {
+struct ChipDescription {
     Chip chip;
     const char *name;              // as the program shows it ("TQ3301" ...)
     std::uint16_t routing;         // its routing bits in the switch word
@@ -64,7 +64,7 @@ struct ChipSpec {
 };
 
 // The table entry of a chip.
-const ChipSpec &chipSpec(Chip chip);
+const ChipDescription &chipDescription(Chip chip);
 // The chip's name as the program shows it ("TQ3301" ...).
 const char *chipName(Chip chip);
 // The chip of a name ("TQ3301", "TQ3302", "TQ3303"); nullopt for any other text.

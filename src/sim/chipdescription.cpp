@@ -1,4 +1,4 @@
-#include "chipspec.h"
+#include "chipdescription.h"
 
 #include <array>
 
@@ -20,7 +20,7 @@ constexpr InputChannel kTq3303Inputs[] = {
 
 // The board's chips in the order of Chip. The TQ3301 has no inputs; the TQ3303 always runs on
 // the board's reference; only the TQ3302 has a select line.
-const std::array<ChipSpec, 3> kChips = {{
+const std::array<ChipDescription, 3> kChips = {{
     {Chip::TQ3301, "TQ3301", kRoutingTQ3301, false, kOptionRefTQ3301, {}},
     {Chip::TQ3302, "TQ3302", kRoutingTQ3302, true, kOptionRefTQ3302, kTq3302Inputs},
     {Chip::TQ3303, "TQ3303", kRoutingTQ3303, false, 0, kTq3303Inputs},
@@ -28,13 +28,13 @@ const std::array<ChipSpec, 3> kChips = {{
 
 } // namespace
 
-bool ChipSpec::hasChannel(int address) const
+bool ChipDescription::hasChannel(int address) const
 {
     return address == kTemperatureAddress || address == kReferenceAddress ||
            inputAt(address) != nullptr;
 }
 
-const InputChannel *ChipSpec::inputAt(int address) const
+const InputChannel *ChipDescription::inputAt(int address) const
 {
     for (const InputChannel &channel : inputs) {
         if (channel.address == address)
@@ -43,7 +43,7 @@ const InputChannel *ChipSpec::inputAt(int address) const
     return nullptr;
 }
 
-const ChipSpec &chipSpec(Chip chip)
+const ChipDescription &chipDescription(Chip chip)
 {
     return kChips.at(static_cast<std::size_t>(chip));
 }
@@ -56,19 +56,19 @@ const char *chipName(Chip chip)
 
 std::optional<Chip> chipFromName(std::string_view name)
 {
-    for (const ChipSpec &spec : kChips) {
-        if (name == spec.name)
-            return spec.chip;
+    for (const ChipDescription &entry : kChips) {
+        if (name == entry.name)
+            return entry.chip;
     }
     return std::nullopt;
 }
 
 Chip inputChip(Input input)
 {
-    for (const ChipSpec &spec : kChips) {
-        for (const InputChannel &channel : spec.inputs) {
+    for (const ChipDescription &entry : kChips) {
+        for (const InputChannel &channel : entry.inputs) {
             if (channel.input == input)
-                return spec.chip;
+                return entry.chip;
         }
     }
     return Chip::TQ3302;
@@ -76,8 +76,8 @@ Chip inputChip(Input input)
 
 const char *inputName(Input input)
 {
-    for (const ChipSpec &spec : kChips) {
-        for (const InputChannel &channel : spec.inputs) {
+    for (const ChipDescription &entry : kChips) {
+        for (const InputChannel &channel : entry.inputs) {
             if (channel.input == input)
                 return channel.name;
         }
