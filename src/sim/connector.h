@@ -13,8 +13,8 @@ namespace tq::sim {
 //   4 switch clock, 5 switch frame;
 //   control bit 0 the TQ3302's select (register 1 = connector low = selected), control bit 1 the
 //   switch data line (connector level = inverse of the register bit).
-// The lines the board drives back (status bit 4 sensor data in, status bit 5 switch data in) are
-// read by the board's façade.
+// The lines the board drives back (status bit 4 sensor data in, status bit 5 switch data in) read
+// in the status register as they are at the connector; the board's façade puts them together.
 struct Lines {
     std::uint8_t data = 0;
     std::uint8_t control = 0;
