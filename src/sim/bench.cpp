@@ -31,37 +31,6 @@ std::optional<double> &fixedInput(EnvironmentSettings &settings, Input input)
 
 } // namespace
 
-const char *inputName(Input input)
-{
-    switch (input) {
-    case Input::Tq3302Vin1:
-        return "Vin1";
-    case Input::Tq3302Vin2:
-        return "Vin2";
-    case Input::Tq3302Vin3:
-        return "Vin3";
-    case Input::Tq3302Vin4:
-        return "Vin4";
-    case Input::Tq3303Vin:
-        return "Vin";
-    }
-    return "?";
-}
-
-Chip inputChip(Input input)
-{
-    return input == Input::Tq3303Vin ? Chip::TQ3303 : Chip::TQ3302;
-}
-
-std::optional<Chip> chipFromName(std::string_view name)
-{
-    for (Chip chip : kBoardChips) {
-        if (name == chipName(chip))
-            return chip;
-    }
-    return std::nullopt;
-}
-
 Bench::Bench(SimulatedPort &port) : m_port(port) {}
 
 double Bench::temperature() const

@@ -7,24 +7,9 @@
 #include <functional>
 #include <optional>
 #include <string>
-#include <string_view>
 #include <vector>
 
 namespace tq::sim {
-
-// An analog input of the board, by the name the program shows.
-enum class Input { Tq3302Vin1, Tq3302Vin2, Tq3302Vin3, Tq3302Vin4, Tq3303Vin };
-
-// Every input, TQ3302's first.
-inline constexpr Input kInputs[] = {Input::Tq3302Vin1, Input::Tq3302Vin2, Input::Tq3302Vin3,
-                                    Input::Tq3302Vin4, Input::Tq3303Vin};
-
-// The input's name: "Vin1".."Vin4" for the TQ3302, "Vin" for the TQ3303.
-const char *inputName(Input input);
-// The chip that measures the input.
-Chip inputChip(Input input);
-// The chip of a name ("TQ3301", "TQ3302", "TQ3303"); nullopt for any other text.
-std::optional<Chip> chipFromName(std::string_view name);
 
 // One event of the board's record with its place in everything ever recorded.
 struct NumberedEvent {

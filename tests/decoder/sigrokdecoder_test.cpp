@@ -3,6 +3,7 @@
 
 #include "support/boardevents.h"
 #include "support/files.h"
+#include "support/simrig.h"
 
 #include "port/osversion.h"
 #include "port/vcdcapture.h"
@@ -122,7 +123,7 @@ std::vector<BoardEvent> boardEvents(const Decoded &decoded, std::vector<std::str
 // takes one microsecond of capture time, whatever the machine's speed.
 class ToolCapture : public ::testing::Test {
 protected:
-    ToolCapture() { port.board().environment().setSettings(fixedSettings()); }
+    ToolCapture() { port.board().environment().setSettings(testsupport::fixedSurroundings()); }
 
     // Runs the tool with --capture and the arguments; the capture's path.
     std::string capture(const std::vector<std::string> &args)
@@ -337,7 +338,7 @@ class DecodesSlip : public ::testing::TestWithParam<Slip> {};
 TEST_P(DecodesSlip, AsTheBoardRejectedIt)
 {
     testsupport::TempDir dir;
-    SimulatedPort port{Environment(fixedSettings())};
+    SimulatedPort port{Environment(testsupport::fixedSurroundings())};
     const std::string vcd = dir.file("slip.vcd");
     {
         std::string error;

@@ -1,6 +1,7 @@
 #include "boardfixture.h"
 #include "pcdriver.h"
 #include "sim/evalboard.h"
+#include "support/simrig.h"
 
 #include <gtest/gtest.h>
 
@@ -13,12 +14,14 @@ namespace tq::sim {
 
 namespace {
 
+using testsupport::kFixedCodes;
+
 constexpr Chip kAll[] = {Chip::TQ3301, Chip::TQ3302, Chip::TQ3303};
 
-// The fixed surroundings with the TQ3302's "Vin1" at 1.25 V (code 512).
+// The rig's fixed surroundings with the TQ3302's "Vin1" at 1.25 V (code 512).
 EnvironmentSettings faultSettings()
 {
-    EnvironmentSettings settings = test::fixedSettings();
+    EnvironmentSettings settings = testsupport::fixedSurroundings();
     settings.tq3302In[0] = 1.25;
     return settings;
 }
@@ -60,7 +63,8 @@ TEST_P(MissingChipTest, ReadsAllOnesWhileTheOtherChipsMeasure)
 {
     setMissing(GetParam(), true);
     for (Chip chip : kAll)
-        EXPECT_EQ(pc.routeAndRead(chip, 0), chip == GetParam() ? 1023 : 513) << chipName(chip);
+        EXPECT_EQ(pc.routeAndRead(chip, 0), chip == GetParam() ? 1023 : kFixedCodes.temperature)
+            << chipName(chip);
 }
 
 TEST_P(MissingChipTest, TakesNoLimitAndLeavesNoEvents)
@@ -83,7 +87,7 @@ TEST_P(MissingChipTest, PutBackStartsWithoutALimitAndMeasures)
     setMissing(GetParam(), true);
     setMissing(GetParam(), false);
     EXPECT_EQ(board.limitCode(GetParam()), -1);
-    EXPECT_EQ(pc.routeAndRead(GetParam(), 0), 513);
+    EXPECT_EQ(pc.routeAndRead(GetParam(), 0), kFixedCodes.temperature);
     pc.writeLimit(GetParam(), 170);
     EXPECT_EQ(board.limitCode(GetParam()), 170);
 }
@@ -144,7 +148,7 @@ TEST_F(BoardFaultTest, NoiseLeavesTemperatureReferenceAndSwitchedOffInputsAlone)
     setNoise(200.0);
     pc.route(Chip::TQ3302, 0x0060); // both input pairs switched off
     for (int i = 0; i < 20; ++i) {
-        EXPECT_EQ(pc.readChannel(Chip::TQ3302, 0), 513);
+        EXPECT_EQ(pc.readChannel(Chip::TQ3302, 0), kFixedCodes.temperature);
         EXPECT_EQ(pc.readChannel(Chip::TQ3302, 7), EvalBoard::kReferenceCode);
         EXPECT_EQ(pc.readChannel(Chip::TQ3302, 3), 0);
     }
@@ -156,6 +160,8 @@ TEST_F(BoardFaultTest, UnusableNoiseCountsAsNone)
                        std::numeric_limits<double>::infinity()}) {
         setNoise(bad);
         EXPECT_EQ(board.faults().noiseMillivolts, 0.0) << bad;
+        for (double volts : vin1Reads(20))
+            ASSERT_EQ(volts, 1.25) << bad; // "Vin1" reads its code 512 every time
     }
 }
 
@@ -169,7 +175,7 @@ TEST_F(BoardFaultTest, StuckReadBackReadsZeroWhileTheSwitchStillRoutes)
     board.setFaults(faults);
     EXPECT_EQ(pc.switchExchange(0xE060), 0u);
     EXPECT_EQ(board.latchedSwitchWord(), 0xE060);
-    EXPECT_EQ(pc.readChannel(Chip::TQ3302, 0), 513);
+    EXPECT_EQ(pc.readChannel(Chip::TQ3302, 0), kFixedCodes.temperature);
 
     board.setFaults(BoardFaults());
     EXPECT_EQ(pc.switchExchange(0xA07F), 0xE060u);

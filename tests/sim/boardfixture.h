@@ -3,33 +3,35 @@
 #include "pcdriver.h"
 #include "sim/environment.h"
 #include "sim/evalboard.h"
+#include "support/simrig.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
+
+#include <string>
 
 namespace tq::sim::test {
 
-// Surroundings fixed so that every channel has its own code:
-// 25.25 °C -> 513, "Vin1" 0.5 V -> 205, "Vin2" 1.0 V -> 410, "Vin3" 1.5 V -> 614,
-// "Vin4" 2.0 V -> 819, TQ3303 "Vin" 2.2 V -> 901.
-inline EnvironmentSettings fixedSettings()
+// A protocol error on the board's record whose text mentions `text`.
+MATCHER_P(IsProtocolError, text, "a protocol error mentioning \"" + std::string(text) + "\"")
 {
-    EnvironmentSettings settings;
-    settings.temperature = 25.25;
-    settings.tq3302In = {0.5, 1.0, 1.5, 2.0};
-    settings.tq3303In = 2.2;
-    return settings;
+    return arg.kind == BoardEvent::Kind::ProtocolError &&
+           arg.detail.find(text) != std::string::npos;
 }
 
-// A fresh board in the given surroundings, with the port lines set as at start-up.
+// A fresh board of the test rig in the given surroundings (the rig's fixed ones unless told),
+// driven line by line by a PC whose port lines are set as at start-up. The expected codes of the
+// fixed surroundings are in testsupport::kFixedCodes.
 class BoardTest : public ::testing::Test {
 protected:
-    explicit BoardTest(const EnvironmentSettings &settings = fixedSettings())
-        : board(Environment(settings)), pc(board)
+    explicit BoardTest(const EnvironmentSettings &settings = testsupport::fixedSurroundings())
+        : rig(settings), board(rig.board()), pc(board)
     {
         pc.initialisePort();
     }
 
-    EvalBoard board;
+    testsupport::SimRig rig;
+    EvalBoard &board;
     PcDriver pc;
 };
 

@@ -1,12 +1,12 @@
 #include "sim/environment.h"
 #include "support/printing.h"
+#include "support/simrig.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
-#include <memory>
 #include <ostream>
 
 namespace tq::sim {
@@ -69,58 +69,87 @@ TEST(VoltageCodeTest, EveryCodeSurvivesTheProgramsConversion)
         ASSERT_EQ(Environment::temperatureCode(code / 4.0 - 103), code) << code;
 }
 
-// A clock that the test moves by hand.
-struct ManualClock {
-    std::shared_ptr<double> seconds = std::make_shared<double>(0.0);
-    Environment::Clock clock() const
-    {
-        return [s = seconds] { return *s; };
-    }
-};
+using testsupport::DriftClock;
 
 TEST(EnvironmentTest, SettingsStayFixedWhateverTheTime)
 {
-    ManualClock time;
+    DriftClock time;
     EnvironmentSettings settings;
     settings.temperature = 31.5;
     settings.tq3302In = {0.1, 0.2, 0.3, 0.4};
     settings.tq3303In = 2.2;
     const Environment environment(settings, time.clock());
     for (double t : {0.0, 17.0, 600.0, 86400.0}) {
-        *time.seconds = t;
+        time.set(t);
         EXPECT_EQ(environment.temperature(), 31.5);
-        for (int n = 1; n <= 4; ++n)
-            EXPECT_EQ(environment.tq3302Input(n), *settings.tq3302In[n - 1]);
+        EXPECT_EQ(environment.tq3302Input(1), 0.1);
+        EXPECT_EQ(environment.tq3302Input(2), 0.2);
+        EXPECT_EQ(environment.tq3302Input(3), 0.3);
+        EXPECT_EQ(environment.tq3302Input(4), 0.4);
         EXPECT_EQ(environment.tq3303Input(), 2.2);
     }
 }
 
+// The drift worked out by hand from its sines at a few times:
+//   temperature 25 + 2.5 sin(2 pi t / 300) + 0.75 sin(2 pi t / 47 + 0.7) °C;
+//   "Vin1" 1.25 + 0.9 sin(2 pi t / 40), "Vin3" 1.25 + 0.8 sin(2 pi t / 70 + 2.6),
+//   "Vin4" 1.25 + 0.6 sin(2 pi t / 85 + 3.9), TQ3303 "Vin" 1.25 + 0.85 sin(2 pi t / 65 + 0.8) V.
+struct DriftPoint {
+    double seconds;
+    double temperature;
+    double vin1;
+    double vin3;
+    double vin4;
+    double vin;
+};
+constexpr DriftPoint kDriftPoints[] = {
+    {0.0, 25.4831632654, 1.2500000000, 1.6624010975, 0.8373403045, 1.8597526773},
+    {12.5, 26.1694358078, 2.0814915793, 0.8113100581, 0.6537330837, 2.0199385554},
+    {90.0, 27.5010234967, 2.1500000000, 0.4899083120, 0.7078640967, 1.1862952717},
+    {3600.0, 24.2770149634, 1.2500000000, 0.5810073730, 1.1510991348, 1.1862952717},
+};
+constexpr double kDriftTolerance = 1e-9;
+
 TEST(EnvironmentTest, UnsetValuesFollowTheDriftOfTheInjectedClock)
 {
-    ManualClock time;
+    DriftClock time;
     EnvironmentSettings settings;
     settings.tq3302In[1] = 1.0; // only "Vin2" fixed
     const Environment environment(settings, time.clock());
-    for (double t : {0.0, 12.5, 90.0, 3600.0}) {
-        *time.seconds = t;
-        EXPECT_EQ(environment.temperature(), Environment::driftTemperature(t));
-        EXPECT_EQ(environment.tq3302Input(1), Environment::driftTq3302Input(1, t));
-        EXPECT_EQ(environment.tq3302Input(2), 1.0);
-        EXPECT_EQ(environment.tq3302Input(4), Environment::driftTq3302Input(4, t));
-        EXPECT_EQ(environment.tq3303Input(), Environment::driftTq3303Input(t));
+    for (const DriftPoint &p : kDriftPoints) {
+        time.set(p.seconds);
+        EXPECT_NEAR(environment.temperature(), p.temperature, kDriftTolerance) << p.seconds;
+        EXPECT_NEAR(environment.tq3302Input(1), p.vin1, kDriftTolerance) << p.seconds;
+        EXPECT_EQ(environment.tq3302Input(2), 1.0) << p.seconds;
+        EXPECT_NEAR(environment.tq3302Input(3), p.vin3, kDriftTolerance) << p.seconds;
+        EXPECT_NEAR(environment.tq3302Input(4), p.vin4, kDriftTolerance) << p.seconds;
+        EXPECT_NEAR(environment.tq3303Input(), p.vin, kDriftTolerance) << p.seconds;
     }
+}
+
+TEST(EnvironmentTest, DriftFunctionsGiveTheDriftOfAnyTime)
+{
+    for (const DriftPoint &p : kDriftPoints) {
+        EXPECT_NEAR(Environment::driftTemperature(p.seconds), p.temperature, kDriftTolerance);
+        EXPECT_NEAR(Environment::driftTq3302Input(1, p.seconds), p.vin1, kDriftTolerance);
+        EXPECT_NEAR(Environment::driftTq3302Input(3, p.seconds), p.vin3, kDriftTolerance);
+        EXPECT_NEAR(Environment::driftTq3302Input(4, p.seconds), p.vin4, kDriftTolerance);
+        EXPECT_NEAR(Environment::driftTq3303Input(p.seconds), p.vin, kDriftTolerance);
+    }
+    EXPECT_EQ(Environment::driftTq3302Input(0, 12.5), 0.0);
+    EXPECT_EQ(Environment::driftTq3302Input(5, 12.5), 0.0);
 }
 
 TEST(EnvironmentTest, SetSettingsTakesEffectAtOnce)
 {
-    ManualClock time;
+    DriftClock time;
     Environment environment({}, time.clock());
     EnvironmentSettings settings;
     settings.temperature = -40.0;
     environment.setSettings(settings);
     EXPECT_EQ(environment.temperature(), -40.0);
     environment.setSettings({});
-    EXPECT_EQ(environment.temperature(), Environment::driftTemperature(0.0));
+    EXPECT_NEAR(environment.temperature(), 25.4831632654, kDriftTolerance); // the drift at 0 s
 }
 
 TEST(EnvironmentTest, InputNumbersOutsideOneToFourReadZero)

@@ -2,35 +2,39 @@
 #include "pcdriver.h"
 #include "sim/evalboard.h"
 #include "support/boardevents.h"
+#include "support/simrig.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <functional>
-#include <memory>
-#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
+
+namespace tq::testsupport {
+
+void PrintTo(const ChannelCode &c, std::ostream *os)
+{
+    *os << sim::chipName(c.chip) << " address " << c.address << " -> " << c.code;
+}
+
+} // namespace tq::testsupport
 
 namespace tq::sim {
 
 namespace {
 
 using test::BoardTest;
+using test::IsProtocolError;
 using test::PcDriver;
 using ::testing::ElementsAre;
-using ::testing::HasSubstr;
 using ::testing::IsEmpty;
 using testsupport::channelRead;
 using testsupport::limitWrite;
 using testsupport::switchWord;
 
-MATCHER_P(IsProtocolError, text, "a protocol error mentioning \"" + std::string(text) + "\"")
-{
-    return arg.kind == BoardEvent::Kind::ProtocolError &&
-           arg.detail.find(text) != std::string::npos;
-}
+// The codes the rig's fixed surroundings read.
+constexpr const testsupport::FixedCodes &kCodes = testsupport::kFixedCodes;
 
 // --- The analog switch ---------------------------------------------------------------------
 
@@ -142,11 +146,11 @@ TEST_F(BoardTest, InitialiseBoardRecordsEachWordAndLimitInOrder)
 TEST_F(BoardTest, InitialiseBoardFromPowerOnLevelsGivesNoErrors)
 {
     // A real port may start with every register 0: frame and clocks low.
-    EvalBoard fresh;
-    PcDriver driver(fresh);
+    testsupport::SimRig fresh;
+    PcDriver driver(fresh.board());
     driver.initialiseBoard();
-    EXPECT_THAT(fresh.protocolErrors(), IsEmpty());
-    EXPECT_EQ(fresh.limitWrites().size(), 3u);
+    EXPECT_THAT(fresh.board().protocolErrors(), IsEmpty());
+    EXPECT_EQ(fresh.board().limitWrites().size(), 3u);
 }
 
 TEST_F(BoardTest, ShutDownThenStartUpAgainRecordsTheSameStartUp)
@@ -198,9 +202,10 @@ TEST_P(ChipTest, ReadsBetweenWritesLeaveTheLimitAlone)
     pc.readChannel(chip, 7);
     pc.writeLimit(chip, 100);
     pc.readChannel(chip, 0);
-    EXPECT_THAT(board.record(), ElementsAre(limitWrite(chip, 99), channelRead(chip, 0, 513),
-                                            channelRead(chip, 7, EvalBoard::kReferenceCode),
-                                            limitWrite(chip, 100), channelRead(chip, 0, 513)));
+    EXPECT_THAT(board.record(),
+                ElementsAre(limitWrite(chip, 99), channelRead(chip, 0, kCodes.temperature),
+                            channelRead(chip, 7, EvalBoard::kReferenceCode), limitWrite(chip, 100),
+                            channelRead(chip, 0, kCodes.temperature)));
     EXPECT_EQ(board.limitCode(chip), 100);
 }
 
@@ -222,8 +227,8 @@ TEST_P(ChipTest, ReadRightAfterStartUpReturnsTheEnvironmentsCode)
     pc.initialiseBoard();
     pc.route(chip);
     board.clearRecord();
-    EXPECT_EQ(pc.readChannel(chip, 0), 513);
-    EXPECT_THAT(board.record(), ElementsAre(channelRead(chip, 0, 513)));
+    EXPECT_EQ(pc.readChannel(chip, 0), kCodes.temperature);
+    EXPECT_THAT(board.record(), ElementsAre(channelRead(chip, 0, kCodes.temperature)));
     EXPECT_EQ(board.limitCode(chip), 153);
 }
 
@@ -250,15 +255,16 @@ TEST_F(BoardTest, TwoRoutedChipsBothHearTheLinesAndShareDataIn)
     pc.sensorWrite(77);
     EXPECT_EQ(board.limitCode(Chip::TQ3301), 77);
     EXPECT_EQ(board.limitCode(Chip::TQ3303), 77);
-    EXPECT_EQ(pc.sensorRead(0), 513);
-    // Address 1: the TQ3303's "Vin" (901) while the TQ3301, which has no input, drives zeros.
+    EXPECT_EQ(pc.sensorRead(0), kCodes.temperature);
+    // Address 1: the TQ3303's "Vin" while the TQ3301, which has no input, drives zeros.
     EXPECT_EQ(pc.sensorRead(1), 0);
     EXPECT_THAT(board.record(),
                 ElementsAre(limitWrite(Chip::TQ3301, 77), limitWrite(Chip::TQ3303, 77),
-                            channelRead(Chip::TQ3301, 0, 513), channelRead(Chip::TQ3303, 0, 513),
+                            channelRead(Chip::TQ3301, 0, kCodes.temperature),
+                            channelRead(Chip::TQ3303, 0, kCodes.temperature),
                             channelRead(Chip::TQ3301, 1, 0),
                             IsProtocolError("TQ3301: no channel at address 1"),
-                            channelRead(Chip::TQ3303, 1, 901)));
+                            channelRead(Chip::TQ3303, 1, kCodes.tq3303In)));
 }
 
 // --- Channel reads ---------------------------------------------------------------------------
@@ -274,11 +280,12 @@ void PrintTo(const ChannelCase &c, std::ostream *os)
     *os << chipName(c.chip) << " address " << c.address << " -> " << c.code;
 }
 
-class ChannelReadTest : public BoardTest, public ::testing::WithParamInterface<ChannelCase> {};
+class ChannelReadTest : public BoardTest,
+                        public ::testing::WithParamInterface<testsupport::ChannelCode> {};
 
 TEST_P(ChannelReadTest, ReturnsTheEnvironmentsCode)
 {
-    const ChannelCase &c = GetParam();
+    const testsupport::ChannelCode &c = GetParam();
     pc.route(c.chip);
     board.clearRecord();
     EXPECT_EQ(pc.readChannel(c.chip, c.address), c.code);
@@ -286,16 +293,8 @@ TEST_P(ChannelReadTest, ReturnsTheEnvironmentsCode)
     EXPECT_EQ(board.channelCode(c.chip, c.address), c.code);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Channels, ChannelReadTest,
-    ::testing::Values(ChannelCase{Chip::TQ3301, 0, 513}, ChannelCase{Chip::TQ3301, 7, 512},
-                      ChannelCase{Chip::TQ3302, 0, 513}, ChannelCase{Chip::TQ3302, 7, 512},
-                      ChannelCase{Chip::TQ3302, 3, 205}, // "Vin1"
-                      ChannelCase{Chip::TQ3302, 4, 410}, // "Vin2"
-                      ChannelCase{Chip::TQ3302, 1, 614}, // "Vin3"
-                      ChannelCase{Chip::TQ3302, 2, 819}, // "Vin4"
-                      ChannelCase{Chip::TQ3303, 0, 513}, ChannelCase{Chip::TQ3303, 7, 512},
-                      ChannelCase{Chip::TQ3303, 1, 901})); // "Vin"
+INSTANTIATE_TEST_SUITE_P(Channels, ChannelReadTest,
+                         ::testing::ValuesIn(testsupport::kFixedChannelCodes));
 
 class MissingChannelTest : public BoardTest, public ::testing::WithParamInterface<ChannelCase> {};
 
@@ -346,311 +345,23 @@ INSTANTIATE_TEST_SUITE_P(
         OptionCase{0x0000, Chip::TQ3302, 3, 0}, OptionCase{0x0000, Chip::TQ3302, 4, 0},
         OptionCase{0x0000, Chip::TQ3302, 1, 0}, OptionCase{0x0000, Chip::TQ3302, 2, 0},
         OptionCase{0x0000, Chip::TQ3303, 1, 0},
-        OptionCase{0x0000, Chip::TQ3302, 0, 513}, // temperature needs no option
-        OptionCase{0x2000, Chip::TQ3302, 3, 205}, OptionCase{0x2000, Chip::TQ3302, 4, 410},
+        OptionCase{0x0000, Chip::TQ3302, 0, kCodes.temperature}, // temperature needs no option
+        OptionCase{0x2000, Chip::TQ3302, 3, kCodes.tq3302In[0]},
+        OptionCase{0x2000, Chip::TQ3302, 4, kCodes.tq3302In[1]},
         OptionCase{0x2000, Chip::TQ3302, 1, 0}, OptionCase{0x2000, Chip::TQ3302, 2, 0},
-        OptionCase{0x2000, Chip::TQ3303, 1, 901}, OptionCase{0x8000, Chip::TQ3302, 1, 614},
-        OptionCase{0x8000, Chip::TQ3302, 2, 819}, OptionCase{0x8000, Chip::TQ3302, 3, 0},
-        OptionCase{0x8000, Chip::TQ3303, 1, 0}));
-
-INSTANTIATE_TEST_SUITE_P(Reference, OptionTest,
-                         ::testing::Values(OptionCase{0xA060, Chip::TQ3301, 7, 512},
-                                           OptionCase{0xA020, Chip::TQ3301, 7, 512},
-                                           OptionCase{0xA040, Chip::TQ3301, 7, 1023},
-                                           OptionCase{0xA060, Chip::TQ3302, 7, 512},
-                                           OptionCase{0xA040, Chip::TQ3302, 7, 512},
-                                           OptionCase{0xA020, Chip::TQ3302, 7, 1023},
-                                           OptionCase{0x0000, Chip::TQ3303, 7, 512},
-                                           OptionCase{0x0000, Chip::TQ3301, 0,
-                                                      513})); // other channels unchanged
-
-// --- Faulty transfers ------------------------------------------------------------------------
-
-struct FaultCase {
-    const char *name;
-    Chip chip;
-    bool read;
-    int wordBits;
-    int readClocks;
-    const char *error;
-};
-
-void PrintTo(const FaultCase &c, std::ostream *os)
-{
-    *os << c.name;
-}
-
-class FaultTest : public BoardTest, public ::testing::WithParamInterface<FaultCase> {};
-
-TEST_P(FaultTest, WrongCountIsAnErrorAndNothingElse)
-{
-    const FaultCase &c = GetParam();
-    pc.route(c.chip);
-    board.clearRecord();
-    const bool selected = c.chip == Chip::TQ3302;
-    if (!c.read && selected)
-        pc.sensorWriteSelected(0x2A, c.wordBits);
-    else if (!c.read)
-        pc.sensorWrite(0x2A, c.wordBits);
-    else if (selected)
-        pc.sensorReadSelected(0, c.readClocks, c.wordBits);
-    else
-        pc.sensorRead(0, c.readClocks, c.wordBits);
-    EXPECT_THAT(board.record(), ElementsAre(IsProtocolError(c.error)));
-    EXPECT_EQ(board.limitCode(c.chip), -1);
-}
+        OptionCase{0x2000, Chip::TQ3303, 1, kCodes.tq3303In},
+        OptionCase{0x8000, Chip::TQ3302, 1, kCodes.tq3302In[2]},
+        OptionCase{0x8000, Chip::TQ3302, 2, kCodes.tq3302In[3]},
+        OptionCase{0x8000, Chip::TQ3302, 3, 0}, OptionCase{0x8000, Chip::TQ3303, 1, 0}));
 
 INSTANTIATE_TEST_SUITE_P(
-    Counts, FaultTest,
+    Reference, OptionTest,
     ::testing::Values(
-        FaultCase{"Write7", Chip::TQ3301, false, 7, 0, "TQ3301: word of 7 bits"},
-        FaultCase{"Write9", Chip::TQ3303, false, 9, 0, "TQ3303: word of 9 bits"},
-        FaultCase{"WriteSelected7", Chip::TQ3302, false, 7, 0, "TQ3302: word of 7 bits"},
-        FaultCase{"WriteSelected16", Chip::TQ3302, false, 16, 0, "TQ3302: word of 16 bits"},
-        FaultCase{"ReadWord7", Chip::TQ3301, true, 7, 10, "word of 7 bits"},
-        FaultCase{"Read9Clocks", Chip::TQ3301, true, 8, 9, "address 0 with 9 clocks"},
-        FaultCase{"Read11Clocks", Chip::TQ3303, true, 8, 11, "address 0 with 11 clocks"},
-        FaultCase{"Read1Clock", Chip::TQ3303, true, 8, 1, "with 1 clocks"},
-        FaultCase{"ReadSelectedWord9", Chip::TQ3302, true, 9, 10, "word of 9 bits"},
-        FaultCase{"ReadSelected9Clocks", Chip::TQ3302, true, 8, 9, "with 9 clocks"},
-        FaultCase{"ReadSelected11Clocks", Chip::TQ3302, true, 8, 11, "with 11 clocks"}),
-    [](const ::testing::TestParamInfo<FaultCase> &info) { return std::string(info.param.name); });
-
-TEST_F(BoardTest, ReadWithoutClosingPulseIsAnError)
-{
-    pc.route(Chip::TQ3301);
-    board.clearRecord();
-    EXPECT_EQ(pc.sensorRead(0, 10, 8, false), 513);
-    EXPECT_EQ(pc.sensorRead(7), 512);
-    EXPECT_THAT(board.record(), ElementsAre(IsProtocolError("not closed by a pulse"),
-                                            channelRead(Chip::TQ3301, 7, 512)));
-}
-
-TEST_F(BoardTest, SwitchWordCuttingATransferIsAnError)
-{
-    pc.route(Chip::TQ3301);
-    pc.sensorRead(0, 5, 8, false);
-    board.clearRecord();
-    pc.route(Chip::TQ3303);
-    EXPECT_THAT(board.record(), ElementsAre(switchWord(0xBF60), IsProtocolError("cut off")));
-    EXPECT_EQ(pc.sensorRead(0), 513);
-}
-
-// --- Lines out of order ----------------------------------------------------------------------
-
-using namespace test::lines;
-
-// The value every slipped transfer carries, so that the test can tell it never took effect.
-constexpr int kSlipped = 0x2A;
-
-// One switch bit in the order given by the three flags; the right order is clock up, data, clock
-// down.
-void switchBit(PcDriver &pc, bool bit, bool dataAfterFall)
-{
-    pc.line(kData, kSwitchClock, true);
-    if (!dataAfterFall)
-        pc.line(kControl, kSwitchData, !bit);
-    pc.line(kData, kSwitchClock, false);
-    if (dataAfterFall)
-        pc.line(kControl, kSwitchData, !bit);
-}
-
-struct SlipCase {
-    const char *name;
-    std::optional<Chip> routed; // the chip routed before the slip; none for a switch slip
-    std::function<void(PcDriver &)> slip;
-    const char *error;
-};
-
-void PrintTo(const SlipCase &c, std::ostream *os)
-{
-    *os << c.name;
-}
-
-class SlipTest : public BoardTest, public ::testing::WithParamInterface<SlipCase> {};
-
-TEST_P(SlipTest, IsAProtocolErrorAndTakesNoEffect)
-{
-    const SlipCase &c = GetParam();
-    const Chip routed = c.routed.value_or(Chip::TQ3301);
-    pc.route(routed);
-    board.clearRecord();
-    c.slip(pc);
-    EXPECT_THAT(board.protocolErrors(), ElementsAre(IsProtocolError(c.error)));
-    EXPECT_EQ(board.latchedSwitchWord(), EvalBoard::routingBits(routed) | 0xA060);
-    for (const BoardEvent &event : board.record()) {
-        EXPECT_FALSE(event.kind == BoardEvent::Kind::LimitWrite && event.value == kSlipped);
-        EXPECT_FALSE(event.kind == BoardEvent::Kind::ChannelRead && event.value == kSlipped);
-    }
-    EXPECT_NE(board.limitCode(routed), kSlipped);
-}
-
-const SlipCase kSwitchSlips[] = {
-    {"ClockOutsideAFrame", std::nullopt,
-     [](PcDriver &pc) {
-         // A whole word with the frame left high: reported once, not once per clock.
-         for (int n = 15; n >= 0; --n)
-             switchBit(pc, (0x1F60 >> n) & 1, false);
-         pc.line(kData, kSwitchClock, true);
-     },
-     "switch clock fell outside a frame"},
-    {"FrameFallsWithTheClockLow", std::nullopt,
-     [](PcDriver &pc) {
-         pc.out(kData, 0x00); // clock and frame parked low together, as at shut-down
-         pc.out(kData, 0x20); // the frame rises alone
-         pc.line(kData, kSwitchFrame, false);
-         for (int n = 15; n >= 0; --n)
-             switchBit(pc, (kSlipped >> n) & 1, false);
-         pc.line(kData, kSwitchFrame, true);
-         pc.line(kData, kSwitchClock, true);
-     },
-     "switch word of 16 bits discarded: the frame fell while the clock was low"},
-    {"DataSetAfterTheFallingClock", std::nullopt,
-     [](PcDriver &pc) {
-         pc.line(kData, kSwitchFrame, false);
-         for (int n = 15; n >= 0; --n)
-             switchBit(pc, (kSlipped >> n) & 1, true);
-         pc.line(kData, kSwitchFrame, true);
-         pc.line(kData, kSwitchClock, true);
-     },
-     "switch word of 16 bits discarded: the data line changed while the clock was low"},
-    {"FrameRisesAfterTheClock", std::nullopt,
-     [](PcDriver &pc) {
-         pc.line(kData, kSwitchFrame, false);
-         for (int n = 15; n >= 0; --n)
-             switchBit(pc, (kSlipped >> n) & 1, false);
-         pc.line(kData, kSwitchClock, true);
-         pc.line(kData, kSwitchFrame, true);
-     },
-     "switch word of 16 bits discarded: the frame rose while the clock was high"},
-};
-
-const SlipCase kChipSlips[] = {
-    {"PulseBeforeTheWriteLineRisesTQ3301", Chip::TQ3301,
-     [](PcDriver &pc) {
-         pc.openPlainWord();
-         pc.writeLoop(kSlipped, 8);
-         pc.pulse();
-         pc.line(kData, kWriteLine, true);
-     },
-     "TQ3301: word of 8 bits discarded: pulse while the write line was low"},
-    {"PulseBeforeTheWriteLineRisesTQ3303", Chip::TQ3303,
-     [](PcDriver &pc) {
-         pc.sensorWrite(5); // the pulse line is high from here on
-         pc.openPlainWord();
-         pc.writeLoop(kSlipped, 8);
-         pc.line(kData, kPulse, false);
-         pc.line(kData, kWriteLine, true);
-         pc.line(kData, kPulse, true);
-     },
-     "TQ3303: word of 8 bits discarded: pulse while the write line was low"},
-    {"WordClosedWhileSelected", Chip::TQ3302,
-     [](PcDriver &pc) {
-         pc.openSelectedWord();
-         pc.writeLoop(kSlipped, 8);
-         pc.pulse();
-         pc.line(kControl, kSelect, false);
-     },
-     "TQ3302: word of 8 bits discarded: pulse while selected"},
-    {"ReadClosedWhileSelected", Chip::TQ3302,
-     [](PcDriver &pc) {
-         pc.sensorWriteSelected(0);
-         pc.line(kControl, kSelect, true);
-         pc.line(kData, kWriteLine, true);
-         pc.readLoop(10);
-         pc.pulse();
-         pc.line(kControl, kSelect, false);
-     },
-     "TQ3302: read of address 0 discarded: pulse while selected"},
-    {"WordStartsWithTheClockLow", Chip::TQ3301,
-     [](PcDriver &pc) {
-         pc.line(kData, kWriteLine, true); // the clock is still low from the port's set-up
-         pc.line(kData, kWriteLine, false);
-         pc.writeLoop(kSlipped, 8);
-         pc.line(kData, kWriteLine, true);
-         pc.pulse();
-     },
-     "TQ3301: word of 8 bits discarded: the frame opened while the clock was low"},
-    {"SelectedWordStartsWithTheClockLow", Chip::TQ3302,
-     [](PcDriver &pc) {
-         pc.line(kData, kWriteLine, true);
-         pc.line(kControl, kSelect, true);
-         pc.line(kData, kWriteLine, false);
-         pc.writeLoop(kSlipped, 8);
-         pc.line(kControl, kSelect, false);
-         pc.pulse();
-     },
-     "TQ3302: word of 8 bits discarded: the frame opened while the clock was low"},
-    {"DataSetAfterTheRisingClock", Chip::TQ3303,
-     [](PcDriver &pc) {
-         pc.openPlainWord();
-         for (int n = 7; n >= 0; --n) {
-             pc.line(kData, kClock, false);
-             pc.line(kData, kClock, true);
-             pc.line(kData, kDataOut, (kSlipped >> n) & 1);
-         }
-         pc.line(kData, kWriteLine, true);
-         pc.pulse();
-     },
-     "TQ3303: word of 8 bits discarded: the data line changed while the clock was high"},
-    {"ReadClocksBeforeThePulse", Chip::TQ3301,
-     [](PcDriver &pc) {
-         pc.sensorWrite(5);
-         pc.openPlainWord();
-         pc.writeLoop(kSlipped, 8);
-         pc.line(kData, kWriteLine, true);
-         pc.readLoop(10);
-         pc.pulse();
-     },
-     "TQ3301: read clock before the pulse closed the word of 8 bits"},
-    {"WordLeftWithoutItsPulse", Chip::TQ3302,
-     [](PcDriver &pc) {
-         pc.openSelectedWord();
-         pc.writeLoop(kSlipped, 8);
-         pc.line(kControl, kSelect, false);
-         pc.sensorWriteSelected(5);
-     },
-     "TQ3302: word of 8 bits not closed by a pulse before the next word"},
-    {"ClockDuringTheClosingPulse", Chip::TQ3303,
-     [](PcDriver &pc) {
-         pc.sensorWrite(kSlipped);
-         pc.readLoop(10);
-         pc.line(kData, kPulse, false);
-         pc.line(kData, kClock, false);
-         pc.line(kData, kClock, true);
-         pc.line(kData, kPulse, true);
-     },
-     "TQ3303: read of address 42 discarded: the clock rose during the closing pulse"},
-    {"ReadClocksWithNoWord", Chip::TQ3301,
-     [](PcDriver &pc) {
-         pc.sensorRead(0);
-         pc.readLoop(10);
-         pc.pulse();
-     },
-     "TQ3301: read clock with no word before it"},
-};
-
-auto slipName = [](const ::testing::TestParamInfo<SlipCase> &info) {
-    return std::string(info.param.name);
-};
-
-INSTANTIATE_TEST_SUITE_P(Switch, SlipTest, ::testing::ValuesIn(kSwitchSlips), slipName);
-INSTANTIATE_TEST_SUITE_P(Chips, SlipTest, ::testing::ValuesIn(kChipSlips), slipName);
-
-TEST_F(BoardTest, ParkingEveryLineLowIsNoSlip)
-{
-    // The shut-down's writes lower clocks, frames and the write line at once, then the control
-    // lines; start-up raises them again.
-    for (Chip chip : {Chip::TQ3301, Chip::TQ3302, Chip::TQ3303}) {
-        pc.route(chip);
-        pc.readChannel(chip, 0);
-        pc.writeLimit(chip, 99);
-        pc.out(kData, 0x00);
-        pc.out(kControl, 0x00);
-        pc.initialiseBoard();
-    }
-    EXPECT_THAT(board.protocolErrors(), IsEmpty());
-}
+        OptionCase{0xA060, Chip::TQ3301, 7, 512}, OptionCase{0xA020, Chip::TQ3301, 7, 512},
+        OptionCase{0xA040, Chip::TQ3301, 7, 1023}, OptionCase{0xA060, Chip::TQ3302, 7, 512},
+        OptionCase{0xA040, Chip::TQ3302, 7, 512}, OptionCase{0xA020, Chip::TQ3302, 7, 1023},
+        OptionCase{0x0000, Chip::TQ3303, 7, 512},
+        OptionCase{0x0000, Chip::TQ3301, 0, kCodes.temperature})); // other channels unchanged
 
 // --- Registers -------------------------------------------------------------------------------
 
@@ -662,7 +373,7 @@ TEST_F(BoardTest, StatusWriteChangesNothing)
         pc.out(1, static_cast<std::uint8_t>(value));
     EXPECT_EQ(board.record(), before);
     EXPECT_EQ(board.read(1), 0xFF); // both data-in lines released
-    EXPECT_EQ(pc.readChannel(Chip::TQ3301, 0), 513);
+    EXPECT_EQ(pc.readChannel(Chip::TQ3301, 0), kCodes.temperature);
 }
 
 TEST_F(BoardTest, OnlyTheDataInBitsEverMove)
@@ -702,40 +413,97 @@ TEST_F(BoardTest, RecordLimitDropsTheOldestEvents)
     EXPECT_EQ(board.record().back(), switchWord(20));
 }
 
-// --- Drifting surroundings through the board -------------------------------------------------
+struct TakeBackCase {
+    const char *name;
+    int errorsBefore; // protocol errors recorded before the address word
+    int errorsAfter;  // and between the word and its read clocks
+    int errorsKept;   // the newest errors still held at the end
+};
 
-TEST(DriftingBoardTest, ReadsFollowTheInjectedClock)
+void PrintTo(const TakeBackCase &c, std::ostream *os)
 {
-    auto seconds = std::make_shared<double>(0.0);
-    EvalBoard board(Environment({}, [seconds] { return *seconds; }));
-    PcDriver pc(board);
-    pc.initialisePort();
-    pc.route(Chip::TQ3302);
-    std::vector<int> temperatures;
-    for (double t : {0.0, 75.0, 150.0}) {
-        *seconds = t;
-        const int code = pc.readChannel(Chip::TQ3302, 0);
-        EXPECT_EQ(code, Environment::temperatureCode(Environment::driftTemperature(t)));
-        EXPECT_EQ(pc.readChannel(Chip::TQ3302, 3),
-                  Environment::voltageCode(Environment::driftTq3302Input(1, t)));
-        temperatures.push_back(code);
-    }
-    EXPECT_NE(temperatures[0], temperatures[1]);
-    EXPECT_NE(temperatures[1], temperatures[2]);
+    *os << c.name;
 }
 
-TEST(DriftingBoardTest, SettingsChangedMidRunReachTheNextRead)
+class TakeBackTest : public BoardTest, public ::testing::WithParamInterface<TakeBackCase> {};
+
+TEST_P(TakeBackTest, ReadClocksTakeBackTheWordsLimitWriteWhateverTheRecordDropped)
 {
-    EvalBoard board;
-    PcDriver pc(board);
-    pc.initialisePort();
+    // A word counts as a limit write until read clocks follow it. Switch frames of 3 bits fill
+    // the record meanwhile, so that it drops its oldest half (the limit write itself, or events
+    // before it) before the read clocks come.
+    const TakeBackCase &c = GetParam();
+    pc.route(Chip::TQ3301);
+    board.clearRecord();
+    board.setRecordLimit(4);
+    for (int i = 0; i < c.errorsBefore; ++i)
+        pc.switchExchange(0xA07F, 3);
+    pc.sensorWrite(0);
+    for (int i = 0; i < c.errorsAfter; ++i)
+        pc.switchExchange(0xA07F, 3);
+    EXPECT_EQ(pc.readLoop(10), kCodes.temperature);
+    pc.pulse();
+
+    std::vector<::testing::Matcher<const BoardEvent &>> expected(
+        static_cast<std::size_t>(c.errorsKept), IsProtocolError("switch word of 3 bits"));
+    expected.push_back(channelRead(Chip::TQ3301, 0, kCodes.temperature));
+    EXPECT_THAT(board.record(), ::testing::ElementsAreArray(expected));
+    EXPECT_EQ(board.limitCode(Chip::TQ3301), -1);
+}
+
+// With room for 4 events a full record drops its oldest 2 before it appends.
+INSTANTIATE_TEST_SUITE_P(Drops, TakeBackTest,
+                         ::testing::Values(TakeBackCase{"NothingDropped", 0, 2, 2},
+                                           TakeBackCase{"EventsBeforeTheWordDropped", 3, 1, 2},
+                                           TakeBackCase{"TheLimitWriteItselfDropped", 0, 5, 2}),
+                         [](const ::testing::TestParamInfo<TakeBackCase> &info) {
+                             return std::string(info.param.name);
+                         });
+
+// --- Drifting surroundings through the board -------------------------------------------------
+
+// A board in surroundings that all drift, with the rig's drift clock.
+class DriftingBoardTest : public BoardTest {
+protected:
+    DriftingBoardTest() : BoardTest(EnvironmentSettings{}) {}
+};
+
+TEST_F(DriftingBoardTest, ReadsFollowTheDriftClock)
+{
+    // The drift worked out by hand at each time, with the exact code in brackets:
+    //   T(t) = 25 + 2.5 sin(2 pi t / 300) + 0.75 sin(2 pi t / 47 + 0.7) °C;
+    //   "Vin1"(t) = 1.25 + 0.9 sin(2 pi t / 40) V; "Vin2"(t) = 1.25 + 0.7 sin(2 pi t / 55 + 1.3) V;
+    //   "Vin"(t) = 1.25 + 0.85 sin(2 pi t / 65 + 0.8) V.
+    struct Case {
+        double seconds;
+        int temperature;
+        int vin1;
+        int vin2;
+        int vin;
+    };
+    const Case cases[] = {
+        {0.0, 514, 512, 788, 762},   // 25.4832 °C (513.93), 1.25 V, 1.92449 V, 1.85975 V
+        {12.5, 517, 853, 627, 827},  // 26.1694 °C (516.68), 2.08149 V, 1.53133 V, 2.01994 V
+        {150.0, 515, 143, 397, 650}, // 25.7090 °C (514.84), 0.35 V, 0.96867 V, 1.58750 V
+    };
+    for (const Case &c : cases) {
+        rig.driftClock().set(c.seconds);
+        EXPECT_EQ(pc.routeAndRead(Chip::TQ3302, 0), c.temperature) << c.seconds << " s";
+        EXPECT_EQ(pc.readChannel(Chip::TQ3302, 3), c.vin1) << c.seconds << " s";
+        EXPECT_EQ(pc.readChannel(Chip::TQ3302, 4), c.vin2) << c.seconds << " s";
+        EXPECT_EQ(pc.routeAndRead(Chip::TQ3303, 1), c.vin) << c.seconds << " s";
+    }
+}
+
+TEST_F(DriftingBoardTest, SettingsChangedMidRunReachTheNextRead)
+{
     pc.route(Chip::TQ3303);
     EnvironmentSettings settings;
     settings.tq3303In = 1.25;
-    board.environment().setSettings(settings);
+    rig.setSurroundings(settings);
     EXPECT_EQ(pc.readChannel(Chip::TQ3303, 1), 512);
     settings.tq3303In = 3.0;
-    board.environment().setSettings(settings);
+    rig.setSurroundings(settings);
     EXPECT_EQ(pc.readChannel(Chip::TQ3303, 1), 1023);
 }
 

@@ -1,4 +1,5 @@
 #include "sim/simulatedport.h"
+#include "support/simrig.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +9,8 @@ using tq::sim::SimulatedPort;
 
 TEST(SimulatedPort, OffersPortOneAt0x378)
 {
-    SimulatedPort port;
+    tq::testsupport::SimRig rig;
+    SimulatedPort &port = rig.port();
     EXPECT_EQ(port.GetParallelPortCount(), 1);
     EXPECT_NE(port.ClaimParallelPort(1, -1) & 0xFFFF, 0);
     EXPECT_EQ(port.ClaimParallelPort(2, -1) & 0xFFFF, 0);
@@ -22,7 +24,8 @@ TEST(SimulatedPort, OffersPortOneAt0x378)
 
 TEST(SimulatedPort, OnlyItsThreeRegistersReachTheBoard)
 {
-    SimulatedPort port;
+    tq::testsupport::SimRig rig;
+    SimulatedPort &port = rig.port();
     // A switch word framed on the data register: clock and frame up, frame down, sixteen bits,
     // frame up. Sent to addresses beside the port, the board must see nothing of it.
     auto sendWord = [&port](std::int32_t data, std::int32_t control) {
@@ -67,7 +70,10 @@ unsigned exchangeSwitchWord(SimulatedPort &port, unsigned word)
 
 TEST(SimulatedPort, AnEmptyConnectorReadsEveryInputLineHighAndDecodesNothing)
 {
-    SimulatedPort port(tq::sim::Environment(), SimulatedPort::Connector::Empty);
+    tq::testsupport::SimRigOptions options;
+    options.connector = SimulatedPort::Connector::Empty;
+    tq::testsupport::SimRig rig(options);
+    SimulatedPort &port = rig.port();
     EXPECT_EQ(port.description(), "Simulated port");
     EXPECT_NE(port.ClaimParallelPort(1, -1) & 0xFFFF, 0);
     EXPECT_EQ(exchangeSwitchWord(port, 0xA07F), 0xFFFFu);
@@ -82,7 +88,8 @@ TEST(SimulatedPort, AnEmptyConnectorReadsEveryInputLineHighAndDecodesNothing)
 
 TEST(SimulatedPort, ABoardPluggedBackInTakesWordsAgain)
 {
-    SimulatedPort port;
+    tq::testsupport::SimRig rig;
+    SimulatedPort &port = rig.port();
     EXPECT_EQ(exchangeSwitchWord(port, 0xBF60), 0x0000u); // the switch held nothing yet
     port.setConnector(SimulatedPort::Connector::Empty);
     EXPECT_EQ(exchangeSwitchWord(port, 0xE060), 0xFFFFu);

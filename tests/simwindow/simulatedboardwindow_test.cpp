@@ -1,6 +1,8 @@
 // The "Simulated Board" window opened from the real main window: its controls reach the next
 // reading of the register view and the gauge, its faults reach the bus, and it shows what the
-// chips received and the bus events as the board decoded them.
+// chips received and the bus events as the board decoded them. The board stands in the test
+// rig's fixed surroundings with its drift clock held at 42 s; expected values are literals or
+// come from the board's record.
 
 #include "ui/windowfixture.h"
 
@@ -8,8 +10,8 @@
 #include "simwindow/simulatedboardwindow.h"
 #include "simwindow/valuecontrol.h"
 
-#include "device/conversions.h"
 #include "sim/bench.h"
+#include "support/simrig.h"
 #include "ui/visualdisplay.h"
 #include "widgets/lineargauge.h"
 
@@ -24,6 +26,7 @@
 #include <QTest>
 
 #include <cmath>
+#include <cstdint>
 #include <memory>
 #include <ostream>
 #include <vector>
@@ -33,11 +36,26 @@ namespace {
 
 using sim::Chip;
 using sim::Input;
+using testsupport::kFixedCodes;
 
+// The name the device combo boxes show for the chip.
 const char *deviceOf(Chip chip)
 {
-    return sim::chipName(chip);
+    switch (chip) {
+    case Chip::TQ3301:
+        return "TQ3301";
+    case Chip::TQ3302:
+        return "TQ3302";
+    case Chip::TQ3303:
+        return "TQ3303";
+    }
+    return "";
 }
+
+// Where the drift clock stands: drifting values stay put between a refresh and the check.
+constexpr double kDriftSeconds = 42.0;
+// Rows the event list keeps.
+constexpr int kEventRows = 500;
 
 // The real main window with the bench window of its simulated board, opened by its button.
 class BenchWindowTest : public ui::test::WindowTest {
@@ -48,9 +66,9 @@ protected:
         options.benchWindow = [this](QWidget *owner) {
             return new SimulatedBoardWindow(*m_bench, owner);
         };
-        // Drift stands still between a refresh and the test's look at the bench.
-        options.clock = [] { return 42.0; };
+        options.clock = m_drift.clock();
         start(options);
+        board().environment().setSettings(testsupport::fixedSurroundings());
         m_bench = std::make_unique<sim::Bench>(simulatedPort());
         ASSERT_NE(form().benchButton(), nullptr);
         click(form().benchButton());
@@ -58,6 +76,7 @@ protected:
         ASSERT_NE(m_window, nullptr);
         // The tests refresh the window themselves.
         m_window->refreshTimer().stop();
+        m_window->refresh();
     }
 
     SimulatedBoardWindow &window() { return *m_window; }
@@ -111,7 +130,22 @@ protected:
 
     QListWidgetItem *topEvent() { return window().eventList()->item(0); }
 
+    // The number of the newest event on the board's record (counting the events it dropped).
+    std::uint64_t newestEvent() { return board().droppedEvents() + board().record().size() - 1; }
+
+    // The last limit code the chip received, from the board's record.
+    int lastLimitWritten(Chip chip)
+    {
+        int code = -1;
+        for (const sim::BoardEvent &event : board().limitWrites()) {
+            if (event.chip == chip)
+                code = event.value;
+        }
+        return code;
+    }
+
 private:
+    testsupport::DriftClock m_drift{kDriftSeconds};
     std::unique_ptr<sim::Bench> m_bench;
     SimulatedBoardWindow *m_window = nullptr;
 };
@@ -119,8 +153,9 @@ private:
 // --- Board temperature and inputs ------------------------------------------------------------
 
 struct TemperatureCase {
-    double celsius; // where the slider is moved
-    int code;       // the temperature code the chips then report
+    double celsius;      // where the slider is moved
+    int code;            // the temperature code the chips then report
+    const char *caption; // the gauge's caption then
 };
 
 void PrintTo(const TemperatureCase &c, std::ostream *os)
@@ -140,14 +175,15 @@ TEST_P(TemperatureSliderTest, NextReadingOfRegisterViewAndGaugeFollowsTheSlider)
     EXPECT_FALSE(bench().temperatureDrifting());
     EXPECT_DOUBLE_EQ(window().temperatureControl()->box()->value(), c.celsius);
     EXPECT_EQ(readEntry(Chip::TQ3301, 1), c.code);
-    EXPECT_DOUBLE_EQ(gaugeTemperature(), device::temperatureFromCode(c.code));
-    EXPECT_EQ(display().limitsGauge()->caption(), QStringLiteral("%1C").arg(c.celsius, 0, 'f', 2));
+    EXPECT_DOUBLE_EQ(gaugeTemperature(), c.celsius); // every case is a whole code
+    EXPECT_EQ(display().limitsGauge()->caption(), QString::fromUtf8(c.caption));
 }
 
 INSTANTIATE_TEST_SUITE_P(Positions, TemperatureSliderTest,
-                         ::testing::Values(TemperatureCase{60.0, 652}, TemperatureCase{-40.25, 251},
-                                           TemperatureCase{-55.0, 192},
-                                           TemperatureCase{125.0, 912}));
+                         ::testing::Values(TemperatureCase{60.0, 652, "60.00C"},
+                                           TemperatureCase{-40.25, 251, "-40.25C"},
+                                           TemperatureCase{-55.0, 192, "-55.00C"},
+                                           TemperatureCase{125.0, 912, "125.00C"}));
 
 TEST_F(BenchWindowTest, TemperatureBoxTakesTheWholeCodeRangeBeyondTheSlider)
 {
@@ -164,7 +200,11 @@ TEST_F(BenchWindowTest, TemperatureBoxTakesTheWholeCodeRangeBeyondTheSlider)
 struct InputCase {
     Input input;
     Chip chip;
-    int entry; // the register view's entry of the input
+    int entry;         // the register view's entry of the input
+    int address;       // the channel address it is read at
+    double driftVolts; // its drift at kDriftSeconds, worked out by hand
+    int sliderAt;      // the slider's position there (1 mV steps)
+    int codeShown;     // the code of the drift as the box shows it (3 decimals)
 };
 
 void PrintTo(const InputCase &c, std::ostream *os)
@@ -179,12 +219,14 @@ TEST_P(InputControlTest, BoxFixesThatInputOnly)
     const InputCase &c = GetParam();
     ValueControl *control = window().inputControl(c.input);
     EXPECT_EQ(control->objectName(), QString::fromLatin1(sim::inputName(c.input)));
-    control->box()->setValue(2.0);
+    control->box()->setValue(1.25);
 
-    EXPECT_EQ(readEntry(c.chip, c.entry), 819); // round(2.0 V x 1024 / 2.5)
-    for (Input other : sim::kInputs) {
-        if (other != c.input) {
-            EXPECT_DOUBLE_EQ(bench().input(other), 1.0) << sim::inputName(other);
+    EXPECT_EQ(readEntry(c.chip, c.entry), 512); // 1.25 V x 1024 / 2.5
+    // Every other channel still reads its fixed code.
+    for (const testsupport::ChannelCode &other : testsupport::kFixedChannelCodes) {
+        if (other.chip != c.chip || other.address != c.address) {
+            EXPECT_EQ(board().channelCode(other.chip, other.address), other.code)
+                << deviceOf(other.chip) << " " << other.channel;
         }
     }
 }
@@ -197,22 +239,27 @@ TEST_P(InputControlTest, DriftingLetsTheInputDriftAndTheControlsFollowIt)
     ASSERT_TRUE(bench().inputDrifting(c.input));
 
     window().refresh();
-    const double live = bench().input(c.input);
-    EXPECT_NEAR(control->box()->value(), live, 0.0005);
-    EXPECT_EQ(control->slider()->value(), std::lround(live / 0.001));
+    EXPECT_NEAR(control->box()->value(), c.driftVolts, 0.0005);
+    EXPECT_EQ(control->slider()->value(), c.sliderAt);
 
     // Ticking it off again fixes the input where it is shown.
     control->driftingBox()->click();
     EXPECT_FALSE(bench().inputDrifting(c.input));
-    EXPECT_DOUBLE_EQ(bench().input(c.input), control->box()->value());
+    EXPECT_EQ(readEntry(c.chip, c.entry), c.codeShown);
 }
 
 INSTANTIATE_TEST_SUITE_P(Inputs, InputControlTest,
-                         ::testing::Values(InputCase{Input::Tq3302Vin1, Chip::TQ3302, 2},
-                                           InputCase{Input::Tq3302Vin2, Chip::TQ3302, 4},
-                                           InputCase{Input::Tq3302Vin3, Chip::TQ3302, 5},
-                                           InputCase{Input::Tq3302Vin4, Chip::TQ3302, 6},
-                                           InputCase{Input::Tq3303Vin, Chip::TQ3303, 2}));
+                         ::testing::Values(
+                             // 1.528115 V: box 1.528, code 625.87
+                             InputCase{Input::Tq3302Vin1, Chip::TQ3302, 2, 3, 1.528115, 1528, 626},
+                             // 1.121157 V: box 1.121, code 459.16
+                             InputCase{Input::Tq3302Vin2, Chip::TQ3302, 4, 4, 1.121157, 1121, 459},
+                             // 1.319294 V: box 1.319, code 540.26
+                             InputCase{Input::Tq3302Vin3, Chip::TQ3302, 5, 1, 1.319294, 1319, 540},
+                             // 1.646283 V: box 1.646, code 674.20
+                             InputCase{Input::Tq3302Vin4, Chip::TQ3302, 6, 2, 1.646283, 1646, 674},
+                             // 0.409232 V: box 0.409, code 167.53
+                             InputCase{Input::Tq3303Vin, Chip::TQ3303, 2, 1, 0.409232, 409, 168}));
 
 TEST_F(BenchWindowTest, DriftingTemperatureMovesTheControlsAndASliderMoveFixesItAgain)
 {
@@ -220,13 +267,14 @@ TEST_F(BenchWindowTest, DriftingTemperatureMovesTheControlsAndASliderMoveFixesIt
     control->driftingBox()->click();
     ASSERT_TRUE(bench().temperatureDrifting());
     window().refresh();
-    EXPECT_NEAR(control->box()->value(), bench().temperature(), 0.005);
+    EXPECT_NEAR(control->box()->value(), 26.95, 1e-9); // the drift at 42 s: 26.94996 °C
     EXPECT_TRUE(control->driftingBox()->isChecked());
+    EXPECT_EQ(readEntry(Chip::TQ3301, 1), 520); // 519.80
 
     control->slider()->setValue(30 * 4);
     EXPECT_FALSE(bench().temperatureDrifting());
     EXPECT_FALSE(control->driftingBox()->isChecked());
-    EXPECT_DOUBLE_EQ(bench().temperature(), 30.0);
+    EXPECT_EQ(readEntry(Chip::TQ3301, 1), 532); // 30 °C
 }
 
 TEST_F(BenchWindowTest, PollingLeavesATemperatureBeingTypedAlone)
@@ -239,8 +287,8 @@ TEST_F(BenchWindowTest, PollingLeavesATemperatureBeingTypedAlone)
         QTest::keyClicks(box, QString(key));
         window().refresh();
     }
-    EXPECT_DOUBLE_EQ(bench().temperature(), 30.5);
     EXPECT_DOUBLE_EQ(box->value(), 30.5);
+    EXPECT_EQ(readEntry(Chip::TQ3301, 1), 534); // 30.5 °C
 }
 
 // --- Faults ----------------------------------------------------------------------------------
@@ -254,12 +302,12 @@ TEST_P(MissingChipTest, MissingChipReads1023AndTheOthersReadNormally)
     ASSERT_TRUE(bench().chipMissing(missing));
 
     for (Chip chip : sim::kBoardChips) {
-        const int expected = chip == missing ? 1023 : 512; // 25 °C
+        const int expected = chip == missing ? 1023 : kFixedCodes.temperature;
         EXPECT_EQ(readEntry(chip, 1), expected) << deviceOf(chip);
     }
 
     window().missingBox(missing)->click();
-    EXPECT_EQ(readEntry(missing, 1), 512);
+    EXPECT_EQ(readEntry(missing, 1), kFixedCodes.temperature);
 }
 
 INSTANTIATE_TEST_SUITE_P(Chips, MissingChipTest,
@@ -341,15 +389,15 @@ TEST_F(BenchWindowTest, GaugeDragShowsTheLimitTheChipReceivedAndItsLamp)
     showOnVisualDisplay(Chip::TQ3303);
     dragLimit(70.0);
     window().refresh();
-    const int raised = bench().limitCode(Chip::TQ3303).value();
+    const int raised = lastLimitWritten(Chip::TQ3303);
     EXPECT_NEAR(raised, 173, 1);
     EXPECT_EQ(window().limitLabel(Chip::TQ3303)->text(),
               QStringLiteral("code %1 (%2 °C)").arg(raised).arg(raised - 103));
-    EXPECT_FALSE(window().lamp(Chip::TQ3303)->isLit()); // 25 °C is below it
+    EXPECT_FALSE(window().lamp(Chip::TQ3303)->isLit()); // 25.25 °C is below it
 
     dragLimit(0.0);
     window().refresh();
-    const int lowered = bench().limitCode(Chip::TQ3303).value();
+    const int lowered = lastLimitWritten(Chip::TQ3303);
     EXPECT_NEAR(lowered, 103, 1);
     EXPECT_EQ(window().limitLabel(Chip::TQ3303)->text(),
               QStringLiteral("code %1 (%2 °C)").arg(lowered).arg(lowered - 103));
@@ -394,11 +442,12 @@ TEST_F(BenchWindowTest, EventsAreListedNewestFirstWithProtocolErrorsInRed)
     ASSERT_GE(list->count(), 2);
     EXPECT_TRUE(topEvent()->text().contains(QStringLiteral("protocol error: ")))
         << topEvent()->text().toStdString();
-    EXPECT_TRUE(topEvent()->text().startsWith(QString::number(bench().eventCount() - 1)));
+    EXPECT_TRUE(topEvent()->text().startsWith(QStringLiteral("%1  ").arg(newestEvent())))
+        << topEvent()->text().toStdString();
     EXPECT_EQ(topEvent()->foreground().color(), QColor(200, 0, 0));
 
     const QListWidgetItem *read = list->item(1);
-    EXPECT_TRUE(read->text().endsWith(QStringLiteral("TQ3302 read address 3: code 410")))
+    EXPECT_TRUE(read->text().endsWith(QStringLiteral("TQ3302 read address 3: code 205")))
         << read->text().toStdString();
     EXPECT_NE(read->foreground().color(), QColor(200, 0, 0));
 }
@@ -419,7 +468,7 @@ TEST_F(BenchWindowTest, PauseHoldsTheListAndResumeCatchesUpWithTheNewest)
 
     window().pauseButton()->click();
     EXPECT_EQ(window().pauseButton()->text(), QStringLiteral("Pause"));
-    EXPECT_TRUE(topEvent()->text().endsWith(QStringLiteral("TQ3301 read address 0: code 512")))
+    EXPECT_TRUE(topEvent()->text().endsWith(QStringLiteral("TQ3301 read address 0: code 513")))
         << topEvent()->text().toStdString();
 }
 
@@ -431,7 +480,7 @@ TEST_F(BenchWindowTest, ListKeepsTheLatestRowsOnlyAlsoAfterAPause)
         SCOPED_TRACE(paused ? "paused" : "listing");
         if (paused)
             window().pauseButton()->click();
-        for (int i = 0; i < SimulatedBoardWindow::kMaxEventRows + 100; ++i) {
+        for (int i = 0; i < kEventRows + 100; ++i) {
             click(view().entry(1));
             if (!paused && i % 50 == 0)
                 window().refresh();
@@ -441,13 +490,12 @@ TEST_F(BenchWindowTest, ListKeepsTheLatestRowsOnlyAlsoAfterAPause)
         window().refresh();
 
         QListWidget *list = window().eventList();
-        ASSERT_EQ(list->count(), SimulatedBoardWindow::kMaxEventRows);
-        const std::uint64_t newest = bench().eventCount() - 1;
+        ASSERT_EQ(list->count(), kEventRows);
+        const std::uint64_t newest = newestEvent();
         EXPECT_TRUE(topEvent()->text().startsWith(QStringLiteral("%1  ").arg(newest)));
         EXPECT_TRUE(list->item(list->count() - 1)
                         ->text()
-                        .startsWith(QStringLiteral("%1  ").arg(
-                            newest + 1 - SimulatedBoardWindow::kMaxEventRows)));
+                        .startsWith(QStringLiteral("%1  ").arg(newest + 1 - kEventRows)));
     }
 }
 
@@ -476,7 +524,10 @@ TEST_F(BenchWindowTest, ShownWindowPollsTheBench)
 {
     window().refreshTimer().start();
     bench().setNoise(7.0);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return window().noiseBox()->value() == 7.0; }, 5000));
+    EXPECT_EQ(window().noiseBox()->value(), 0.0);
+    // One tick of the timer, fired by hand rather than waited for.
+    ASSERT_TRUE(QMetaObject::invokeMethod(&window().refreshTimer(), "timeout"));
+    EXPECT_EQ(window().noiseBox()->value(), 7.0);
     window().hide();
     EXPECT_FALSE(window().refreshTimer().isActive());
 }
