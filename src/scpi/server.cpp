@@ -87,7 +87,7 @@ bool Server::listen(const ListenAddress &address, std::string *error)
     if (address.ipv6) {
         setsockopt(fd, IPPROTO_IPV6, IPV6_V6ONLY, &on, sizeof on);
     }
-    if (::bind(fd, reinterpret_cast<sockaddr *>(&storage), length) != 0 || ::listen(fd, 16) != 0) {
+    if (::bind(fd, reinterpret_cast<sockaddr *>(&storage), length) != 0 || ::listen(fd, SOMAXCONN) != 0) {
         *error = "cannot listen on " + address.text() + ": " + std::strerror(errno);
         ::close(fd);
         return false;
@@ -111,6 +111,15 @@ void Server::close()
     if (hadClients && m_changed) {
         m_changed();
     }
+}
+
+std::size_t Server::heldBytes() const
+{
+    std::size_t held = 0;
+    for (const auto &client : m_clients) {
+        held += client->line.size() + client->unsent.size();
+    }
+    return held;
 }
 
 void Server::serveOnce(int timeoutMs)
@@ -167,7 +176,7 @@ void Server::acceptClients()
         if (fd < 0) {
             return; // none left (or a client gone before it was taken)
         }
-        if (m_clients.size() >= m_limits.maxClients) {
+        if (m_clients.size() >= m_limits.maxClients && !reapClosedClients()) {
             ::close(fd);
             m_notes("refused a client from " + peerText(peer) + ": " +
                     std::to_string(m_limits.maxClients) + " clients are connected");
@@ -181,6 +190,33 @@ void Server::acceptClients()
         client->peer = peerText(peer);
         m_clients.push_back(std::move(client));
     }
+}
+
+bool Server::reapClosedClients()
+{
+    // Clients that connected and left at once may hold every place while the newcomer waits
+    // behind them; their whole lines still run and their replies go out before they are closed.
+    std::vector<pollfd> fds;
+    for (const auto &client : m_clients) {
+        fds.push_back({client->fd, POLLRDHUP, 0});
+    }
+    if (::poll(fds.data(), fds.size(), 0) <= 0) {
+        return false;
+    }
+    bool reaped = false;
+    for (std::size_t i = 0; i < fds.size(); ++i) {
+        if ((fds[i].revents & (POLLRDHUP | POLLHUP | POLLERR)) == 0) {
+            continue;
+        }
+        Client &client = *m_clients[i];
+        for (int chunk = 0; chunk < 64 && readClient(client); ++chunk) {
+        }
+        sendReplies(client);
+        client.closing = true;
+        reaped = true;
+    }
+    std::erase_if(m_clients, [](const auto &client) { return client->closing; });
+    return reaped;
 }
 
 bool Server::readClient(Client &client)

@@ -46,6 +46,8 @@ public:
     void serveOnce(int timeoutMs);
     // Clients connected now.
     std::size_t clientCount() const { return m_clients.size(); }
+    // Bytes held for all clients: lines being received and replies not yet sent.
+    std::size_t heldBytes() const;
     // The listening socket (-1 before listen()), for a caller that waits on it itself.
     int listeningSocket() const { return m_listener; }
     // Closes every client and the listening socket.
@@ -57,6 +59,8 @@ private:
     struct Client;
 
     void acceptClients();
+    // Runs the last lines of clients whose peer has closed and closes them; true when one was.
+    bool reapClosedClients();
     // Reads what the client sent and runs its whole lines; false when the client is gone.
     bool readClient(Client &client);
     void takeBytes(Client &client, const char *bytes, std::size_t size);
