@@ -27,8 +27,7 @@ CommandWork prepareServe(const std::vector<std::string> &args)
 {
     const CommandArgs split = splitCommandArgs(args, {"listen"}, {"read-only"});
     if (!split.positional.empty()) {
-        throw UsageError("serve takes no device or quantity ('" + split.positional.front() +
-                         "')");
+        throw UsageError("serve takes no device or quantity ('" + split.positional.front() + "')");
     }
     std::string error;
     const std::optional<scpi::ListenAddress> address =
@@ -40,9 +39,8 @@ CommandWork prepareServe(const std::vector<std::string> &args)
 
     return [address = *address, readOnly](Session &session) {
         const GlobalOptions &options = session.options();
-        scpi::Instrument instrument(session.program(),
-                                    {.settleCount = options.settleCount,
-                                     .switchOptions = options.switchOptions});
+        scpi::Instrument instrument(session.program(), {.settleCount = options.settleCount,
+                                                        .switchOptions = options.switchOptions});
         scpi::Interpreter interpreter(
             instrument, {"tq330x", "TQ330X-EVAL", session.boardName(), TQ330X_VERSION}, readOnly);
         scpi::Server server(interpreter, [&session](const std::string &line) {

@@ -87,7 +87,8 @@ bool Server::listen(const ListenAddress &address, std::string *error)
     if (address.ipv6) {
         setsockopt(fd, IPPROTO_IPV6, IPV6_V6ONLY, &on, sizeof on);
     }
-    if (::bind(fd, reinterpret_cast<sockaddr *>(&storage), length) != 0 || ::listen(fd, SOMAXCONN) != 0) {
+    if (::bind(fd, reinterpret_cast<sockaddr *>(&storage), length) != 0 ||
+        ::listen(fd, SOMAXCONN) != 0) {
         *error = "cannot listen on " + address.text() + ": " + std::strerror(errno);
         ::close(fd);
         return false;

@@ -3,9 +3,9 @@
 #include "tool.h"
 
 #include "port/osversion.h"
-#include "support/recordingport.h"
 #include "sim/simulatedport.h"
 #include "support/files.h"
+#include "support/recordingport.h"
 
 #include <atomic>
 #include <sstream>

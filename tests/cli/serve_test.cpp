@@ -57,8 +57,8 @@ TEST(Serve, PyvisaScriptDrivesTheBoard)
     ASSERT_NE(port, 0) << tool.outputSoFar();
 
     int status = -1;
-    const std::string replies = runCommand(std::string(TQ_SYSTEM_PYTHON) + " " +
-                                               TQ_PYVISA_CLIENT + " " + std::to_string(port),
+    const std::string replies = runCommand(std::string(TQ_SYSTEM_PYTHON) + " " + TQ_PYVISA_CLIENT +
+                                               " " + std::to_string(port),
                                            &status);
     tool.signal(SIGTERM);
     const ProcessResult result = tool.finish();
