@@ -28,6 +28,9 @@ const std::vector<AppOption> &appOptions()
         {{"screenshot", "DIR", "save a picture of each tab and dialog into DIR, then quit"},
          nullptr,
          &AppOptions::screenshotDir},
+        {{"serve", "[HOST:PORT]",
+          "serve SCPI on TCP from the window (default 127.0.0.1:5025; [::1]:PORT for IPv6); "
+          "an address other than loopback lets anyone who reaches it change the limit"}},
         {{"help", "", "show this help and exit"}, &AppOptions::help},
         {{"version", "", "show the version and exit"}, &AppOptions::version},
     };
@@ -72,6 +75,20 @@ std::optional<AppOptions> parseAppOptions(const std::vector<std::string> &argume
         const auto [name, inlineValue] = text::splitOptionWord(arg);
         const AppOption *option = findAppOption(name);
         if (option == nullptr) {
+            continue;
+        }
+        if (name == "serve") {
+            // The address is optional: a next word that is not an option or "/SS" is one.
+            std::string text = inlineValue.value_or("");
+            if (!inlineValue && i + 1 < arguments.size() && !arguments[i + 1].starts_with("-") &&
+                !arguments[i + 1].starts_with("/")) {
+                text = arguments[++i];
+            }
+            std::string reason;
+            options.serve = scpi::parseListenAddress(text, &reason);
+            if (!options.serve) {
+                return fail("--serve " + text + ": " + reason);
+            }
             continue;
         }
         if (option->flag != nullptr) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "board/boardoption.h"
+#include "scpi/listenaddress.h"
 
 #include <optional>
 #include <string>
@@ -15,9 +16,10 @@ struct AppOptions {
     std::string capturePath;        // --capture FILE.vcd: record the port lines; empty for none
     bool engineering = false;       // --engineering: show the hidden setup buttons
     std::string screenshotDir;      // --screenshot DIR: save a picture of each tab and quit
-    std::string commandLine;        // every argument joined by blanks, searched for "/SS"
-    bool help = false;              // --help: print the usage and quit
-    bool version = false;           // --version: print the version and quit
+    std::optional<scpi::ListenAddress> serve; // --serve [HOST:PORT]: the SCPI server's address
+    std::string commandLine;                  // every argument joined by blanks, searched for "/SS"
+    bool help = false;                        // --help: print the usage and quit
+    bool version = false;                     // --version: print the version and quit
 };
 
 // Reads the arguments (without the program name). Options may be given as "--name value" or

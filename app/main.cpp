@@ -68,7 +68,23 @@ int runWindow(const app::AppOptions &options, board::BoardStack &stack,
             return new simwindow::SimulatedBoardWindow(*bench, owner);
         };
     }
+    if (options.serve) {
+        formOptions.scpi = ui::ScpiServing{
+            *options.serve,
+            {"tq330x-eval", "TQ330X-EVAL",
+             stack.bench() != nullptr ? std::string("sim") : stack.port().description(),
+             TQ330X_VERSION}};
+    }
     ui::MainForm form(stack.program(), services, formOptions);
+    std::string failure;
+    if (!form.startScpi(&failure)) {
+        std::fprintf(stderr, "tq330x-eval: no SCPI server: %s\n", failure.c_str());
+    } else if (options.serve && !options.serve->loopback()) {
+        std::fprintf(stderr,
+                     "tq330x-eval: warning: anyone who can reach %s can read the board and "
+                     "change the limit (SCPI has no password)\n",
+                     options.serve->text().c_str());
+    }
 
     // Ctrl+C and kill close the window as its close box does, so the shut-down writes happen.
     ui::SignalWatcher watcher({SIGINT, SIGTERM});

@@ -49,6 +49,17 @@ const std::array kCommands = {
             "ending in \".csv\" is refused. Prints the number of lines written.\n"
             "JSON keys: device, file, lines, ended (count, duration, stopped, limit, failure).\n",
             prepareLog},
+    Command{"serve", "serve [--listen HOST:PORT] [--read-only]",
+            "answer SCPI commands on TCP, as a bench instrument",
+            "Serves the board as a SCPI instrument on TCP until Ctrl-C (or SIGTERM), which\n"
+            "closes the connections and shuts the port down. Lines end with LF; PyVISA opens\n"
+            "TCPIP::HOST::PORT::SOCKET with read and write termination \"\\n\".\n"
+            "HOST:PORT: default 127.0.0.1:5025; [::1]:PORT for IPv6; port 0 takes a free port.\n"
+            "An address other than loopback lets anyone who can reach it change the limit:\n"
+            "SCPI has no password. --read-only refuses every command that writes\n"
+            "(-203,\"Command protected\"). Up to 8 clients at once. Prints the address served.\n"
+            "The commands and examples: docs/scpi.md.\n",
+            prepareServe},
 };
 
 } // namespace

@@ -65,6 +65,14 @@ int Session::start(const std::string &commandLine)
     return 0;
 }
 
+std::string Session::boardName() const
+{
+    if (!m_stack) {
+        return {};
+    }
+    return m_stack->bench() != nullptr ? std::string("sim") : m_stack->port().description();
+}
+
 void Session::watchBoard()
 {
     m_watchingBoard = true;

@@ -65,6 +65,10 @@ public:
     int finish(int status);
 
     device::Program &program() { return *m_program; }
+    // The options the tool was started with.
+    const GlobalOptions &options() const { return m_options; }
+    // The board for a short identity: "sim" for the simulated board, else the port's name.
+    std::string boardName() const;
     std::ostream &out() { return m_out; }
     std::ostream &err() { return m_err; }
     bool json() const { return m_options.json; }

@@ -75,6 +75,20 @@ bool Program::startUp(const StartupSettings &settings)
     return true;
 }
 
+void Program::restart(const StartupSettings &settings)
+{
+    m_state.Limit_Codes.fill(kDefaultLimitCode);
+    m_parts->lines.setSettleCount(settings.settleCount);
+    m_state.Readings_Taken = 0;
+    m_watch.restartCycle();
+    m_temperatureFullScale = false;
+    Initialise_Board(settings.writeLimits);
+    if (settings.switchOptions) {
+        m_state.Switch_Options = *settings.switchOptions;
+    }
+    notify();
+}
+
 bool Program::portUsable() const
 {
     return !m_parts->port.claimFailed() && m_parts->port.Port_Base() != 0;

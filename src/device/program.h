@@ -65,6 +65,10 @@ public:
     // the board's start-up, then the option bits of settings. False, with the board untouched,
     // when settings require a usable port and there is none.
     bool startUp(const StartupSettings &settings);
+    // The start-up again on a running program, without the port's discovery: each limit code
+    // 153, the settle count and option bits of settings, the board's start-up; leaves the first
+    // device selected.
+    void restart(const StartupSettings &settings);
     // What closing the window does to the port: 0 to the data register, then to the control
     // register, straight through Port_Out.
     void shutDown();

@@ -127,19 +127,23 @@ frmControl::frmControl(device::Program &program, QWidget *parent)
     connect(m_settleBox, &QLineEdit::textChanged, this, &frmControl::delayChanged);
     connect(m_closeButton, &QPushButton::clicked, this, &QWidget::close);
 
-    // Creation: the boxes from the options (their handling muted), then the delay text.
+    showState();
+}
+
+void frmControl::showState()
+{
+    // The boxes from the options and the delay text, their handling muted.
+    const std::span<const device::SwitchOption> options = device::switchOptions();
     m_loading = true;
     const std::uint16_t bits = m_program.state().Switch_Options;
     for (std::size_t i = 0; i < m_optionBoxes.size(); ++i) {
-        if (bits & options[i].bit) {
-            m_optionBoxes[i]->setChecked(true);
-        }
+        m_optionBoxes[i]->setChecked((bits & options[i].bit) != 0);
     }
-    m_loading = false;
     // The count is always a whole number within 0..2^24: written in full, it reads back as the
     // same count.
     m_settleBox->setText(
         QString::fromStdString(text::delayText(std::floor(m_program.settleCount()))));
+    m_loading = false;
 }
 
 void frmControl::optionClicked(QCheckBox *box, std::uint16_t mask)
@@ -154,6 +158,9 @@ void frmControl::optionClicked(QCheckBox *box, std::uint16_t mask)
 
 void frmControl::delayChanged()
 {
+    if (m_loading) {
+        return;
+    }
     // A negative count becomes its magnitude and one beyond the largest becomes the largest, in
     // the box itself; the change then runs again for the new text.
     const text::DelayEntry entry =

@@ -37,6 +37,8 @@ public:
     // Creates the dialog showing the options and the settle count as they now stand.
     explicit frmControl(device::Program &program, QWidget *parent = nullptr);
 
+    // Shows the options and the settle count as they stand now, sending nothing.
+    void showState();
     // The box of the board option at index (the order of device::switchOptions()).
     QCheckBox *optionBox(std::size_t index) const { return m_optionBoxes.at(index); }
     // The settle count's text box ("txtDelay").

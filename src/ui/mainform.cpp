@@ -8,6 +8,7 @@
 #include "logpanel.h"
 #include "messageboxsink.h"
 #include "registerview.h"
+#include "scpihost.h"
 #include "tabstrip.h"
 #include "threedpanel.h"
 #include "twips.h"
@@ -243,6 +244,12 @@ void MainForm::buildMainTab(TabPage *page)
         connect(m_benchButton, &QPushButton::clicked, this, &MainForm::openBench);
     }
 
+    m_scpiLabel = makeLabel(
+        canvas, QStringLiteral("lblScpi"), QString(),
+        LabelStyle{msSansSerifFont(8.25, true), kTitleGreen, Qt::AlignLeft | Qt::AlignVCenter},
+        kBoardLabelLeft, 480, kBoardLabelWidth, kBoardLabelHeight);
+    m_scpiLabel->hide();
+
     m_aboutButton = new QPushButton(QStringLiteral("About"), canvas);
     m_aboutButton->setObjectName(QStringLiteral("Command3"));
     placeTwips(m_aboutButton, 7920, 4680, 1335, 375);
@@ -453,6 +460,63 @@ void MainForm::tabChanged(int index)
     }
 }
 
+bool MainForm::startScpi(std::string *error)
+{
+    if (!m_options.scpi || m_scpi != nullptr) {
+        return true;
+    }
+    auto *host = new ScpiHost(*this, m_program, m_options.scpi->identity);
+    if (!host->listen(m_options.scpi->address, error)) {
+        delete host;
+        m_scpiLabel->setText(
+            QStringLiteral("No SCPI server: %1").arg(QString::fromStdString(*error)));
+        setLabelColour(m_scpiLabel, kDeviceRed);
+        m_scpiLabel->show();
+        return false;
+    }
+    m_scpi = host;
+    const auto showClients = [this] { m_scpiLabel->setText(m_scpi->statusText()); };
+    connect(m_scpi, &ScpiHost::clientsChanged, this, showClients);
+    showClients();
+    m_scpiLabel->show();
+    return true;
+}
+
+void MainForm::chooseDeviceRemotely(const device::DeviceInfo &device)
+{
+    const QString name = fromView(device.name);
+    if (m_tabs->currentIndex() == 2) {
+        copyComboText(m_cmbVisAddress, name);
+        visualDeviceChosen();
+    } else {
+        copyComboText(m_cmbAddress, name);
+        deviceChosen();
+    }
+}
+
+void MainForm::showRemoteChange()
+{
+    if (m_registerView->Selected_Register() == device::kLimitEntry) {
+        m_registerView->Show_Register();
+    }
+    m_visual->Update_Gauge(1);
+    if (m_control) {
+        m_control->showState();
+    }
+}
+
+void MainForm::showRemoteReset()
+{
+    if (const device::DeviceInfo *device = m_deviceChoice->current()) {
+        m_deviceChoice->select(*device);
+        copyComboText(m_cmbAddress, fromView(device->name));
+        copyComboText(m_cmbVisAddress, fromView(device->name));
+    }
+    m_registerView->clearEntries();
+    m_visual->clearMultiTraceChart();
+    showRemoteChange();
+}
+
 void MainForm::openAbout()
 {
     if (!m_about) {
@@ -498,7 +562,10 @@ void MainForm::shutDown()
         return;
     }
     m_shutDown = true;
-    // Nothing may reach the port after the shut-down writes.
+    // Nothing may reach the port after the shut-down writes: no command either.
+    if (m_scpi) {
+        m_scpi->close();
+    }
     m_registerView->continuousReadTimer().stop();
     m_visual->visualTimer().stop();
     m_logPanel->lineTimer().stop();

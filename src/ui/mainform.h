@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 
 class QComboBox;
 class QLabel;
@@ -25,6 +26,7 @@ namespace tq::ui {
 class DeviceChoice;
 class LogPanel;
 class RegisterView;
+class ScpiHost;
 class TabPage;
 class TabStrip;
 class VisualDisplay;
@@ -57,6 +59,21 @@ public:
     void openControl();
     // Opens the board's bench window (made at the first call), or brings it forward.
     void openBench();
+    // Starts the SCPI server that the options ask for (none asked: true, nothing started);
+    // false with the reason in *error, which the "Main" tab shows too.
+    bool startScpi(std::string *error);
+    // A device chosen by a SCPI client: the device change sequence of the tab shown, as if the
+    // device had been chosen in its box.
+    void chooseDeviceRemotely(const device::DeviceInfo &device);
+    // Shows a limit, board option or settle count changed by a SCPI client on every tab.
+    void showRemoteChange();
+    // Shows the start-up state after a SCPI client's *RST.
+    void showRemoteReset();
+    // The SCPI server while one runs; null otherwise.
+    ScpiHost *scpiHost() const { return m_scpi; }
+    // The "Main" tab's line about the SCPI server; hidden when the window serves none.
+    QLabel *scpiLabel() const { return m_scpiLabel; }
+
     // The window's pointer becomes the default arrow.
     void move_mouse_away();
     // The window's pointer becomes the hand.
@@ -131,6 +148,8 @@ private:
     RegisterView *m_registerView = nullptr;
     VisualDisplay *m_visual = nullptr;
     LogPanel *m_logPanel = nullptr;
+    ScpiHost *m_scpi = nullptr;
+    QLabel *m_scpiLabel = nullptr;
     QPointer<frmAbout> m_about;
     QPointer<frmControl> m_control;
     QPointer<QWidget> m_bench;

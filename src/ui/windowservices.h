@@ -1,6 +1,10 @@
 #pragma once
 
+#include "scpi/instrument.h"
+#include "scpi/listenaddress.h"
+
 #include <functional>
+#include <optional>
 #include <string>
 
 class QWidget;
@@ -27,6 +31,12 @@ struct WindowServices {
     LogFileDialog *logFileDialog = nullptr;
 };
 
+// The SCPI server that the window runs over its own program.
+struct ScpiServing {
+    scpi::ListenAddress address; // where it listens
+    scpi::Identity identity;     // what *IDN? tells
+};
+
 // How the window was started.
 struct MainFormOptions {
     // The whole command-line text, searched for "/SS" at start.
@@ -36,6 +46,8 @@ struct MainFormOptions {
     // Makes the window of the board's bench, owned by the given main window; set by the board
     // assembly when the board has one. When set, the "Main" tab has a button that opens it.
     std::function<QWidget *(QWidget *owner)> benchWindow;
+    // Serves SCPI on TCP from the window's thread when set (--serve).
+    std::optional<ScpiServing> scpi;
 };
 
 } // namespace tq::ui

@@ -99,3 +99,37 @@ INSTANTIATE_TEST_SUITE_P(Lines, AppOptionsErrorTest,
 
 } // namespace
 } // namespace tq::app
+
+namespace tq::app {
+namespace {
+
+// --serve takes an address when the next word is one: not an option, not "/SS".
+TEST(AppServeOption, AddressOptional)
+{
+    struct Case {
+        std::vector<std::string> args;
+        const char *served; // nullptr: not serving
+        bool engineering;
+    };
+    for (const Case &c : {Case{{}, nullptr, false}, Case{{"--serve"}, "127.0.0.1:5025", false},
+                          Case{{"--serve", "127.0.0.1:6000"}, "127.0.0.1:6000", false},
+                          Case{{"--serve=[::1]:7000"}, "[::1]:7000", false},
+                          Case{{"--serve", "/SS"}, "127.0.0.1:5025", false},
+                          Case{{"--serve", "--engineering"}, "127.0.0.1:5025", true},
+                          Case{{"--serve", "0.0.0.0"}, "0.0.0.0:5025", false}}) {
+        std::string error;
+        const auto options = parseAppOptions(c.args, &error);
+        ASSERT_TRUE(options) << error;
+        EXPECT_EQ(options->serve.has_value(), c.served != nullptr);
+        if (options->serve && c.served) {
+            EXPECT_EQ(options->serve->text(), c.served);
+        }
+        EXPECT_EQ(options->engineering, c.engineering);
+    }
+    std::string error;
+    EXPECT_FALSE(parseAppOptions({"--serve", "somehost:x"}, &error));
+    EXPECT_NE(error.find("--serve somehost:x:"), std::string::npos) << error;
+}
+
+} // namespace
+} // namespace tq::app

@@ -3,9 +3,9 @@
 #include "tool.h"
 
 #include "port/osversion.h"
-#include "support/recordingport.h"
 #include "sim/simulatedport.h"
 #include "support/files.h"
+#include "support/recordingport.h"
 
 #include <atomic>
 #include <sstream>
@@ -40,6 +40,8 @@ public:
     // Collects output until standard output holds at least lines lines or the time is up;
     // true when the lines came.
     bool waitForLines(std::size_t lines, std::chrono::milliseconds timeout);
+    // What the process has printed on its standard output so far.
+    const std::string &outputSoFar() const { return m_result.out; }
     // Sends a signal to the process.
     void signal(int number);
     // Collects the rest of the output and waits for the process to end.

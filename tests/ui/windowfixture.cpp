@@ -61,6 +61,7 @@ void WindowTest::start(const StartOptions &options)
     formOptions.commandLine = options.commandLine;
     formOptions.engineering = options.engineering;
     formOptions.benchWindow = options.benchWindow;
+    formOptions.scpi = options.scpi;
     m_form = std::make_unique<MainForm>(*m_program, services, formOptions);
     m_form->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(m_form.get()));

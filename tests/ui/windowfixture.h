@@ -5,11 +5,11 @@
 
 #include "device/program.h"
 #include "port/messagesink.h"
-#include "support/recordingsink.h"
 #include "port/osversion.h"
-#include "support/recordingport.h"
 #include "sim/evalboard.h"
 #include "sim/simulatedport.h"
+#include "support/recordingport.h"
+#include "support/recordingsink.h"
 #include "ui/logpanel.h"
 #include "ui/mainform.h"
 #include "ui/registerview.h"
@@ -56,6 +56,8 @@ struct StartOptions {
     std::function<QWidget *(QWidget *owner)> benchWindow = nullptr;
     // The clock of the board's drift; the real clock when empty.
     sim::Environment::Clock clock = nullptr;
+    // The SCPI server the window is to run (started by the test with startScpi).
+    std::optional<ScpiServing> scpi = std::nullopt;
 };
 
 // A fresh simulated board, program and window for each test, driven as a user would.

@@ -1,0 +1,230 @@
+#include "scpitestsupport.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace tq::scpi;
+using tq::scpi::testing::ScpiBench;
+using tq::sim::BoardEvent;
+using tq::sim::Chip;
+using tq::testsupport::limitWrite;
+using tq::testsupport::switchWord;
+
+// Lines sent in turn; the reply to the last; the errors queued by them all, oldest first. The
+// values come from the fixed surroundings: 25.25 °C reads code 513; the TQ3302's "Vin1".."Vin4"
+// (0.5, 1.0, 1.5, 2.0 V) read 205, 410, 614, 819, that is 0.50048828 V, 1.00097656 V,
+// 1.49902344 V, 1.99951172 V; the TQ3303's "Vin" (2.2 V) reads 901, 2.19970703 V; the
+// reference reads 512.
+struct LineCase {
+    const char *name;
+    std::vector<std::string> lines;
+    std::string reply;
+    std::vector<std::string> errors;
+};
+
+const LineCase kCases[] = {
+    {"Identity", {"*IDN?"}, "tq330x,TQ330X-EVAL,sim,1.03", {}},
+    {"LowerCaseAndLongForm", {"system:version?"}, "1999.0", {}},
+    {"ShortFormMixedCase", {"SySt:VeRs?"}, "1999.0", {}},
+    {"EmptyQueue", {"SYST:ERR?"}, "0,\"No error\"", {}},
+    {"OptionalNodeWritten", {"SYSTEM:ERROR:NEXT?"}, "0,\"No error\"", {}},
+    {"StartsOnFirstDevice", {"INST?"}, "TQ3301", {}},
+    {"SelectsByName", {"INST:SEL TQ3302;INST?"}, "TQ3302", {}},
+    {"DeviceNameAnyCase", {"instrument tq3303", ":INSTRUMENT:SELECT?"}, "TQ3303", {}},
+    {"QuotedDeviceName", {"INST \"TQ3302\"", "INST?"}, "TQ3302", {}},
+    {"Temperature", {"MEAS:TEMP?"}, "25.25", {}},
+    {"InputOfTq3302", {"INST TQ3302", "MEAS:VOLT? VIN1"}, "0.5004883", {}},
+    {"PathContinuesAfterSemicolon",
+     {"INST TQ3302", "MEAS:TEMP?;VOLT? vin4"},
+     "25.25;1.9995117",
+     {}},
+    {"SingleInputNeedsNoName", {"INST TQ3303", "MEAS:VOLT?"}, "2.199707", {}},
+    {"CodeOfReference", {"MEAS:CODE? REFERENCE"}, "512", {}},
+    {"CodeOfInput", {"INST TQ3302", "MEAS:CODE? vin3"}, "614", {}},
+    {"AllOfTq3301", {"MEAS:ALL?"}, "25.25,512", {}},
+    {"AllInRegisterListOrder",
+     {"INST TQ3302", "MEAS:ALL?"},
+     "25.25,0.5004883,512,1.0009766,1.4990234,1.9995117",
+     {}},
+    {"DefaultLimit", {"LIM?;:LIM:CODE?"}, "50;153", {}},
+    {"LimitInDegrees", {"LIM 60", "LIM:CODE?;LIM?"}, "163;60", {}},
+    {"LimitHalfToEven", {"LIM 49.5", "LIM:CODE?"}, "152", {}},
+    {"LimitCode", {"LIMIT:CODE 200", "LIMIT:TEMPERATURE?"}, "97", {}},
+    {"LimitCodeHex", {"LIM:CODE #HA3", "LIM?"}, "60", {}},
+    {"SettleCount", {"CONF:SETT 250;SETT?"}, "250", {}},
+    {"SettleCountClamped", {"CONF:SETT -5", "CONF:SETT?"}, "0", {}},
+    {"OptionOnAtStart", {"CONF:OPT? ain12"}, "1", {}},
+    {"OptionOff", {"CONF:OPT AIN12,OFF", "CONF:OPT? Ain12;OPT? ain34"}, "0;1", {}},
+    {"OperationComplete", {"*OPC?"}, "1", {}},
+    {"OpcSetsEventBit", {"*OPC;*ESR?"}, "1", {}},
+    {"StatusByteClear", {"*STB?"}, "0", {}},
+    {"SelfTest", {"*TST?"}, "0", {}},
+    // The switch shifts back the word it held: the TQ3301's, sent last by the start-up.
+    {"BoardAfterChoice", {"INST TQ3302", "SYST:BOAR?"}, "1,\"A07F\",\"A07F\"", {}},
+    {"RepliesJoined", {"*OPC?;INST?;*OPC?"}, "1;TQ3301;1", {}},
+    {"BlankCommandsSkipped", {";;*OPC?;; "}, "1", {}},
+    {"CrLfLineWithTab", {"\t*OPC?"}, "1", {}},
+
+    {"UndefinedHeader", {"FOO"}, "", {"-113,\"Undefined header;FOO\""}},
+    {"QueryFormOnly", {"MEAS:TEMP"}, "", {"-113,\"Undefined header;MEAS:TEMP\""}},
+    {"CommonWithoutQuery", {"*IDN"}, "", {"-113,\"Undefined header;*IDN\""}},
+    {"RestOfLineDropped", {"MEAS:TEMP?;BAR;*IDN?"}, "25.25", {"-113,\"Undefined header;BAR\""}},
+    {"UnknownDevice",
+     {"INST TQ3304", "INST?"},
+     "TQ3301",
+     {"-224,\"Illegal parameter value;TQ3301, TQ3302 or TQ3303, not TQ3304\""}},
+    {"LimitTooHigh", {"LIM 153", "LIM:CODE?"}, "153", {"-222,\"Data out of range;-103 to 152 C\""}},
+    {"LimitCodeTooHigh", {"LIM:CODE 256"}, "", {"-222,\"Data out of range;0 to 255\""}},
+    {"LimitCodeNegative", {"LIM:CODE -1"}, "", {"-222,\"Data out of range;0 to 255\""}},
+    {"LimitNotANumber",
+     {"LIM abc"},
+     "",
+     {"-104,\"Data type error;a temperature in degrees Celsius is needed\""}},
+    {"LimitInfinity",
+     {"LIM inf"},
+     "",
+     {"-104,\"Data type error;a temperature in degrees Celsius is needed\""}},
+    {"MissingParameter", {"INST"}, "", {"-109,\"Missing parameter;<device>\""}},
+    {"ParameterNotAllowed", {"*IDN? 5"}, "", {"-108,\"Parameter not allowed;none taken\""}},
+    {"InputOnDeviceWithout",
+     {"MEAS:VOLT? VIN1"},
+     "",
+     {"-224,\"Illegal parameter value;TQ3301 has no inputs\""}},
+    {"InputNotOfDevice",
+     {"INST TQ3303", "MEAS:VOLT? VIN1"},
+     "",
+     {"-224,\"Illegal parameter value;TQ3303 has vin, not VIN1\""}},
+    {"NameNeededWithFourInputs",
+     {"INST TQ3302", "MEAS:VOLT?"},
+     "",
+     {"-109,\"Missing parameter;TQ3302 inputs: vin1|vin2|vin3|vin4\""}},
+    {"OpenQuote", {"INST \"TQ3302"}, "", {"-102,\"Syntax error;a quoted string is not closed\""}},
+    {"EmptyParameter", {"CONF:OPT ain12,"}, "", {"-102,\"Syntax error;empty parameter\""}},
+    {"EmptyKeyword", {"MEAS::TEMP?"}, "", {"-102,\"Syntax error;header 'MEAS::TEMP?'\""}},
+    {"DoubleQuery",
+     {"MEAS:TEMP??"},
+     "",
+     {"-102,\"Syntax error;header 'MEAS:TEMP?"
+      "?'\""}},
+    {"UnknownOption",
+     {"CONF:OPT ain56,ON"},
+     "",
+     {"-224,\"Illegal parameter value;ain12|ain34|ref3301|ref3302, not ain56\""}},
+    {"OptionNotBoolean",
+     {"CONF:OPT ain12,maybe"},
+     "",
+     {"-224,\"Illegal parameter value;ON or OFF, not maybe\""}},
+    {"NulByteIgnoresLine",
+     {std::string("*IDN?\0;LIM 60", 13), "LIM?"},
+     "50",
+     {"-101,\"Invalid character;byte 0x00; line ignored\""}},
+    {"HighByteIgnoresLine",
+     {"LIM 60;\xff", "LIM?"},
+     "50",
+     {"-101,\"Invalid character;byte 0xFF; line ignored\""}},
+    {"QuoteInDetailReplaced", {"\"x\""}, "", {"-102,\"Syntax error;header '?x?'\""}},
+    {"ClearStatus", {"FOO", "*CLS", "SYST:ERR:COUN?;*ESR?"}, "0;0", {}},
+    {"ErrorCountAndEventStatus",
+     {"FOO", "LIM 999", "SYST:ERR:COUN?;*ESR?;*STB?"},
+     "2;48;4",
+     {"-113,\"Undefined header;FOO\"", "-222,\"Data out of range;-103 to 152 C\""}},
+};
+
+class Lines : public ::testing::TestWithParam<LineCase> {};
+
+TEST_P(Lines, ReplyAndErrors)
+{
+    const LineCase &c = GetParam();
+    ScpiBench bench;
+    std::string reply;
+    for (const std::string &line : c.lines) {
+        reply = bench.run(line);
+    }
+    EXPECT_EQ(reply, c.reply);
+    EXPECT_EQ(bench.drainErrors(), c.errors);
+}
+
+INSTANTIATE_TEST_SUITE_P(Scpi, Lines, ::testing::ValuesIn(kCases),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+TEST(ScpiBoard, LimitWritesOnceToTheChosenChip)
+{
+    ScpiBench bench;
+    bench.run("INST TQ3302");
+    EXPECT_EQ(bench.record(), std::vector<BoardEvent>{switchWord(0xE060)});
+    bench.clearRecord();
+    bench.run("LIM 60");
+    EXPECT_EQ(bench.record(), std::vector<BoardEvent>{limitWrite(Chip::TQ3302, 163)});
+}
+
+TEST(ScpiBoard, RefusedValuesWriteNothing)
+{
+    ScpiBench bench;
+    bench.run("LIM 153;:LIM:CODE 256;:LIM abc;:LIM:CODE -1;:INST TQ3304;:CONF:OPT x,ON");
+    for (const BoardEvent &event : bench.record()) {
+        EXPECT_EQ(event.kind, BoardEvent::Kind::ChannelRead) << "a write nobody asked for";
+    }
+    EXPECT_EQ(bench.run("LIM:CODE?"), "153");
+}
+
+TEST(ScpiBoard, OptionChangeSendsTheSwitchWord)
+{
+    ScpiBench bench;
+    bench.run("CONF:OPT ain34,OFF");
+    EXPECT_EQ(bench.record(), std::vector<BoardEvent>{switchWord(0x207F)});
+}
+
+TEST(ScpiBoard, ResetIsTheStartUpWithEveryLimit)
+{
+    ScpiBench bench;
+    bench.run("INST TQ3303;:LIM 60;:CONF:OPT ain12,OFF");
+    bench.clearRecord();
+    bench.run("*RST");
+    EXPECT_EQ(bench.record(), tq::testsupport::startUpRecord());
+    EXPECT_EQ(bench.run("INST?;:LIM:CODE?;:CONF:OPT? ain12"), "TQ3301;153;1");
+}
+
+TEST(ScpiBoard, ReadOnlyRefusesEveryWrite)
+{
+    ScpiBench bench(true);
+    bench.run("INST TQ3302;:LIM 60;:LIM:CODE 1;:CONF:SETT 5;:CONF:OPT ain12,OFF;*RST");
+    EXPECT_TRUE(bench.record().empty());
+    const std::vector<std::string> errors = bench.drainErrors();
+    ASSERT_EQ(errors.size(), 6u);
+    for (const std::string &error : errors) {
+        EXPECT_EQ(error.rfind("-203,\"Command protected;", 0), 0u) << error;
+    }
+    EXPECT_EQ(bench.run("INST?;:MEAS:TEMP?;:LIM?"), "TQ3301;25.25;50");
+}
+
+TEST(ScpiErrorQueue, KeepsTwentyWithOverflowLast)
+{
+    ScpiBench bench;
+    for (int i = 0; i < 25; ++i) {
+        bench.run("FOO" + std::to_string(i));
+    }
+    EXPECT_EQ(bench.run("SYST:ERR:COUN?"), "20");
+    const std::vector<std::string> errors = bench.drainErrors();
+    ASSERT_EQ(errors.size(), 20u);
+    EXPECT_EQ(errors.front(), "-113,\"Undefined header;FOO0\"");
+    EXPECT_EQ(errors[18], "-113,\"Undefined header;FOO18\"");
+    EXPECT_EQ(errors.back(), "-350,\"Queue overflow\"");
+    // Read, the queue takes errors again.
+    bench.run("BAR");
+    EXPECT_EQ(bench.drainErrors(), std::vector<std::string>{"-113,\"Undefined header;BAR\""});
+}
+
+TEST(ScpiErrorQueue, LongDetailIsCutShort)
+{
+    ScpiBench bench;
+    bench.run(std::string(500, 'A'));
+    const std::vector<std::string> errors = bench.drainErrors();
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors.front(), "-113,\"Undefined header;" + std::string(64, 'A') + "...\"");
+}
+
+} // namespace

@@ -1,0 +1,62 @@
+#pragma once
+
+#include "support/boardevents.h"
+#include "support/recordingsink.h"
+#include "support/simrig.h"
+
+#include "device/program.h"
+#include "port/osversion.h"
+#include "scpi/instrument.h"
+#include "scpi/interpreter.h"
+
+#include <string>
+#include <vector>
+
+namespace tq::scpi::testing {
+
+// The identity every test instrument gives.
+inline Identity testIdentity()
+{
+    return {"tq330x", "TQ330X-EVAL", "sim", "1.03"};
+}
+
+// A started program on the simulated board with fixed surroundings (25.25 °C, the TQ3302's
+// inputs 0.5 to 2.0 V, the TQ3303's 2.2 V), settle count 0, and the interpreter on it. The
+// board's record is cleared after the start-up, so it holds only what the commands sent.
+class ScpiBench {
+public:
+    explicit ScpiBench(bool readOnly = false)
+        : m_interpreter(m_instrument, testIdentity(), readOnly)
+    {
+        m_program.startUp({.settleCount = 0});
+        m_rig.board().clearRecord();
+    }
+
+    // Runs a line; the reply without its LF.
+    std::string run(const std::string &line) { return m_interpreter.executeLine(line); }
+    // Takes every queued error, oldest first.
+    std::vector<std::string> drainErrors()
+    {
+        std::vector<std::string> errors;
+        while (m_interpreter.errors().count() > 0) {
+            errors.push_back(m_interpreter.errors().next());
+        }
+        return errors;
+    }
+    // What the board decoded since the start-up.
+    const std::vector<sim::BoardEvent> &record() { return m_rig.board().record(); }
+    void clearRecord() { m_rig.board().clearRecord(); }
+    Interpreter &interpreter() { return m_interpreter; }
+    device::Program &program() { return m_program; }
+    Instrument &instrument() { return m_instrument; }
+
+private:
+    testsupport::SimRig m_rig;
+    port::FixedVersionSource m_os{"Linux 6.1.0-test"};
+    testsupport::RecordingMessageSink m_messages;
+    device::Program m_program{m_rig.port(), m_os, m_messages};
+    Instrument m_instrument{m_program, {.settleCount = 0}};
+    Interpreter m_interpreter;
+};
+
+} // namespace tq::scpi::testing
