@@ -39,5 +39,6 @@ CommandWork prepareRead(const std::vector<std::string> &args);
 CommandWork prepareSetLimit(const std::vector<std::string> &args);
 CommandWork prepareWatch(const std::vector<std::string> &args);
 CommandWork prepareLog(const std::vector<std::string> &args);
+CommandWork prepareStats(const std::vector<std::string> &args);
 
 } // namespace tq::cli

@@ -335,7 +335,8 @@ std::optional<std::string> CommandArgs::value(std::string_view name) const
 }
 
 CommandArgs splitCommandArgs(const std::vector<std::string> &args,
-                             const std::vector<std::string_view> &valueOptions)
+                             const std::vector<std::string_view> &valueOptions,
+                             const std::vector<std::string_view> &flagOptions)
 {
     CommandArgs split;
     bool optionsEnded = false;
@@ -351,6 +352,12 @@ CommandArgs splitCommandArgs(const std::vector<std::string> &args,
             const auto [name, inlineValue] = text::splitOptionWord(word);
             if (std::find(valueOptions.begin(), valueOptions.end(), name) != valueOptions.end()) {
                 split.options.emplace_back(name, optionValue(args, i, name, inlineValue));
+            } else if (std::find(flagOptions.begin(), flagOptions.end(), name) !=
+                       flagOptions.end()) {
+                if (inlineValue) {
+                    throw UsageError("--" + name + " takes no value");
+                }
+                split.options.emplace_back(name, "");
             } else if (findGlobalOption(name) != nullptr) {
                 throw UsageError("--" + name + " is a global option: give it before the command");
             } else {

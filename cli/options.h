@@ -82,12 +82,16 @@ struct CommandArgs {
 
     // The value of the option given last under name, if any.
     std::optional<std::string> value(std::string_view name) const;
+    // True when the option (a flag or one with a value) was given.
+    bool has(std::string_view name) const { return value(name).has_value(); }
 };
 
-// Splits arguments; only the option names in valueOptions are accepted (each takes a value,
-// written "--name value" or "--name=value"); "--" ends the options. Throws UsageError.
+// Splits arguments; only the option names in valueOptions (each takes a value, written
+// "--name value" or "--name=value") and flagOptions (no value) are accepted; "--" ends the
+// options. Throws UsageError.
 CommandArgs splitCommandArgs(const std::vector<std::string> &args,
-                             const std::vector<std::string_view> &valueOptions);
+                             const std::vector<std::string_view> &valueOptions,
+                             const std::vector<std::string_view> &flagOptions = {});
 
 // The --count of a command: a whole number of lines, 1 or more; nullopt when not given. Throws
 // UsageError.
