@@ -153,10 +153,10 @@ Summary summaryOfCounts(std::span<const std::uint64_t> counts, const CodeScale &
     return summary;
 }
 
-double normalCount(double count, double meanCodes, double deviationCodes, int code)
+double normalCount(double count, double meanCodes, double deviationCodes, double code)
 {
     if (!(deviationCodes > 0))
-        return std::lround(meanCodes) == code ? count : 0.0;
+        return std::abs(code - meanCodes) < 0.5 ? count : 0.0;
     const auto cdf = [&](double x) {
         return 0.5 * std::erfc(-(x - meanCodes) / (deviationCodes * std::sqrt(2.0)));
     };

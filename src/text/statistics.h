@@ -85,9 +85,10 @@ std::string fixedDecimals(double value, int decimals);
 // The run of samples a code histogram stands for: counts[c] samples of code c, each read as
 // scale.valueOf(c).
 Summary summaryOfCounts(std::span<const std::uint64_t> counts, const CodeScale &scale);
-// Samples expected in code under a normal distribution of count samples with the mean and
-// deviation given in codes (the area from code - 0.5 to code + 0.5); a zero deviation puts them
-// all in the code nearest the mean.
-double normalCount(double count, double meanCodes, double deviationCodes, int code);
+// Samples expected in the code at position code (a whole number for a code's bar, any number
+// for a smooth curve) under a normal distribution of count samples with the mean and deviation
+// given in codes: the area from code - 0.5 to code + 0.5; a zero deviation puts them all in the
+// code nearest the mean.
+double normalCount(double count, double meanCodes, double deviationCodes, double code);
 
 } // namespace tq::text
