@@ -49,6 +49,22 @@ const std::array kCommands = {
             "ending in \".csv\" is refused. Prints the number of lines written.\n"
             "JSON keys: device, file, lines, ended (count, duration, stopped, limit, failure).\n",
             prepareLog},
+    Command{"stats", "stats DEVICE QUANTITY... [--count N] [--interval S] [--histogram]",
+            "read channels repeatedly and print their statistics",
+            "Reads N samples (default 1000) of each quantity, one round each S seconds (default\n"
+            "0: as fast as the board answers), then prints per quantity: samples, mean,\n"
+            "standard deviation (the rms noise), peak-to-peak, minimum and maximum, in the\n"
+            "quantity's unit and in codes, and the noise-free bits log2(1024 / peak-to-peak\n"
+            "codes) and effective bits log2(1024 / rms codes), 10 when there is no spread.\n"
+            "--histogram adds the count of every code from the lowest to the highest read, the\n"
+            "empty ones between included. On a terminal a progress line shows on standard\n"
+            "error while it reads. Ctrl-C ends the reading early; the figures cover what was\n"
+            "read.\n"
+            "JSON keys: device, quantity, address, unit, count, mean, std_dev, peak_to_peak,\n"
+            "min, max (in the unit; where the quantity has one), the same with _codes,\n"
+            "noise_free_bits, effective_bits, and with --histogram histogram (objects with\n"
+            "code and count).\n",
+            prepareStats},
     Command{"serve", "serve [--listen HOST:PORT] [--read-only]",
             "answer SCPI commands on TCP, as a bench instrument",
             "Serves the board as a SCPI instrument on TCP until Ctrl-C (or SIGTERM), which\n"

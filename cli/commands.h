@@ -40,5 +40,6 @@ CommandWork prepareSetLimit(const std::vector<std::string> &args);
 CommandWork prepareWatch(const std::vector<std::string> &args);
 CommandWork prepareLog(const std::vector<std::string> &args);
 CommandWork prepareServe(const std::vector<std::string> &args);
+CommandWork prepareStats(const std::vector<std::string> &args);
 
 } // namespace tq::cli

@@ -159,6 +159,16 @@ std::span<const Channel> registerChannels(std::int16_t code)
     return device ? device->registerList : std::span<const Channel>();
 }
 
+text::CodeScale codeScale(const Channel &channel)
+{
+    constexpr int codes = kConverterCodes;
+    if (channel.convert == nullptr)
+        return {1.0, 0.0, codes};
+    // Both conversions are straight lines: the value of code 0 and the rise over every code.
+    const double offset = channel.convert(0);
+    return {(channel.convert(codes) - offset) / codes, offset, codes};
+}
+
 const Channel *findChannel(const DeviceInfo &device, std::int16_t address)
 {
     for (const Channel &channel : device.registerList) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "text/statistics.h"
+
 #include <cstdint>
 #include <span>
 #include <string_view>
@@ -88,6 +90,10 @@ std::string_view deviceNamesText();
 // Every channel of the device in the register list's order: temperature, "Vin1" (or "Vin"),
 // internal reference, "Vin2", "Vin3", "Vin4" -- only those the device has.
 std::span<const Channel> registerChannels(std::int16_t code);
+// How the channel's codes read in its unit over the converter's codes (value = offset + code x
+// step), for its statistics and code histogram; the reference, without a conversion, reads in
+// codes (step 1, offset 0).
+text::CodeScale codeScale(const Channel &channel);
 // The device's channel at address; nullptr when it has none there.
 const Channel *findChannel(const DeviceInfo &device, std::int16_t address);
 // The device's channel shown at register-list entry (1..6); nullptr when it has none there.

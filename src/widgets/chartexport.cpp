@@ -1,6 +1,7 @@
 #include "chartexport.h"
 
 #include "axisscale.h"
+#include "paintedfile.h"
 #include "stripchart.h"
 
 #include <QApplication>
@@ -93,21 +94,6 @@ QString traceHeading(const StripChart &chart, int trace, const char *part)
     return unit.isEmpty() ? name : name + QStringLiteral(" (") + unit + QLatin1Char(')');
 }
 
-// Writes data to path through a temporary file that replaces path only once it is whole.
-bool writeWhole(const QString &path, const std::function<bool(QIODevice &)> &write, QString *error)
-{
-    QSaveFile file(path);
-    const bool written = file.open(QIODevice::WriteOnly) && write(file) && file.commit();
-    if (!written && error) {
-        *error = file.errorString();
-        if (error->isEmpty())
-            *error = QStringLiteral("the file could not be written");
-    }
-    if (!written)
-        file.cancelWriting();
-    return written;
-}
-
 } // namespace
 
 std::optional<QString> QtChartFileDialog::chooseSaveFile(QWidget *parent, const QString &caption,
@@ -174,35 +160,9 @@ QByteArray chartDataCsv(const StripChart &chart)
 
 bool saveChartImage(const StripChart &chart, const QString &path, QString *error)
 {
-    const QSize size = chart.size();
-    const QRect rect(QPoint(0, 0), size);
-    if (path.endsWith(QStringLiteral(".svg"), Qt::CaseInsensitive)) {
-        return writeWhole(
-            path,
-            [&](QIODevice &device) {
-                QSvgGenerator svg;
-                svg.setOutputDevice(&device);
-                svg.setSize(size);
-                svg.setViewBox(rect);
-                svg.setTitle(chart.caption(0));
-                QPainter painter;
-                if (!painter.begin(&svg))
-                    return false;
-                chart.paintChart(painter, rect);
-                return painter.end();
-            },
-            error);
-    }
-    const qreal dpr = std::max<qreal>(chart.devicePixelRatioF(), 1.0);
-    QImage image(size * dpr, QImage::Format_ARGB32_Premultiplied);
-    image.setDevicePixelRatio(dpr);
-    image.fill(Qt::white);
-    {
-        QPainter painter(&image);
-        chart.paintChart(painter, rect);
-    }
-    return writeWhole(
-        path, [&](QIODevice &device) { return image.save(&device, "PNG"); }, error);
+    return savePainted(
+        path, chart.size(), chart.devicePixelRatioF(), chart.caption(0),
+        [&](QPainter &painter, const QRect &rect) { chart.paintChart(painter, rect); }, error);
 }
 
 bool saveChartData(const StripChart &chart, const QString &path, QString *error)

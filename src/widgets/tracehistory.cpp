@@ -33,6 +33,19 @@ void pushRing(std::vector<T> &ring, std::size_t capacity, std::int64_t index, co
 
 } // namespace
 
+void TraceHistory::Bucket::add(float v)
+{
+    range.add(v);
+    if (!std::isnan(v))
+        moments.add(v);
+}
+
+void TraceHistory::Bucket::merge(const Bucket &other)
+{
+    range.merge(other.range);
+    moments.merge(other.moments);
+}
+
 TraceHistory::TraceHistory()
 {
     clear();
@@ -50,8 +63,27 @@ void TraceHistory::clear()
     }
     releaseVector(m_overview);
     m_overviewWidth = kOverviewStartWidth;
-    m_overviewPartial = MinMax::empty();
+    m_overviewPartial = Bucket{};
     m_overviewPartialCount = 0;
+    if (m_scale)
+        std::fill(m_codeCounts.begin(), m_codeCounts.end(), 0);
+}
+
+void TraceHistory::setCodeScale(std::optional<text::CodeScale> scale)
+{
+    m_scale = scale;
+    releaseVector(m_codeCounts);
+    if (m_scale)
+        m_codeCounts.assign(static_cast<std::size_t>(std::max(m_scale->codes, 0)), 0);
+}
+
+void TraceHistory::countCode(float value)
+{
+    if (!m_scale || std::isnan(value))
+        return;
+    const double code = std::round(m_scale->codeOf(value));
+    if (code >= 0 && code < static_cast<double>(m_codeCounts.size()))
+        ++m_codeCounts[static_cast<std::size_t>(code)];
 }
 
 void TraceHistory::append(float value)
@@ -59,12 +91,13 @@ void TraceHistory::append(float value)
     // An infinite value is kept as the largest finite one, so that axes stay finite.
     value = std::isinf(value) ? std::copysign(std::numeric_limits<float>::max(), value) : value;
     pushRing(m_raw, kRawCapacity, m_count, value);
+    countCode(value);
     for (RingLevel &level : m_rings) {
         level.partial.add(value);
         if (++level.partialCount == level.width) {
             pushRing(level.buckets, kLevelCapacity, level.complete, level.partial);
             ++level.complete;
-            level.partial = MinMax::empty();
+            level.partial = Bucket{};
             level.partialCount = 0;
         }
     }
@@ -73,13 +106,13 @@ void TraceHistory::append(float value)
         if (m_overview.capacity() == 0)
             m_overview.reserve(kLevelCapacity);
         m_overview.push_back(m_overviewPartial);
-        m_overviewPartial = MinMax::empty();
+        m_overviewPartial = Bucket{};
         m_overviewPartialCount = 0;
         if (m_overview.size() == kLevelCapacity) {
             // Full: merge neighbours so the overview covers twice the time per bucket. The
             // bucket being filled starts where the merged ones end, so it simply goes on.
             for (std::size_t i = 0; i < kLevelCapacity / 2; ++i) {
-                MinMax merged = m_overview[2 * i];
+                Bucket merged = m_overview[2 * i];
                 merged.merge(m_overview[2 * i + 1]);
                 m_overview[i] = merged;
             }
@@ -104,12 +137,11 @@ TraceHistory::LevelView TraceHistory::levelView(int level) const
     return {m_overviewWidth, 0, complete + (m_overviewPartialCount > 0 ? 1 : 0)};
 }
 
-MinMax TraceHistory::bucket(int level, std::int64_t index) const
+TraceHistory::Bucket TraceHistory::bucket(int level, std::int64_t index) const
 {
     if (level == 0) {
-        const float v = rawAt(index);
-        MinMax run = MinMax::empty();
-        run.add(v);
+        Bucket run;
+        run.add(rawAt(index));
         return run;
     }
     if (level <= kRingLevels) {
@@ -166,27 +198,32 @@ void TraceHistory::envelope(double first, double last, std::span<MinMax> out) co
             j0 = std::max(j0, view.firstBucket);
             j1 = std::min(j1, view.endBucket);
             for (std::int64_t j = j0; j < j1; ++j)
-                run.merge(bucket(l, j));
+                run.merge(bucket(l, j).range);
         } else {
             // Coarser than a column: the bucket under the column's middle.
             const auto j = static_cast<std::int64_t>(std::floor((a + b) / 2.0 / w));
             if (j >= view.firstBucket && j < view.endBucket)
-                run = bucket(l, j);
+                run = bucket(l, j).range;
         }
         out[static_cast<std::size_t>(c)] = run;
     }
+}
+
+int TraceHistory::levelHolding(std::int64_t index) const
+{
+    for (int l = 0; l < levelCount(); ++l) {
+        const LevelView view = levelView(l);
+        if (index / view.width >= view.firstBucket)
+            return l;
+    }
+    return levelCount() - 1;
 }
 
 std::int64_t TraceHistory::keptWidth(std::int64_t index) const
 {
     if (index < 0 || index >= m_count)
         return 0;
-    for (int l = 0; l < levelCount(); ++l) {
-        const LevelView view = levelView(l);
-        if (index / view.width >= view.firstBucket)
-            return view.width;
-    }
-    return m_overviewWidth;
+    return levelView(levelHolding(index)).width;
 }
 
 MinMax TraceHistory::stretch(std::int64_t start, std::int64_t width) const
@@ -202,18 +239,102 @@ MinMax TraceHistory::stretch(std::int64_t start, std::int64_t width) const
         const std::int64_t end =
             std::min((start + width + view.width - 1) / view.width, view.endBucket);
         for (std::int64_t j = first; j < end; ++j)
-            run.merge(bucket(l, j));
+            run.merge(bucket(l, j).range);
         break;
     }
     return run;
+}
+
+void TraceHistory::summariseRaw(std::int64_t first, std::int64_t last, text::Summary &summary) const
+{
+    // Two passes over the samples: the mean, then the squared deviations from it.
+    text::Summary run;
+    double sum = 0;
+    for (std::int64_t i = first; i < last; ++i) {
+        const float v = rawAt(i);
+        if (std::isnan(v))
+            continue;
+        if (run.moments.count == 0)
+            run.min = run.max = v;
+        run.min = std::min<double>(run.min, v);
+        run.max = std::max<double>(run.max, v);
+        sum += v;
+        ++run.moments.count;
+    }
+    if (run.moments.count == 0)
+        return;
+    run.moments.mean = sum / static_cast<double>(run.moments.count);
+    for (std::int64_t i = first; i < last; ++i) {
+        const float v = rawAt(i);
+        if (!std::isnan(v))
+            run.moments.m2 += (v - run.moments.mean) * (v - run.moments.mean);
+    }
+    summary.merge(run);
+}
+
+SpanSummary TraceHistory::summary(std::int64_t first, std::int64_t last) const
+{
+    first = std::clamp<std::int64_t>(first, 0, m_count);
+    last = std::clamp<std::int64_t>(last, first, m_count);
+    SpanSummary out;
+    std::int64_t p = first;
+    if (p < last) {
+        // A start inside a bucket moves to the bucket's nearer boundary.
+        const std::int64_t w = levelView(levelHolding(p)).width;
+        const std::int64_t into = p % w;
+        if (into != 0)
+            p += 2 * into > w ? w - into : -into;
+    }
+    out.first = p;
+    while (p < last) {
+        const int level = levelHolding(p);
+        const std::int64_t w = levelView(level).width;
+        if (w == 1) {
+            summariseRaw(p, last, out.summary);
+            p = last;
+            break;
+        }
+        // Older than the raw ring: complete buckets, each wholly counted or left out; an end
+        // inside one takes it when the span covers at least half of it.
+        if (p + w > last && 2 * (last - p) < w)
+            break;
+        const Bucket b = bucket(level, p / w);
+        text::Summary part;
+        part.moments = b.moments;
+        part.min = b.range.min;
+        part.max = b.range.max;
+        out.summary.merge(part);
+        p += w;
+    }
+    out.last = std::max(p, out.first);
+    return out;
+}
+
+std::int64_t TraceHistory::countRawCodes(std::int64_t first, std::int64_t last,
+                                         std::span<std::uint64_t> counts) const
+{
+    first = std::clamp<std::int64_t>(std::max(first, firstRawIndex()), 0, m_count);
+    last = std::clamp<std::int64_t>(last, first, m_count);
+    if (!m_scale)
+        return last;
+    for (std::int64_t i = first; i < last; ++i) {
+        const float v = rawAt(i);
+        if (std::isnan(v))
+            continue;
+        const double code = std::round(m_scale->codeOf(v));
+        if (code >= 0 && code < static_cast<double>(counts.size()))
+            ++counts[static_cast<std::size_t>(code)];
+    }
+    return first;
 }
 
 std::size_t TraceHistory::memoryBytes() const
 {
     std::size_t bytes = sizeof(*this) + m_raw.capacity() * sizeof(float);
     for (const RingLevel &level : m_rings)
-        bytes += level.buckets.capacity() * sizeof(MinMax);
-    bytes += m_overview.capacity() * sizeof(MinMax);
+        bytes += level.buckets.capacity() * sizeof(Bucket);
+    bytes += m_overview.capacity() * sizeof(Bucket);
+    bytes += m_codeCounts.capacity() * sizeof(std::uint64_t);
     return bytes;
 }
 

@@ -1,7 +1,10 @@
 #pragma once
 
+#include "text/statistics.h"
+
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -35,12 +38,21 @@ struct MinMax {
     }
 };
 
+// The figures of the samples [first, last) of a history: where an edge of the span asked for
+// fell inside a bucket, it moved to the bucket's nearer boundary, and first/last say where.
+struct SpanSummary {
+    text::Summary summary;
+    std::int64_t first = 0; // the span the summary is exact for
+    std::int64_t last = 0;
+};
+
 // The bounded history of one strip chart trace. Samples are numbered from 0 since the last
-// clear. The newest samples are kept as they are in a ring; older ones survive as min/max
-// buckets in coarser rings, and the whole history since the clear in a min/max overview whose
-// buckets double in width whenever it fills. Memory therefore stops growing after the first
-// hours, whatever the run's length, and any stretch of the history can be drawn from at most
-// kLevelFactor buckets per pixel column.
+// clear. The newest samples are kept as they are in a ring; older ones survive as buckets
+// (min/max, count, mean and squared deviations) in coarser rings, and the whole history since
+// the clear in an overview whose buckets double in width whenever it fills. Given the code
+// scale of its channel, it also counts every sample's code since the clear. Memory therefore stops
+// growing after the first hours, whatever the run's length, and any stretch of the history can be
+// drawn from at most kLevelFactor buckets per pixel column.
 class TraceHistory {
 public:
     // Newest samples kept one by one (55 minutes at 20 points a second).
@@ -85,19 +97,46 @@ public:
     // kept bucket is wholly inside or outside the stretch.
     MinMax stretch(std::int64_t start, std::int64_t width) const;
 
+    // The figures of the samples [first, last) (clamped to the history), every sample counted
+    // once: samples kept one by one and buckets wholly inside the span; an edge inside a bucket
+    // moves to the nearer boundary of that bucket (the result says where).
+    SpanSummary summary(std::int64_t first, std::int64_t last) const;
+
+    // Reads values as codes of scale from now on and counts each sample's code until the next
+    // clear; the counts start again from zero. nullopt: no counting.
+    void setCodeScale(std::optional<text::CodeScale> scale);
+    // The scale set, if any.
+    const std::optional<text::CodeScale> &codeScale() const { return m_scale; }
+    // Samples of each code since the clear (or since the scale was set); empty without a scale.
+    // Values outside the converter's codes and NaN are not counted.
+    std::span<const std::uint64_t> codeCounts() const { return m_codeCounts; }
+    // Adds to counts (one entry per code) the codes of the samples [first, last) that are still
+    // kept one by one; returns the first index counted (last when none is). Needs a scale.
+    std::int64_t countRawCodes(std::int64_t first, std::int64_t last,
+                               std::span<std::uint64_t> counts) const;
+
     // Bytes of memory held by the history, counted by allocated capacity.
     std::size_t memoryBytes() const;
     // Width in samples of the coarsest buckets (those of the overview).
     std::int64_t overviewBucketWidth() const { return m_overviewWidth; }
 
 private:
-    // One fixed-width min/max level: the last kLevelCapacity complete buckets and the bucket
-    // being filled.
+    // What a level keeps of each run of samples.
+    struct Bucket {
+        MinMax range = MinMax::empty();
+        text::Moments moments; // of the samples that are not NaN
+
+        void add(float v);
+        void merge(const Bucket &other);
+    };
+
+    // One fixed-width level: the last kLevelCapacity complete buckets and the bucket being
+    // filled.
     struct RingLevel {
         std::int64_t width = 0;
-        std::vector<MinMax> buckets; // bucket j at j % kLevelCapacity
+        std::vector<Bucket> buckets; // bucket j at j % kLevelCapacity
         std::int64_t complete = 0;   // buckets completed since the clear
-        MinMax partial = MinMax::empty();
+        Bucket partial;
         std::int64_t partialCount = 0;
     };
 
@@ -110,15 +149,22 @@ private:
 
     int levelCount() const { return kRingLevels + 2; }
     LevelView levelView(int level) const;
-    MinMax bucket(int level, std::int64_t index) const;
+    // The finest level that holds index (the overview when none finer does).
+    int levelHolding(std::int64_t index) const;
+    Bucket bucket(int level, std::int64_t index) const;
+    // Adds the samples [first, last), all kept one by one, to summary.
+    void summariseRaw(std::int64_t first, std::int64_t last, text::Summary &summary) const;
+    void countCode(float value);
 
     std::int64_t m_count = 0;
     std::vector<float> m_raw; // sample i at i % kRawCapacity
     RingLevel m_rings[kRingLevels];
-    std::vector<MinMax> m_overview; // bucket j covers [j * m_overviewWidth, (j + 1) * ...)
+    std::vector<Bucket> m_overview; // bucket j covers [j * m_overviewWidth, (j + 1) * ...)
     std::int64_t m_overviewWidth = 0;
-    MinMax m_overviewPartial = MinMax::empty();
+    Bucket m_overviewPartial;
     std::int64_t m_overviewPartialCount = 0;
+    std::optional<text::CodeScale> m_scale;
+    std::vector<std::uint64_t> m_codeCounts; // one per code while a scale is set
 };
 
 } // namespace tq::widgets

@@ -90,3 +90,26 @@ TEST(ChannelMap, InputsInNameOrderWithTheirQuantities)
 }
 
 } // namespace
+
+namespace {
+
+// How each quantity's codes read: degrees = code / 4 - 103, volts = code x 2.5 / 1024, the
+// reference in codes; every one over the 1,024 codes of the converter.
+TEST(ChannelMap, CodeScaleOfEachQuantity)
+{
+    const auto &tq3302 = *tq::device::findDevice(tq::device::TQ3302);
+    const auto temperature = tq::device::codeScale(*tq::device::findChannel(tq3302, 0));
+    EXPECT_EQ(temperature.step, 0.25);
+    EXPECT_EQ(temperature.offset, -103.0);
+    EXPECT_EQ(temperature.codes, 1024);
+    const auto vin1 = tq::device::codeScale(*tq::device::findChannel(tq3302, 3));
+    EXPECT_EQ(vin1.step, 0.00244140625);
+    EXPECT_EQ(vin1.offset, 0.0);
+    EXPECT_EQ(vin1.valueOf(512), 1.25);
+    const auto reference = tq::device::codeScale(*tq::device::findChannel(tq3302, 7));
+    EXPECT_EQ(reference.step, 1.0);
+    EXPECT_EQ(reference.offset, 0.0);
+    EXPECT_EQ(reference.codes, 1024);
+}
+
+} // namespace

@@ -34,7 +34,11 @@ check "tq330x --board s" "sim sim:" tq330x --board s
 check "tq330x read TQ3302 v" "vin1 vin2 vin3 vin4" tq330x read TQ3302 v
 check "tq330x read TQ3303 v" "vin" tq330x read TQ3303 v
 check "tq330x read TQ3301 " "temperature reference all" tq330x read TQ3301 ""
-check "tq330x " "status read set-limit watch log serve" tq330x ""
+check "tq330x " "status read set-limit watch log stats serve" tq330x ""
+check "tq330x stats TQ3303 " "temperature vin reference all" tq330x stats TQ3303 ""
+check "tq330x stats TQ3302 vin1 --count 5 v" "vin1 vin2 vin3 vin4" \
+    tq330x stats TQ3302 vin1 --count 5 v
+check "tq330x stats TQ3302 vin1 --h" "--histogram --help" tq330x stats TQ3302 vin1 --h
 check "tq330x serve --" "--listen --read-only --help" tq330x serve --
 check "tq330x serve " "" tq330x serve ""
 check "tq330x serve --listen " "" tq330x serve --listen ""

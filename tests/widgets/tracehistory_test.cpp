@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <numeric>
 #include <ostream>
 #include <random>
 #include <vector>
@@ -187,7 +188,8 @@ TEST(TraceHistoryMemory, StopsGrowingAndEveryBucketOfTheOverviewStaysRight)
     for (; i < overviewFull + overviewFull / 4; ++i)
         history.append(value(i));
     EXPECT_EQ(history.memoryBytes(), saturated);
-    EXPECT_LT(saturated, std::size_t{1} << 20);
+    // Raw ring 256 KiB; three levels of 16,384 buckets of 32 bytes (min/max and moments).
+    EXPECT_LT(saturated, std::size_t{2} << 20);
     EXPECT_EQ(history.overviewBucketWidth(), 8192);
 
     // Whole view: 1/8192 of the samples per column, i.e. one overview bucket each.
@@ -289,5 +291,167 @@ INSTANTIATE_TEST_SUITE_P(Levels, KeptStretch,
                                            KeptCase{"BeforeFirst", -kKeptTotal - 1, 0},
                                            KeptCase{"PastNewest", kKeptTotal, 0}),
                          [](const auto &info) { return std::string(info.param.name); });
+
+} // namespace
+
+namespace {
+
+using tq::text::CodeScale;
+using tq::widgets::SpanSummary;
+
+constexpr CodeScale kVolts{2.5 / 1024, 0.0, 1024};
+
+// A day of one TQ3302 trace (20 points a second): codes around 512 spread over +-20 codes by a
+// fixed pattern, a slow step in the middle of the day, and a few NaN gaps.
+constexpr std::int64_t kDay = 20LL * 86'400;
+
+float dayValue(std::int64_t i)
+{
+    if (i % 100'003 == 77)
+        return std::numeric_limits<float>::quiet_NaN();
+    const std::int64_t code = 512 + (i * 7919) % 41 - 20 + (i > kDay / 2 ? 100 : 0);
+    return static_cast<float>(kVolts.valueOf(static_cast<double>(code)));
+}
+
+class DaySpan : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        history = new TraceHistory;
+        history->setCodeScale(kVolts);
+        for (std::int64_t i = 0; i < kDay; ++i)
+            history->append(dayValue(i));
+    }
+    static void TearDownTestSuite() { delete history; }
+
+    // Count, mean, mean square deviation, min and max of the samples [first, last), computed
+    // directly in two passes.
+    static tq::text::Summary direct(std::int64_t first, std::int64_t last)
+    {
+        tq::text::Summary s;
+        double sum = 0;
+        for (std::int64_t i = first; i < last; ++i) {
+            const float v = dayValue(i);
+            if (std::isnan(v))
+                continue;
+            s.min = s.moments.count == 0 ? v : std::min<double>(s.min, v);
+            s.max = s.moments.count == 0 ? v : std::max<double>(s.max, v);
+            sum += v;
+            ++s.moments.count;
+        }
+        if (s.moments.count == 0)
+            return s;
+        s.moments.mean = sum / static_cast<double>(s.moments.count);
+        for (std::int64_t i = first; i < last; ++i) {
+            const float v = dayValue(i);
+            if (!std::isnan(v))
+                s.moments.m2 += (v - s.moments.mean) * (v - s.moments.mean);
+        }
+        return s;
+    }
+    static TraceHistory *history;
+};
+
+TraceHistory *DaySpan::history = nullptr;
+
+struct SpanCase {
+    const char *name;
+    std::int64_t first, last;         // asked, from the end of the day when negative
+    std::int64_t wantFirst, wantLast; // where the figures are exact, worked out by hand
+};
+
+void PrintTo(const SpanCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class DaySpans : public DaySpan, public ::testing::WithParamInterface<SpanCase> {};
+
+// In a day, the last 65,536 samples are kept one by one, the 262,144 before the newest 16-wide
+// bucket boundary in 16-wide buckets, everything older in 256-wide buckets.
+TEST_P(DaySpans, EqualADirectComputationOverTheSamplesTheyCover)
+{
+    const SpanCase &c = GetParam();
+    const auto at = [](std::int64_t i) { return i < 0 ? kDay + i : i; };
+    const SpanSummary got = history->summary(at(c.first), at(c.last));
+    ASSERT_EQ(got.first, at(c.wantFirst));
+    ASSERT_EQ(got.last, at(c.wantLast));
+    const tq::text::Summary want = direct(got.first, got.last);
+    EXPECT_EQ(got.summary.moments.count, want.moments.count);
+    EXPECT_NEAR(got.summary.moments.mean, want.moments.mean, 1e-9);
+    EXPECT_NEAR(std::sqrt(got.summary.moments.variance()), std::sqrt(want.moments.variance()),
+                1e-9);
+    EXPECT_EQ(got.summary.min, want.min);
+    EXPECT_EQ(got.summary.max, want.max);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Edges, DaySpans,
+    ::testing::Values(SpanCase{"WholeDay", 0, kDay, 0, kDay},
+                      SpanCase{"LastMinuteRaw", -1200, kDay, -1200, kDay},
+                      // 25,700 is 100 into the 256-wide bucket at 25,600: back to its start; 25,856
+                      // + 200 is past the middle of the next: on to its end, 26,112.
+                      SpanCase{"OldEdgesMoveToNearerBoundary", 25'700, 26'056, 25'600, 26'112},
+                      SpanCase{"OldEndBeforeMiddleLeavesItsBucketOut", 25'600, 25'600 + 256 + 100,
+                               25'600, 25'856},
+                      // From the 256-wide buckets across the 16-wide ones into the raw ring.
+                      SpanCase{"FromOldBucketsIntoTheRawRing", 1'000'000, kDay, 999'936, kDay},
+                      SpanCase{"SixteenWideStart", -70'000 + 3, -100, -70'000, -100},
+                      SpanCase{"InsideOneBucketBeforeItsMiddle", 25'601, 25'700, 25'600, 25'600},
+                      SpanCase{"ClampedToTheHistory", -5, kDay + 1000, -5, kDay}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(DaySpan, WholeRunCodeCountsAreExact)
+{
+    std::vector<std::uint64_t> want(1024, 0);
+    std::uint64_t counted = 0;
+    for (std::int64_t i = 0; i < kDay; ++i) {
+        const float v = dayValue(i);
+        if (!std::isnan(v)) {
+            ++want[static_cast<std::size_t>(std::lround(v * 1024 / 2.5))];
+            ++counted;
+        }
+    }
+    const auto counts = history->codeCounts();
+    ASSERT_EQ(counts.size(), 1024u);
+    EXPECT_TRUE(std::equal(counts.begin(), counts.end(), want.begin()));
+    EXPECT_EQ(std::accumulate(counts.begin(), counts.end(), std::uint64_t{0}), counted);
+    // The pattern fills codes 492..532 and, after the step, 592..632, nothing between.
+    EXPECT_GT(counts[492], 0u);
+    EXPECT_EQ(counts[491], 0u);
+    EXPECT_EQ(counts[560], 0u);
+    EXPECT_GT(counts[632], 0u);
+}
+
+TEST_F(DaySpan, RawCodesOnlyFromWhereSamplesAreKeptOneByOne)
+{
+    std::vector<std::uint64_t> counts(1024, 0);
+    const std::int64_t from = history->countRawCodes(0, kDay, counts);
+    EXPECT_EQ(from, kDay - static_cast<std::int64_t>(TraceHistory::kRawCapacity));
+    std::vector<std::uint64_t> want(1024, 0);
+    for (std::int64_t i = from; i < kDay; ++i)
+        if (!std::isnan(dayValue(i)))
+            ++want[static_cast<std::size_t>(std::lround(dayValue(i) * 1024 / 2.5))];
+    EXPECT_EQ(counts, want);
+}
+
+TEST(TraceHistoryCodes, OutOfRangeAndNaNAreNotCountedAndClearStartsAgain)
+{
+    TraceHistory history;
+    EXPECT_TRUE(history.codeCounts().empty());
+    history.setCodeScale(CodeScale{0.25, -103.0, 1024});
+    for (float v : {25.0f, 25.0f, 25.25f, -104.0f, 200.0f, std::nanf("")})
+        history.append(v);
+    // 25 degrees is code 512, 25.25 code 513; -104 and 200 are outside 0..1023.
+    const auto counts = history.codeCounts();
+    EXPECT_EQ(counts[512], 2u);
+    EXPECT_EQ(counts[513], 1u);
+    EXPECT_EQ(std::accumulate(counts.begin(), counts.end(), std::uint64_t{0}), 3u);
+    history.clear();
+    EXPECT_EQ(
+        std::accumulate(history.codeCounts().begin(), history.codeCounts().end(), std::uint64_t{0}),
+        0u);
+    EXPECT_EQ(history.summary(0, 10).summary.moments.count, 0);
+}
 
 } // namespace

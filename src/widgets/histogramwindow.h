@@ -1,0 +1,53 @@
+#pragma once
+
+#include "histogramview.h"
+
+#include <QWidget>
+
+class QLabel;
+class QPushButton;
+
+namespace tq::widgets {
+
+class ChartFileDialog;
+class ChartMessages;
+
+// Writes the histogram as view draws it to path at the view's size: SVG when the name ends in
+// ".svg", PNG otherwise; whole or not at all. False with the reason in *error.
+bool saveHistogramImage(const HistogramView &view, const QString &path, QString *error);
+// Writes histogramCsv(data) to path, whole or not at all. False with the reason in *error.
+bool saveHistogramData(const HistogramData &data, const QString &path, QString *error);
+
+// A resizable window with the code histogram of one trace and two buttons: "Save Image…" (PNG
+// or SVG) and "Export Data…" (CSV: code, value, count). Not modal.
+class HistogramWindow : public QWidget {
+    Q_OBJECT
+public:
+    explicit HistogramWindow(QWidget *parent = nullptr);
+    ~HistogramWindow() override;
+
+    // Shows data.
+    void setData(HistogramData data);
+    HistogramView &view() { return *m_view; }
+    // Replaces the save dialog and the message boxes (tests); nullptr restores the Qt ones.
+    void setFileDialog(ChartFileDialog *dialog);
+    void setMessages(ChartMessages *messages);
+
+public slots:
+    // Asks for a file name and writes the image there; a failure gets a message.
+    void saveImage();
+    // Asks for a file name and writes the CSV there; a failure gets a message.
+    void exportData();
+
+private:
+    ChartFileDialog &fileDialog();
+    ChartMessages &messages();
+
+    HistogramView *m_view;
+    ChartFileDialog *m_fileDialog = nullptr;
+    ChartMessages *m_messages = nullptr;
+    std::unique_ptr<ChartFileDialog> m_qtDialog;
+    std::unique_ptr<ChartMessages> m_qtMessages;
+};
+
+} // namespace tq::widgets
