@@ -85,6 +85,7 @@ LogPanel::LogPanel(device::Program &program, const Services &services, QWidget *
     m_intervalBox->setFont(font);
     m_intervalBox->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     m_intervalBox->setMaxLength(4);
+    m_intervalBox->setAccessibleName(QStringLiteral("Delay in seconds"));
     placeTwips(m_intervalBox, 1080, 720, 495, 285);
 
     m_loggingButton = new QPushButton(QStringLiteral("Not Logging to File"), this);
@@ -95,6 +96,7 @@ LogPanel::LogPanel(device::Program &program, const Services &services, QWidget *
 
     m_makeLog = new QPushButton(QStringLiteral("Make New Log"), this);
     m_makeLog->setObjectName(QStringLiteral("MakeLog_CMD"));
+    m_makeLog->setAccessibleName(QStringLiteral("Make New Log"));
     m_makeLog->setFont(font);
     placeTwips(m_makeLog, 120, 1680, 1455, 375);
 
@@ -152,6 +154,7 @@ void LogPanel::showState()
         m_loggingButton->setEnabled(state == State::Logging);
         m_loggingButton->setText(state == State::Logging ? QStringLiteral("Stop Logging")
                                                          : QStringLiteral("Not Logging to File"));
+        m_loggingButton->setAccessibleName(m_loggingButton->text());
         m_loggedLabel->setEnabled(state == State::Logging);
     }
     m_makeLog->setEnabled(state != State::Logging);

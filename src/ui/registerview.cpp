@@ -182,6 +182,7 @@ void RegisterView::Select_Register(std::int16_t index)
 {
     m_bits->setTenBitLayout(index > 0);
     m_selectedRegister = index;
+    m_list->markChosen(index);
     Recolour_Register_List();
     setEntryColour(index, kSelectedGreen);
     Show_Register();
@@ -315,7 +316,7 @@ void RegisterView::decimalEntry()
     const text::LimitEntry entry = text::readDecimalEntry(decimalEntryBox()->text().toStdString());
     if (entry.outcome == text::LimitEntry::Outcome::NotNumeric) {
         m_messages.show(port::Message{"Please Enter a Decimal Value", port::kApplicationTitle,
-                                      port::MessageIcon::Critical, port::MessageButtons::Ok});
+                                      port::MessageIcon::Critical, port::MessageButtons::Ok, {}});
     }
     if (entry.outcome != text::LimitEntry::Outcome::Accepted) {
         refuse(decimalEntryButton());

@@ -27,7 +27,7 @@ namespace {
 using tq::logtest::FakeClock;
 using tq::logtest::kHeader3301;
 using tq::logtest::kHeader3302;
-using tq::logtest::kWriteFailure;
+using tq::logtest::writeFailure;
 using tq::logtest::ReentrantSink;
 using tq::testsupport::readFile;
 using tq::testsupport::TempDir;
@@ -141,7 +141,8 @@ TEST_F(LogPanelTest, NameNotEndingInCsvIsRefused)
         messages.messages()[0],
         (tq::port::Message{
             "Either an invalid filename or no file was selected, no settings were loaded.",
-            "There was a Problem!", tq::port::MessageIcon::Warning, tq::port::MessageButtons::Ok}));
+            "There was a Problem!", tq::port::MessageIcon::Warning, tq::port::MessageButtons::Ok,
+            ""}));
     EXPECT_EQ(look(panel), kIdle);
     EXPECT_FALSE(panel.lineTimer().isActive());
     EXPECT_FALSE(std::filesystem::exists(dir.file("run.CSV")));
@@ -220,7 +221,7 @@ TEST_F(LogPanelTest, HeaderWriteFailureShowsTheMessageAndGoesIdleAtOnce)
     panel.makeNewLog();
 
     ASSERT_EQ(messages.messages().size(), 1u);
-    EXPECT_EQ(messages.messages()[0], kWriteFailure);
+    EXPECT_EQ(messages.messages()[0], writeFailure(dir.file("full.csv") + ": No space left on device"));
     EXPECT_EQ(whileShown, kFailing);
     EXPECT_EQ(look(panel), kIdle) << "no \"Stop Logging\" for a log that cannot be written";
     EXPECT_EQ(panel.dataLog().path(), "0");
@@ -245,7 +246,7 @@ TEST_F(LogPanelTest, LineWriteFailureShowsTheMessageAndGoesIdle)
     };
     panel.timerTick();
     ASSERT_EQ(messages.messages().size(), 1u);
-    EXPECT_EQ(messages.messages()[0], kWriteFailure);
+    EXPECT_EQ(messages.messages()[0], writeFailure(dir.file("gone.csv") + ": No space left on device"));
     EXPECT_EQ(whileShown, kFailing);
     EXPECT_EQ(look(panel), kIdle);
     EXPECT_EQ(panel.dataLog().path(), "0");
