@@ -35,13 +35,12 @@ std::unique_ptr<board::BoardStack> openStack(const app::AppOptions &options,
     board::BoardStack::Failure failure{};
     std::unique_ptr<board::BoardStack> stack;
     try {
-        stack = board::BoardStack::open(
-            {.board = options.boardChoice,
-             .capturePath = options.capturePath,
-             .port = nullptr,
-             .captureClock = {},
-             .programClock = {}},
-            os, messages, &failure);
+        stack = board::BoardStack::open({.board = options.boardChoice,
+                                         .capturePath = options.capturePath,
+                                         .port = nullptr,
+                                         .captureClock = {},
+                                         .programClock = {}},
+                                        os, messages, &failure);
     } catch (const std::exception &e) {
         std::fprintf(stderr, "tq330x-eval: cannot open the board: %s\n", e.what());
         return nullptr;

@@ -39,7 +39,7 @@ DataLog::MakeResult DataLog::makeNewLog(const std::string &path)
     m_path = path;
     if (!isLogFileName(m_path)) {
         m_messages.show({kRefusedNameText, kRefusedNameTitle, port::MessageIcon::Warning,
-                         port::MessageButtons::Ok, {}});
+                         port::MessageButtons::Ok});
         m_path.clear();
         goIdle();
         return MakeResult::Refused;

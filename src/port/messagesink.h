@@ -17,7 +17,7 @@ struct Message {
     MessageIcon icon = MessageIcon::None;
     MessageButtons buttons = MessageButtons::Ok;
     // The system's reason behind the message, shown under its text; empty when there is none.
-    std::string detail;
+    std::string detail{};
 
     bool operator==(const Message &) const = default;
 };

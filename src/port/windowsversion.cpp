@@ -75,7 +75,7 @@ void WindowsVersion::Claim_Port()
     m_claimFailed = !lowWordSet(m_library.ClaimParallelPort(1, -1));
     if (m_claimFailed) {
         m_messages.show({"claim parallel port failed", kApplicationTitle, MessageIcon::None,
-                         MessageButtons::Ok, {}});
+                         MessageButtons::Ok});
     }
 }
 
@@ -87,7 +87,7 @@ void WindowsVersion::GetPortAddress()
         m_portBase = static_cast<std::int16_t>(info.baseAddress & 0xFFFFu);
     } else {
         m_messages.show({"This PC does not appear to have a Printer Port", "GetPortAddress Error",
-                         MessageIcon::Warning, MessageButtons::Ok, {}});
+                         MessageIcon::Warning, MessageButtons::Ok});
     }
 }
 
@@ -98,7 +98,7 @@ void WindowsVersion::Show_Status()
                    [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
     if (upper.find("/SS") != std::string::npos) {
         m_messages.show(
-            {statusText(), "Show Status", MessageIcon::Information, MessageButtons::Ok, {}});
+            {statusText(), "Show Status", MessageIcon::Information, MessageButtons::Ok});
     }
 }
 

@@ -202,7 +202,8 @@ void BitPanel::nameBitsTen()
     // A screen reader names each digit by the bit of the code it shows, as the names under the
     // row do: bit7..bit0 show bits 9..2, bit9 and bit8 bits 1 and 0.
     for (int k = 0; k < 8; ++k) {
-        m_digits[static_cast<std::size_t>(k)]->setAccessibleName(QStringLiteral("Bit %1").arg(k + 2));
+        m_digits[static_cast<std::size_t>(k)]->setAccessibleName(
+            QStringLiteral("Bit %1").arg(k + 2));
     }
     m_digits[9]->setAccessibleName(QStringLiteral("Bit 1"));
     m_digits[8]->setAccessibleName(QStringLiteral("Bit 0"));
@@ -212,8 +213,7 @@ void BitPanel::nameBitsEight()
 {
     for (int i = 0; i < 8; ++i) {
         m_bitNames[static_cast<std::size_t>(i)]->setText(QStringLiteral("Bit %1").arg(i));
-        m_digits[static_cast<std::size_t>(i)]->setAccessibleName(
-            QStringLiteral("Bit %1").arg(i));
+        m_digits[static_cast<std::size_t>(i)]->setAccessibleName(QStringLiteral("Bit %1").arg(i));
     }
 }
 

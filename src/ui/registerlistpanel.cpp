@@ -81,7 +81,8 @@ RegisterListPanel::RegisterListPanel(QWidget *canvas)
     }
     // The list is one stop of the Tab chain, at the chosen entry; an arrow key chooses the
     // neighbour it moves to, as in a list box.
-    m_focus = new FocusGroup(std::vector<ClickableLabel *>(m_entries.begin(), m_entries.end()), this);
+    m_focus =
+        new FocusGroup(std::vector<ClickableLabel *>(m_entries.begin(), m_entries.end()), this);
     connect(m_focus, &FocusGroup::moved, this, [this](ClickableLabel *to) {
         const auto at = std::find(m_entries.begin(), m_entries.end(), to);
         emit entryClicked(static_cast<int>(at - m_entries.begin()));

@@ -316,7 +316,7 @@ void RegisterView::decimalEntry()
     const text::LimitEntry entry = text::readDecimalEntry(decimalEntryBox()->text().toStdString());
     if (entry.outcome == text::LimitEntry::Outcome::NotNumeric) {
         m_messages.show(port::Message{"Please Enter a Decimal Value", port::kApplicationTitle,
-                                      port::MessageIcon::Critical, port::MessageButtons::Ok, {}});
+                                      port::MessageIcon::Critical, port::MessageButtons::Ok});
     }
     if (entry.outcome != text::LimitEntry::Outcome::Accepted) {
         refuse(decimalEntryButton());

@@ -56,10 +56,10 @@ QPoint besidePosition(const QRect &anchor, const QSize &frame, const QRect &area
     const int alongY = keptInside(anchor.top(), h, area.top(), area.bottom());
     const int alongX = keptInside(anchor.left(), w, area.left(), area.right());
     const std::array<QPoint, 4> sides{{
-        {anchor.right() + 1 + kGap, alongY}, // right
-        {anchor.left() - kGap - w, alongY},  // left
+        {anchor.right() + 1 + kGap, alongY},  // right
+        {anchor.left() - kGap - w, alongY},   // left
         {alongX, anchor.bottom() + 1 + kGap}, // below
-        {alongX, anchor.top() - kGap - h},   // above
+        {alongX, anchor.top() - kGap - h},    // above
     }};
     for (const QPoint &p : sides) {
         if (area.contains(QRect(p, frame))) {
@@ -69,8 +69,8 @@ QPoint besidePosition(const QRect &anchor, const QSize &frame, const QRect &area
     // No side has room: of the places inside the area that could cover the least (the area's
     // edges and the spots flush with the anchor's sides), the first that covers least.
     const std::array<int, 4> xs{keptInside(sides[0].x(), w, area.left(), area.right()),
-                                keptInside(sides[1].x(), w, area.left(), area.right()),
-                                area.left(), keptInside(area.right(), w, area.left(), area.right())};
+                                keptInside(sides[1].x(), w, area.left(), area.right()), area.left(),
+                                keptInside(area.right(), w, area.left(), area.right())};
     const std::array<int, 5> ys{alongY, keptInside(sides[2].y(), h, area.top(), area.bottom()),
                                 keptInside(sides[3].y(), h, area.top(), area.bottom()), area.top(),
                                 keptInside(area.bottom(), h, area.top(), area.bottom())};

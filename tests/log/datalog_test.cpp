@@ -26,8 +26,8 @@ using tq::logtest::FakeClock;
 using tq::logtest::kHeader3301;
 using tq::logtest::kHeader3302;
 using tq::logtest::kHeader3303;
-using tq::logtest::writeFailure;
 using tq::logtest::ReentrantSink;
+using tq::logtest::writeFailure;
 using tq::testsupport::quoted;
 using tq::testsupport::readFile;
 using tq::testsupport::TempDir;
@@ -36,7 +36,7 @@ namespace device = tq::device;
 
 const tq::port::Message kRefused{
     "Either an invalid filename or no file was selected, no settings were loaded.",
-    "There was a Problem!", tq::port::MessageIcon::Warning, tq::port::MessageButtons::Ok, ""};
+    "There was a Problem!", tq::port::MessageIcon::Warning, tq::port::MessageButtons::Ok};
 
 class DataLogTest : public ::testing::Test {
 protected:

@@ -164,8 +164,9 @@ TEST_P(FocusChainTest, TabReachesEveryControlAndEachHasItsName)
     auto from = names.begin();
     for (const std::string &wanted : c.reached) {
         from = std::find(from, names.end(), wanted);
-        ASSERT_NE(from, names.end()) << wanted << " is not reached (in order) by Tab; reached: "
-                                     << ::testing::PrintToString(names);
+        ASSERT_NE(from, names.end())
+            << wanted
+            << " is not reached (in order) by Tab; reached: " << ::testing::PrintToString(names);
     }
 
     // Every control of the tab that can take the focus, also those an arrow key reaches, has a
@@ -204,7 +205,8 @@ INSTANTIATE_TEST_SUITE_P(
                   true,
                   false,
                   {"bit7", "read_writedisplaytext(1)", "cmdControl2", "cmbAddress"}},
-        ChainCase{"VisualDisplay", 2, false, false, false, {"cmbVisAddress", "Text1", "MakeLog_CMD"}},
+        ChainCase{
+            "VisualDisplay", 2, false, false, false, {"cmbVisAddress", "Text1", "MakeLog_CMD"}},
         ChainCase{"VisualDisplayEngineering",
                   2,
                   false,
@@ -237,13 +239,11 @@ TEST_P(DigitNameTest, EachDigitIsNamedForTheBitItShows)
     EXPECT_EQ(digit->accessibleDescription(), digit->text()) << "the value follows the name";
 }
 
-INSTANTIATE_TEST_SUITE_P(Layouts, DigitNameTest,
-                         ::testing::Values(DigitNameCase{false, 7, "Bit 9"},
-                                           DigitNameCase{false, 0, "Bit 2"},
-                                           DigitNameCase{false, 9, "Bit 1"},
-                                           DigitNameCase{false, 8, "Bit 0"},
-                                           DigitNameCase{true, 7, "Bit 7"},
-                                           DigitNameCase{true, 0, "Bit 0"}));
+INSTANTIATE_TEST_SUITE_P(
+    Layouts, DigitNameTest,
+    ::testing::Values(DigitNameCase{false, 7, "Bit 9"}, DigitNameCase{false, 0, "Bit 2"},
+                      DigitNameCase{false, 9, "Bit 1"}, DigitNameCase{false, 8, "Bit 0"},
+                      DigitNameCase{true, 7, "Bit 7"}, DigitNameCase{true, 0, "Bit 0"}));
 
 struct ListKeysCase {
     const char *name;
@@ -300,8 +300,8 @@ INSTANTIATE_TEST_SUITE_P(
         // Reading order of the TQ3301's entries: temperature, limit, reference.
         ListKeysCase{"DownToTheLimit", "TQ3301", K{Qt::Key_Down}, 0, {}},
         ListKeysCase{"DownTwiceToTheReference", "TQ3301", K{Qt::Key_Down, Qt::Key_Right}, 3, {7}},
-        ListKeysCase{"StopsAtTheLastEntry", "TQ3301", K{Qt::Key_Down, Qt::Key_Down, Qt::Key_Down},
-                     3, {7}},
+        ListKeysCase{
+            "StopsAtTheLastEntry", "TQ3301", K{Qt::Key_Down, Qt::Key_Down, Qt::Key_Down}, 3, {7}},
         ListKeysCase{"StopsAtTheFirstEntry", "TQ3301", K{Qt::Key_Up}, 1, {}},
         ListKeysCase{"SpaceChoosesTheFocusedEntry", "TQ3301", K{Qt::Key_Space}, 1, {0}},
         ListKeysCase{"EnterChoosesTheFocusedEntry", "TQ3301", K{Qt::Key_Return}, 1, {0}},
@@ -354,20 +354,38 @@ INSTANTIATE_TEST_SUITE_P(
         // The limit 153 is 10011001; the row shows bit 7 leftmost.
         DigitKeysCase{"SpaceFlipsTheLeftmostBit", true, K{Qt::Key_Space}, 7, 25},
         DigitKeysCase{"RightThenSpace", true, K{Qt::Key_Right, Qt::Key_Space}, 6, 217},
-        DigitKeysCase{"EnterFlipsToo", true, K{Qt::Key_Right, Qt::Key_Right, Qt::Key_Right,
-                                                Qt::Key_Return},
-                      4, 137},
-        DigitKeysCase{"ToTheRightEnd", true, K(9, Qt::Key_Right) , 0, -1},
+        DigitKeysCase{"EnterFlipsToo", true,
+                      K{Qt::Key_Right, Qt::Key_Right, Qt::Key_Right, Qt::Key_Return}, 4, 137},
+        DigitKeysCase{"ToTheRightEnd", true, K(9, Qt::Key_Right), 0, -1},
         DigitKeysCase{"RightEndThenSpace", true,
                       K{Qt::Key_Right, Qt::Key_Right, Qt::Key_Right, Qt::Key_Right, Qt::Key_Right,
                         Qt::Key_Right, Qt::Key_Right, Qt::Key_Down, Qt::Key_Space},
                       0, 152},
-        DigitKeysCase{"LeftStopsAtTheLeftEnd", true, K{Qt::Key_Left, Qt::Key_Up, Qt::Key_Space},
-                      7, 25},
+        DigitKeysCase{"LeftStopsAtTheLeftEnd", true, K{Qt::Key_Left, Qt::Key_Up, Qt::Key_Space}, 7,
+                      25},
         // A channel chosen: ten digits to walk, bit9 and bit8 at the right; Space writes nothing.
         DigitKeysCase{"ChannelTenDigits", false, K(9, Qt::Key_Right), 8, -1},
         DigitKeysCase{"ChannelSpaceWritesNothing", false, K{Qt::Key_Space}, 7, -1}),
     [](const auto &info) { return std::string(info.param.name); });
+
+// The "Visual Display" tab's device box takes no typing: letters typed into it show nothing
+// and choose nothing, while the "Read/Write" box still takes a typed name.
+TEST_F(KeyboardTest, VisualDeviceBoxTakesNoTyping)
+{
+    openTabFromTheRow(2);
+    QComboBox *box = form().cmbVisAddress();
+    EXPECT_FALSE(box->isEditable());
+    EXPECT_TRUE(form().cmbAddress()->isEditable());
+    box->setFocus(Qt::TabFocusReason);
+    board().clearRecord();
+
+    QTest::keyClicks(box, QStringLiteral("XYZ"));
+    QCoreApplication::processEvents();
+
+    EXPECT_EQ(box->currentText(), "TQ3301");
+    EXPECT_EQ(program().state().Selected_Device, 16);
+    EXPECT_TRUE(board().switchWords().empty()) << describe(events());
+}
 
 } // namespace
 } // namespace tq::ui::test

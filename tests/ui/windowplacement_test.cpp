@@ -32,9 +32,9 @@ TEST(WindowPlacementTest, CentresOnceThenLeavesTheWindowWhereItIs)
 
 struct BesideCase {
     const char *name;
-    QRect anchor;     // the main window's frame
-    QSize frame;      // the frame of the window placed beside it, window manager's border included
-    QPoint expected;  // the top-left corner of its frame
+    QRect anchor;    // the main window's frame
+    QSize frame;     // the frame of the window placed beside it, window manager's border included
+    QPoint expected; // the top-left corner of its frame
 };
 
 // A 1600 x 900 screen; the main window's frame is 641 x 400 where its size is not given.
@@ -87,7 +87,8 @@ TEST(PlaceBesideTest, CountsTheAnchorsFrameForAWindowNotYetShown)
     placeBeside(window, anchor);
 
     const int frameWidth = anchor.frameGeometry().width() - anchor.width();
-    EXPECT_EQ(window.pos(), QPoint(anchor.frameGeometry().right() + 1 + 8, anchor.frameGeometry().top()))
+    EXPECT_EQ(window.pos(),
+              QPoint(anchor.frameGeometry().right() + 1 + 8, anchor.frameGeometry().top()))
         << "frame width " << frameWidth;
 }
 
