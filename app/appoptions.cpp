@@ -75,7 +75,7 @@ std::optional<AppOptions> parseAppOptions(const std::vector<std::string> &argume
         const auto [name, inlineValue] = text::splitOptionWord(arg);
         const AppOption *option = findAppOption(name);
         if (option == nullptr) {
-            continue;
+            return fail("unknown option '--" + name + "'");
         }
         if (name == "serve") {
             // The address is optional: a next word that is not an option or "/SS" is one.
@@ -92,9 +92,10 @@ std::optional<AppOptions> parseAppOptions(const std::vector<std::string> &argume
             continue;
         }
         if (option->flag != nullptr) {
-            if (!inlineValue) {
-                options.*option->flag = true;
+            if (inlineValue) {
+                return fail("--" + name + " takes no value");
             }
+            options.*option->flag = true;
             continue;
         }
         std::string value;
@@ -136,9 +137,15 @@ std::string appUsage()
            "\nOptions:\n" +
            text::optionUsage(specs, 22) +
            "\n/SS anywhere on the command line, in any letter case, shows the operating system's\n"
-           "version and the port's address at start. Any other text is ignored.\n"
-           "\nExit status: 0 when the window was closed, 1 for a malformed option or a board or\n"
-           "capture file that cannot be used.\n";
+           "version and the port's address at start. Any other text that does not begin with\n"
+           "\"--\" is ignored.\n"
+           "\nExit status: 0 when the window was closed, 1 for a board or capture file that\n"
+           "cannot be used, 2 for a usage error (an unknown or malformed option).\n";
+}
+
+std::string usageErrorText(const std::string &reason)
+{
+    return "tq330x-eval: " + reason + "\nTry 'tq330x-eval --help'.\n";
 }
 
 } // namespace tq::app

@@ -23,13 +23,19 @@ struct AppOptions {
 };
 
 // Reads the arguments (without the program name). Options may be given as "--name value" or
-// "--name=value"; any other text is ignored. Returns nullopt with the reason in *error when an
-// option lacks its value or --board names no known board. With --help or --version the other
-// options are not checked.
+// "--name=value"; text that does not begin with "--" is ignored. Returns nullopt with the
+// reason in *error for an unknown option, a flag given a value, an option without its value or
+// a --board that names no known board. With --help or --version the board is not checked.
 std::optional<AppOptions> parseAppOptions(const std::vector<std::string> &arguments,
                                           std::string *error);
 
 // What --help prints: the options, the status switch and the exit statuses.
 std::string appUsage();
+
+// Exit status of a usage error.
+inline constexpr int kUsageErrorStatus = 2;
+
+// What a usage error prints on stderr: the reason, then where to read more (two lines).
+std::string usageErrorText(const std::string &reason);
 
 } // namespace tq::app

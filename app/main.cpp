@@ -35,9 +35,12 @@ std::unique_ptr<board::BoardStack> openStack(const app::AppOptions &options,
     board::BoardStack::Failure failure{};
     std::unique_ptr<board::BoardStack> stack;
     try {
-        stack = board::BoardStack::open(
-            {.board = options.boardChoice, .capturePath = options.capturePath}, os, messages,
-            &failure);
+        stack = board::BoardStack::open({.board = options.boardChoice,
+                                         .capturePath = options.capturePath,
+                                         .port = nullptr,
+                                         .captureClock = {},
+                                         .programClock = {}},
+                                        os, messages, &failure);
     } catch (const std::exception &e) {
         std::fprintf(stderr, "tq330x-eval: cannot open the board: %s\n", e.what());
         return nullptr;
@@ -119,8 +122,8 @@ int main(int argc, char **argv)
     std::string error;
     const std::optional<app::AppOptions> options = app::parseAppOptions(arguments, &error);
     if (!options) {
-        std::fprintf(stderr, "tq330x-eval: %s\n", error.c_str());
-        return 1;
+        std::fputs(app::usageErrorText(error).c_str(), stderr);
+        return app::kUsageErrorStatus;
     }
     if (options->help || options->version) {
         std::fputs(options->help ? app::appUsage().c_str() : "tq330x-eval " TQ330X_VERSION "\n",

@@ -280,7 +280,7 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string> &args)
 
 const device::DeviceInfo &parseDevice(std::string_view text)
 {
-    if (const device::DeviceInfo *info = device::findDeviceByName(text)) {
+    if (const device::DeviceInfo *info = device::findDeviceByNameIgnoringCase(text)) {
         return *info;
     }
     throw UsageError("unknown device '" + std::string(text) + "'; the devices are " +

@@ -64,7 +64,7 @@ std::uint16_t parseSwitchOptions(std::string_view text);
 // "2000 Ain1/Ain2, 8000 Ain3/Ain4, ...": the board options with their bits, for texts.
 std::string switchOptionsText();
 
-// The device named exactly text; throws UsageError listing the names.
+// The device named text, in any letter case; throws UsageError listing the names.
 const device::DeviceInfo &parseDevice(std::string_view text);
 
 // The name a quantity is given on the command line and in JSON: "temperature", "reference",

@@ -10,7 +10,11 @@ void StreamMessageSink::show(const port::Message &message)
 {
     std::string text = message.text;
     std::replace(text.begin(), text.end(), '\r', '\n');
-    m_stream << text << "\n(" << message.title << ")\n" << std::flush;
+    m_stream << text << '\n';
+    if (!message.detail.empty()) {
+        m_stream << message.detail << '\n';
+    }
+    m_stream << '(' << message.title << ")\n" << std::flush;
 }
 
 Session::Session(const GlobalOptions &options, const Hooks &hooks, std::ostream &out,

@@ -69,8 +69,8 @@ std::string usage()
     }
     text += "\nDEVICE is ";
     text += device::deviceNamesText();
-    text += ". QUANTITY is temperature, reference, vin1..vin4 (TQ3302),\nvin (TQ3303) or all, in "
-            "any letter case.\n"
+    text += ". QUANTITY is temperature, reference, vin1..vin4 (TQ3302),\nvin (TQ3303) or all. "
+            "Both in any letter case.\n"
             "\nOptions (before the command):\n";
     text += globalOptionsUsage();
     text += "\nExit status: 0 success, 1 the port, the capture file or the output cannot be "

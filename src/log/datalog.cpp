@@ -47,8 +47,9 @@ DataLog::MakeResult DataLog::makeNewLog(const std::string &path)
     m_state = State::Logging;
     m_headerDevice = m_device.Selected_Device;
     changed();
-    if (!appendToFile(m_path, headerText(m_headerDevice))) {
-        fail();
+    std::string reason;
+    if (!appendToFile(m_path, headerText(m_headerDevice), &reason)) {
+        fail(reason);
         return MakeResult::Failed;
     }
     return MakeResult::Started;
@@ -117,8 +118,9 @@ bool DataLog::tick()
     }
     bytes += lineText(device, m_clock.timeOfDay(), m_device.Current_Temperature,
                       m_device.Input_Voltages);
-    if (!appendToFile(m_path, bytes)) {
-        fail();
+    std::string reason;
+    if (!appendToFile(m_path, bytes, &reason)) {
+        fail(reason);
         return false;
     }
     m_count = static_cast<long long>(text::readNumber(m_countText)) + 1;
@@ -139,14 +141,16 @@ void DataLog::goIdle()
     changed();
 }
 
-void DataLog::fail()
+void DataLog::fail(const std::string &reason)
 {
-    // No line is due from here on, also for ticks that run while the message is shown.
+    // No line is due from here on, also for ticks that run while the message is shown. The
+    // message names the file and the system's reason under its fixed text.
+    const std::string detail = m_path + ": " + reason;
     m_state = State::Failing;
     m_path.assign(1, '0');
     changed();
-    m_messages.show(
-        {kWriteFailureText, kWriteFailureTitle, port::MessageIcon::None, port::MessageButtons::Ok});
+    m_messages.show({kWriteFailureText, kWriteFailureTitle, port::MessageIcon::None,
+                     port::MessageButtons::Ok, detail});
     goIdle();
 }
 

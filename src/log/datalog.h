@@ -94,7 +94,7 @@ public:
 
 private:
     void goIdle();
-    void fail();
+    void fail(const std::string &reason);
     void changed();
 
     const device::DeviceState &m_device;

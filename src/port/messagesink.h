@@ -16,6 +16,8 @@ struct Message {
     std::string title;
     MessageIcon icon = MessageIcon::None;
     MessageButtons buttons = MessageButtons::Ok;
+    // The system's reason behind the message, shown under its text; empty when there is none.
+    std::string detail{};
 
     bool operator==(const Message &) const = default;
 };

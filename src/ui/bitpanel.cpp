@@ -1,6 +1,7 @@
 #include "bitpanel.h"
 
 #include "artwork.h"
+#include "focusgroup.h"
 #include "labels.h"
 #include "twips.h"
 
@@ -74,6 +75,7 @@ BitPanel::BitPanel(QWidget *canvas) : ThreedPanel(QStringLiteral("Read/Write"), 
     placeTwips(this, 240, 840, 4335, 2535);
     buildNames();
     buildDigits();
+    nameBitsTen();
     buildContinuousReading();
 }
 
@@ -101,7 +103,6 @@ void BitPanel::buildNames()
                             : (i == 8 ? QStringLiteral("Bit 9") : QStringLiteral("Bit 0")),
                       style, p.left, p.top, p.width, 255);
     }
-    nameBitsTen();
 }
 
 void BitPanel::buildDigits()
@@ -127,6 +128,10 @@ void BitPanel::buildDigits()
         }
         m_digits[static_cast<std::size_t>(k)] = digit;
     }
+    // The row is one stop of the Tab chain, at its leftmost digit first; the arrows walk it.
+    m_digitGroup = new FocusGroup({m_digits[7], m_digits[6], m_digits[5], m_digits[4], m_digits[3],
+                                   m_digits[2], m_digits[1], m_digits[0], m_digits[9], m_digits[8]},
+                                  this);
     setTenBitLayout(true);
 }
 
@@ -136,7 +141,8 @@ void BitPanel::buildContinuousReading()
     m_ribbon->setObjectName(QStringLiteral("SSRibbon5"));
     m_ribbon->setCheckable(true);
     m_ribbon->setIcon(QIcon(QStringLiteral(":/tq330x/continuous.svg")));
-    m_ribbon->setFocusPolicy(Qt::TabFocus);
+    m_ribbon->setFocusPolicy(Qt::StrongFocus);
+    m_ribbon->setAccessibleName(QStringLiteral("Continuous reading"));
     placeTwips(m_ribbon, 240, 2040, 495, 375);
     m_ribbon->setIconSize(m_ribbon->size() - QSize(8, 8));
 
@@ -162,19 +168,29 @@ void BitPanel::setTenBitLayout(bool tenBits)
         placeTwips(m_digitRow, 820, kDigitRowTop, 2655, kDigitRowHeight);
     } else {
         placeTwips(m_digitRow, 1080, kDigitRowTop, 2175, kDigitRowHeight);
+        // bit9 and bit8 go: the stop moves to the rightmost digit left, bit0.
+        m_digitGroup->keepTabStopShown({m_digits[0]});
     }
+}
+
+void BitPanel::setDigit(int k, bool set)
+{
+    ClickableLabel *digit = m_digits[static_cast<std::size_t>(k)];
+    digit->setText(set ? QStringLiteral("1") : QStringLiteral("0"));
+    // What a screen reader says after the digit's name.
+    digit->setAccessibleDescription(set ? QStringLiteral("1") : QStringLiteral("0"));
 }
 
 void BitPanel::showLowBits(std::int16_t code)
 {
-    m_digits[9]->setText((code & 2) ? QStringLiteral("1") : QStringLiteral("0"));
-    m_digits[8]->setText((code & 1) ? QStringLiteral("1") : QStringLiteral("0"));
+    setDigit(9, (code & 2) != 0);
+    setDigit(8, (code & 1) != 0);
 }
 
 void BitPanel::showByte(std::int16_t value)
 {
-    for (std::size_t k = 0; k < 8; ++k) {
-        m_digits[k]->setText((value >> k) & 1 ? QStringLiteral("1") : QStringLiteral("0"));
+    for (int k = 0; k < 8; ++k) {
+        setDigit(k, ((value >> k) & 1) != 0);
     }
 }
 
@@ -183,12 +199,21 @@ void BitPanel::nameBitsTen()
     for (int i = 0; i < 8; ++i) {
         m_bitNames[static_cast<std::size_t>(i)]->setText(QStringLiteral("Bit %1").arg(i + 1));
     }
+    // A screen reader names each digit by the bit of the code it shows, as the names under the
+    // row do: bit7..bit0 show bits 9..2, bit9 and bit8 bits 1 and 0.
+    for (int k = 0; k < 8; ++k) {
+        m_digits[static_cast<std::size_t>(k)]->setAccessibleName(
+            QStringLiteral("Bit %1").arg(k + 2));
+    }
+    m_digits[9]->setAccessibleName(QStringLiteral("Bit 1"));
+    m_digits[8]->setAccessibleName(QStringLiteral("Bit 0"));
 }
 
 void BitPanel::nameBitsEight()
 {
     for (int i = 0; i < 8; ++i) {
         m_bitNames[static_cast<std::size_t>(i)]->setText(QStringLiteral("Bit %1").arg(i));
+        m_digits[static_cast<std::size_t>(i)]->setAccessibleName(QStringLiteral("Bit %1").arg(i));
     }
 }
 

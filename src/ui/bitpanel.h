@@ -14,9 +14,12 @@ class ClickableLabel;
 
 namespace tq::ui {
 
+class FocusGroup;
+
 // The "Read/Write" panel of the register view (SSPanel38): the ten bit digits in their row, the
 // bit names with the lines that join them to the digits, and the continuous-reading button with
-// its label. It shows what it is given and says which digit was clicked.
+// its label. It shows what it is given and says which digit was clicked (or pressed with Space
+// or Enter; Tab reaches the row, the arrows walk its digits).
 class BitPanel : public ThreedPanel {
     Q_OBJECT
 public:
@@ -40,6 +43,8 @@ public:
     QLabel *bitName(int i) const { return m_bitNames.at(static_cast<std::size_t>(i)); }
     // The digit row (SSPanel3).
     ThreedPanel *digitRow() const { return m_digitRow; }
+    // The digits as one stop of the Tab chain.
+    FocusGroup *digitGroup() const { return m_digitGroup; }
     // The latching button of the continuous reading (SSRibbon5).
     QPushButton *ribbon() const { return m_ribbon; }
     // "Continuous Reading is On/Off".
@@ -53,10 +58,12 @@ private:
     void buildNames();
     void buildDigits();
     void buildContinuousReading();
+    void setDigit(int k, bool set);
 
     std::array<widgets::ClickableLabel *, 10> m_digits{};
     std::array<QLabel *, 10> m_bitNames{};
     ThreedPanel *m_digitRow = nullptr;
+    FocusGroup *m_digitGroup = nullptr;
     QPushButton *m_ribbon = nullptr;
     QLabel *m_continuousLabel = nullptr;
 };

@@ -37,6 +37,8 @@ EntryPanel::EntryPanel(QWidget *canvas) : ThreedPanel(QStringLiteral("Write"), c
     };
     m_hexBox = makeBox(QStringLiteral("Text6"), 2, 840);
     m_decimalBox = makeBox(QStringLiteral("Text7"), 3, 1560);
+    m_hexBox->setAccessibleName(QStringLiteral("Limit in hexadecimal"));
+    m_decimalBox->setAccessibleName(QStringLiteral("Limit in decimal"));
 
     auto makeButton = [this](const QString &name, int top) {
         auto *button = new ColourButton(kSelectedGreen, this);
@@ -47,6 +49,12 @@ EntryPanel::EntryPanel(QWidget *canvas) : ThreedPanel(QStringLiteral("Write"), c
     };
     m_hexButton = makeButton(QStringLiteral("Command4"), 840);
     m_decimalButton = makeButton(QStringLiteral("Command5"), 1560);
+    m_hexButton->setAccessibleName(QStringLiteral("Write the hexadecimal limit"));
+    m_decimalButton->setAccessibleName(QStringLiteral("Write the decimal limit"));
+    // Tab goes row by row: each box, then its button.
+    setTabOrder(m_hexBox, m_hexButton);
+    setTabOrder(m_hexButton, m_decimalBox);
+    setTabOrder(m_decimalBox, m_decimalButton);
 
     connect(m_hexBox, &QLineEdit::textChanged, this,
             [this] { m_hexButton->setColour(kChangedRed); });

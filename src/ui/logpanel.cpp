@@ -14,6 +14,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionButton>
+
+#include <algorithm>
 
 namespace tq::ui {
 
@@ -33,6 +37,33 @@ std::optional<QString> QtLogFileDialog::chooseLogFile(QWidget *parent)
     return files.isEmpty() ? QString() : files.first();
 }
 
+namespace {
+
+// Sets the largest font, at most the button's own, in which every caption fits the button.
+void fitButtonFont(QPushButton *button, const QStringList &captions)
+{
+    // Each caption with the style's margins round it must fit the button; the font steps down
+    // by quarter points from its own size until they do (and stops at 6 points).
+    QFont font = button->font();
+    QStyleOptionButton option;
+    option.initFrom(button);
+    for (qreal size = font.pointSizeF(); size >= 6.0; size -= 0.25) {
+        font.setPointSizeF(size);
+        const QFontMetrics metrics(font);
+        const bool fits = std::all_of(captions.begin(), captions.end(), [&](const QString &text) {
+            const QSize needed = button->style()->sizeFromContents(
+                QStyle::CT_PushButton, &option, metrics.size(Qt::TextShowMnemonic, text), button);
+            return needed.width() <= button->width();
+        });
+        if (fits) {
+            break;
+        }
+    }
+    button->setFont(font);
+}
+
+} // namespace
+
 LogPanel::LogPanel(device::Program &program, QWidget *parent)
     : LogPanel(program, Services{}, parent)
 {}
@@ -42,6 +73,8 @@ LogPanel::LogPanel(device::Program &program, const Services &services, QWidget *
 {
     setObjectName(QStringLiteral("SSPanel22"));
     setCaptionFont(msSansSerifFont(8.25, true));
+    // The buttons come within a few pixels of the edge: one frame round the panel, not two.
+    setInnerLine(false);
 
     log::Clock *clock = services.clock;
     if (clock == nullptr) {
@@ -85,6 +118,7 @@ LogPanel::LogPanel(device::Program &program, const Services &services, QWidget *
     m_intervalBox->setFont(font);
     m_intervalBox->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     m_intervalBox->setMaxLength(4);
+    m_intervalBox->setAccessibleName(QStringLiteral("Delay in seconds"));
     placeTwips(m_intervalBox, 1080, 720, 495, 285);
 
     m_loggingButton = new QPushButton(QStringLiteral("Not Logging to File"), this);
@@ -92,9 +126,12 @@ LogPanel::LogPanel(device::Program &program, const Services &services, QWidget *
     m_loggingButton->setFont(font);
     m_loggingButton->setCheckable(true);
     placeTwips(m_loggingButton, 120, 1200, 1455, 375);
+    fitButtonFont(m_loggingButton,
+                  {QStringLiteral("Not Logging to File"), QStringLiteral("Stop Logging")});
 
     m_makeLog = new QPushButton(QStringLiteral("Make New Log"), this);
     m_makeLog->setObjectName(QStringLiteral("MakeLog_CMD"));
+    m_makeLog->setAccessibleName(QStringLiteral("Make New Log"));
     m_makeLog->setFont(font);
     placeTwips(m_makeLog, 120, 1680, 1455, 375);
 
@@ -152,6 +189,7 @@ void LogPanel::showState()
         m_loggingButton->setEnabled(state == State::Logging);
         m_loggingButton->setText(state == State::Logging ? QStringLiteral("Stop Logging")
                                                          : QStringLiteral("Not Logging to File"));
+        m_loggingButton->setAccessibleName(m_loggingButton->text());
         m_loggedLabel->setEnabled(state == State::Logging);
     }
     m_makeLog->setEnabled(state != State::Logging);

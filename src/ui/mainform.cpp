@@ -72,25 +72,30 @@ protected:
     }
 };
 
-// A drop-down combo box whose text can also be typed. Only a choice from its list (the
-// activated signal) starts anything; typing, Enter, leaving the box and the wheel do not.
-QComboBox *makeDeviceCombo(QWidget *parent, const QString &name)
+// A drop-down device box. Only a choice from its list (the activated signal) starts anything;
+// the wheel does not. With typed, its text can also be typed, and typing, Enter and leaving the
+// box start nothing either; without, it takes no typing: a text there that chose nothing would
+// only mislead.
+QComboBox *makeDeviceCombo(QWidget *parent, const QString &name, bool typed)
 {
     auto *combo = new QComboBox(parent);
     combo->installEventFilter(new NoWheelFilter(combo));
     combo->setObjectName(name);
-    combo->setEditable(true);
+    combo->setAccessibleName(QStringLiteral("Device"));
+    combo->setEditable(typed);
     combo->setInsertPolicy(QComboBox::NoInsert);
-    combo->setCompleter(nullptr);
     for (const device::DeviceInfo &device : device::deviceTable()) {
         combo->addItem(fromView(device.name));
     }
     const QString start = fromView(device::startDevice().name);
     combo->setCurrentIndex(combo->findText(start));
-    combo->setEditText(start);
-    // The box would otherwise take a typed name that matches an item as a choice when editing
-    // finishes (Enter or leaving the box).
-    QObject::disconnect(combo->lineEdit(), &QLineEdit::editingFinished, combo, nullptr);
+    if (typed) {
+        combo->setCompleter(nullptr);
+        combo->setEditText(start);
+        // The box would otherwise take a typed name that matches an item as a choice when
+        // editing finishes (Enter or leaving the box).
+        QObject::disconnect(combo->lineEdit(), &QLineEdit::editingFinished, combo, nullptr);
+    }
     return combo;
 }
 
@@ -102,7 +107,9 @@ void copyComboText(QComboBox *to, const QString &text)
     if (index >= 0) {
         to->setCurrentIndex(index);
     }
-    to->setEditText(text);
+    if (to->isEditable()) {
+        to->setEditText(text);
+    }
 }
 
 } // namespace
@@ -132,6 +139,7 @@ MainForm::MainForm(device::Program &program, const WindowServices &services,
     m_tabs = new TabStrip(this);
     m_tabs->setObjectName(QStringLiteral("Main_Form_Tab"));
     placeTwips(m_tabs, 0, 0, 9615, 5535);
+    m_tabs->bar()->setAccessibleName(QStringLiteral("Tabs"));
     const char *const captions[] = {"Main", "Read/Write", "Visual Display"};
     for (int i = 0; i < 3; ++i) {
         m_pages[i] = new TabPage(m_tabs);
@@ -238,6 +246,7 @@ void MainForm::buildMainTab(TabPage *page)
     if (m_options.benchWindow) {
         m_benchButton = new QPushButton(QStringLiteral("Simulated Board…"), canvas);
         m_benchButton->setObjectName(QStringLiteral("cmdBench"));
+        m_benchButton->setAccessibleName(QStringLiteral("Simulated Board"));
         m_benchButton->setToolTip(
             QStringLiteral("Set the simulated board's temperature, inputs and faults"));
         placeTwips(m_benchButton, 6000, 4680, 1800, 375);
@@ -252,6 +261,7 @@ void MainForm::buildMainTab(TabPage *page)
 
     m_aboutButton = new QPushButton(QStringLiteral("About"), canvas);
     m_aboutButton->setObjectName(QStringLiteral("Command3"));
+    m_aboutButton->setAccessibleName(QStringLiteral("About"));
     placeTwips(m_aboutButton, 7920, 4680, 1335, 375);
 }
 
@@ -267,7 +277,7 @@ void MainForm::buildReadWriteTab(TabPage *page)
 
     makeLabel(panel, QStringLiteral("lblAddress"), QStringLiteral("Devices"),
               LabelStyle{msSansSerifFont(8.25, true), QColor()}, 480, 600, 1095, 255);
-    m_cmbAddress = makeDeviceCombo(panel, QStringLiteral("cmbAddress"));
+    m_cmbAddress = makeDeviceCombo(panel, QStringLiteral("cmbAddress"), true);
     placeTwips(m_cmbAddress, 480, 900, 1335, 315);
     makeLabel(panel, QStringLiteral("Label9"), QStringLiteral("Selected Device:"),
               LabelStyle{msSansSerifFont(9.75, true), QColor()}, 2160, 600, 1935, 255);
@@ -285,11 +295,12 @@ void MainForm::buildVisualTab(TabPage *page)
                           LabelStyle{msSansSerifFont(12, true), kDeviceRed}, 2400, 480, 975, 255);
     makeLabel(canvas, QStringLiteral("Label13"), QStringLiteral("Devices"),
               LabelStyle{msSansSerifFont(8.25, true), QColor()}, 1920, 960, 855, 255);
-    m_cmbVisAddress = makeDeviceCombo(canvas, QStringLiteral("cmbVisAddress"));
+    m_cmbVisAddress = makeDeviceCombo(canvas, QStringLiteral("cmbVisAddress"), false);
     placeTwips(m_cmbVisAddress, 1920, 1200, 1215, 315);
 
     m_cmdControl = new QPushButton(QStringLiteral("Ain Control"), canvas);
     m_cmdControl->setObjectName(QStringLiteral("cmdControl"));
+    m_cmdControl->setAccessibleName(QStringLiteral("Ain Control"));
     m_cmdControl->setFont(msSansSerifFont(8.25, true));
     placeTwips(m_cmdControl, 1800, 4440, 1455, 375);
     m_cmdControl->hide();

@@ -35,6 +35,9 @@ void MessageBoxSink::show(const port::Message &message)
     QMessageBox box(boxIcon(message.icon), title, text, QMessageBox::Ok,
                     QApplication::activeWindow());
     box.setTextFormat(Qt::PlainText);
+    if (!message.detail.empty()) {
+        box.setInformativeText(QString::fromStdString(message.detail));
+    }
     box.exec();
 }
 

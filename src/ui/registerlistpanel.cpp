@@ -1,5 +1,6 @@
 #include "registerlistpanel.h"
 
+#include "focusgroup.h"
 #include "labels.h"
 #include "twips.h"
 
@@ -7,6 +8,8 @@
 #include "widgets/fonts.h"
 
 #include <QPushButton>
+
+#include <algorithm>
 
 namespace tq::ui {
 
@@ -72,13 +75,23 @@ RegisterListPanel::RegisterListPanel(QWidget *canvas)
         setUpLabel(entry, QStringLiteral("read_writedisplaytext(%1)").arg(i), firstCaption(i),
                    style, p.left, p.top, p.width, 255);
         entry->setToolTip(QStringLiteral("Click to set as default"));
+        entry->setAccessibleName(entry->text());
         connect(entry, &ClickableLabel::clicked, this, [this, i] { emit entryClicked(i); });
         m_entries[static_cast<std::size_t>(i)] = entry;
     }
+    // The list is one stop of the Tab chain, at the chosen entry; an arrow key chooses the
+    // neighbour it moves to, as in a list box.
+    m_focus =
+        new FocusGroup(std::vector<ClickableLabel *>(m_entries.begin(), m_entries.end()), this);
+    connect(m_focus, &FocusGroup::moved, this, [this](ClickableLabel *to) {
+        const auto at = std::find(m_entries.begin(), m_entries.end(), to);
+        emit entryClicked(static_cast<int>(at - m_entries.begin()));
+    });
 
     m_controlButton = new QPushButton(QStringLiteral("Ain Control"), this);
     m_controlButton->setObjectName(QStringLiteral("cmdControl2"));
     m_controlButton->setFont(msSansSerifFont(8.25, true));
+    m_controlButton->setAccessibleName(QStringLiteral("Ain Control"));
     placeTwips(m_controlButton, 3000, 1260, 1455, 375);
     m_controlButton->hide();
 }
@@ -98,7 +111,21 @@ void RegisterListPanel::showEntriesFor(const device::DeviceInfo &device)
             continue;
         }
         label->setText(fromView(channel->entryCaption));
+        label->setAccessibleName(label->text());
         label->show();
+    }
+    m_focus->keepTabStopShown({entry(1)});
+}
+
+void RegisterListPanel::markChosen(int index)
+{
+    for (int i = 0; i < device::kRegisterEntries; ++i) {
+        // A screen reader says "chosen" after the name of the entry the view shows.
+        m_entries[static_cast<std::size_t>(i)]->setAccessibleDescription(
+            i == index ? QStringLiteral("chosen") : QString());
+    }
+    if (index >= 0 && index < device::kRegisterEntries) {
+        m_focus->setTabStop(m_entries[static_cast<std::size_t>(index)]);
     }
 }
 

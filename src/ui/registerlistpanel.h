@@ -14,9 +14,12 @@ class ClickableLabel;
 
 namespace tq::ui {
 
+class FocusGroup;
+
 // The "Registers" panel of the register view (SSPanel4): the register list, one entry a register
 // (entry 0 the limit, 1 to 6 the channels), each a lamp that is grey, green or yellow; and the
 // hidden "Ain Control" button. Which entries show, and their captions, come from the device.
+// Tab reaches the chosen entry; the arrow keys, Space and Enter choose one.
 class RegisterListPanel : public ThreedPanel {
     Q_OBJECT
 public:
@@ -28,6 +31,11 @@ public:
     // The text colour of one entry (0..6), and setting it.
     QColor entryColour(int index) const;
     void setEntryColour(int index, const QColor &colour);
+    // Marks entry index (0..6) as the chosen one: the list's stop in the Tab chain, and "chosen"
+    // for a screen reader.
+    void markChosen(int index);
+    // The entries as one stop of the Tab chain.
+    FocusGroup *focusGroup() const { return m_focus; }
     // The grey of idle entries: the application workspace colour.
     QColor idleColour() const;
 
@@ -46,6 +54,7 @@ signals:
 private:
     std::array<widgets::ClickableLabel *, device::kRegisterEntries> m_entries{};
     QPushButton *m_controlButton = nullptr;
+    FocusGroup *m_focus = nullptr;
 };
 
 } // namespace tq::ui

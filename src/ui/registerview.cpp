@@ -182,6 +182,7 @@ void RegisterView::Select_Register(std::int16_t index)
 {
     m_bits->setTenBitLayout(index > 0);
     m_selectedRegister = index;
+    m_list->markChosen(index);
     Recolour_Register_List();
     setEntryColour(index, kSelectedGreen);
     Show_Register();

@@ -50,6 +50,12 @@ void ThreedPanel::setLines(const QVector<QLine> &lines)
     update();
 }
 
+void ThreedPanel::setInnerLine(bool shown)
+{
+    m_innerLine = shown;
+    update();
+}
+
 void ThreedPanel::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
@@ -65,7 +71,7 @@ void ThreedPanel::paintEvent(QPaintEvent *)
     bevelPalette.setColor(QPalette::Mid, face.darker(125));
     const bool sunken = m_bevel == Bevel::Inset;
     qDrawShadePanel(&painter, r, bevelPalette, sunken, 1);
-    if (!sunken) {
+    if (!sunken && m_innerLine) {
         qDrawShadeRect(&painter, r.adjusted(3, 3, -3, -3), bevelPalette, true, 1, 0);
     }
 

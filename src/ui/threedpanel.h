@@ -26,6 +26,11 @@ public:
     void setCaptionFont(const QFont &font);
     // Raised (the default) or sunk into its parent.
     void setBevel(Bevel bevel);
+    // Whether a raised panel draws the thin line a step inside its bevel (it does unless told):
+    // off where the panel's own controls sit close to its edge and the line would frame them
+    // a second time.
+    void setInnerLine(bool shown);
+    bool innerLine() const { return m_innerLine; }
     // The colour of the panel's face (the window colour unless set).
     void setFaceColour(const QColor &colour);
     // The colour of the caption text (the window text colour unless set).
@@ -41,6 +46,7 @@ private:
     QString m_caption;
     QFont m_captionFont;
     Bevel m_bevel = Bevel::Raised;
+    bool m_innerLine = true;
     QColor m_faceColour;
     QColor m_captionColour;
     QVector<QLine> m_lines;

@@ -63,6 +63,7 @@ VisualDisplay::VisualDisplay(device::Program &program, QWidget *tabPage, QObject
     // stored settings.
     m_temperatureChart = new StripChart(tabPage);
     m_temperatureChart->setObjectName(QStringLiteral("Strip1"));
+    m_temperatureChart->setAccessibleName(QStringLiteral("Temperature chart"));
     setUpChart(m_temperatureChart);
     for (const device::DeviceInfo &device : device::deviceTable()) {
         if (device.chart == device::ChartKind::Temperature)
@@ -72,6 +73,7 @@ VisualDisplay::VisualDisplay(device::Program &program, QWidget *tabPage, QObject
     // Strip2: temperature on the left axis, the input voltages on the right one.
     m_inputsChart = new StripChart(tabPage);
     m_inputsChart->setObjectName(QStringLiteral("Strip2"));
+    m_inputsChart->setAccessibleName(QStringLiteral("Temperature and inputs chart"));
     setUpChart(m_inputsChart);
     for (int trace = 1; trace <= 4; ++trace)
         m_inputsChart->setTraceAxis(trace, StripChart::Axis::Right);
@@ -84,11 +86,13 @@ VisualDisplay::VisualDisplay(device::Program &program, QWidget *tabPage, QObject
     // LGauge2 lies under limits_gauge, which is created after it and so drawn over it.
     m_gauge2 = new LinearGauge(tabPage);
     m_gauge2->setObjectName(QStringLiteral("LGauge2"));
+    m_gauge2->setAccessibleName(QStringLiteral("Second gauge"));
     m_gauge2->setToolTip(kGaugeTip);
     m_gauge2->setScaleRange(kGaugeMinimum, kGaugeMaximum);
 
     m_gauge = new LinearGauge(tabPage);
     m_gauge->setObjectName(QStringLiteral("limits_gauge"));
+    m_gauge->setAccessibleName(QStringLiteral("Temperature and limit gauge"));
     m_gauge->setToolTip(kGaugeTip);
     m_gauge->setScaleRange(kGaugeMinimum, kGaugeMaximum);
     m_gauge->setUnit(kDegrees);
@@ -102,6 +106,7 @@ VisualDisplay::VisualDisplay(device::Program &program, QWidget *tabPage, QObject
 
     m_easySetup = new QPushButton(QStringLiteral("Easy Setup"), tabPage);
     m_easySetup->setObjectName(QStringLiteral("Command1"));
+    m_easySetup->setAccessibleName(QStringLiteral("Easy Setup"));
     QFont bold = m_easySetup->font();
     bold.setBold(true);
     m_easySetup->setFont(bold);

@@ -49,7 +49,7 @@ INSTANTIATE_TEST_SUITE_P(
                     "x.vcd",
                     true,
                     "--capture x.vcd --engineering"},
-        OptionsCase{{"hello", "-v", "--other=1"}, "auto", "", false, "hello -v --other=1"}));
+        OptionsCase{{"hello", "-v", "-style=x"}, "auto", "", false, "hello -v -style=x"}));
 
 struct InfoCase {
     std::vector<std::string> args;
@@ -96,6 +96,39 @@ INSTANTIATE_TEST_SUITE_P(Lines, AppOptionsErrorTest,
                                            std::vector<std::string>{"--board", "floppy"},
                                            std::vector<std::string>{"--board=sim:temp=hot"},
                                            std::vector<std::string>{"--capture"}));
+
+struct UsageErrorCase {
+    std::vector<std::string> args;
+    const char *printed; // what stderr shows
+};
+
+void PrintTo(const UsageErrorCase &c, std::ostream *os)
+{
+    *os << testsupport::quoted(c.args);
+}
+
+class AppUsageErrorTest : public ::testing::TestWithParam<UsageErrorCase> {};
+
+// A bad option prints its reason and where to read more, as the command-line tool does.
+TEST_P(AppUsageErrorTest, PrintsTheReasonAndWhereToReadMore)
+{
+    std::string error;
+    ASSERT_FALSE(parseAppOptions(GetParam().args, &error));
+    EXPECT_EQ(usageErrorText(error), GetParam().printed);
+    EXPECT_EQ(kUsageErrorStatus, 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, AppUsageErrorTest,
+    ::testing::Values(
+        UsageErrorCase{{"--bogus"},
+                       "tq330x-eval: unknown option '--bogus'\nTry 'tq330x-eval --help'.\n"},
+        UsageErrorCase{{"/SS", "--other=1"},
+                       "tq330x-eval: unknown option '--other'\nTry 'tq330x-eval --help'.\n"},
+        UsageErrorCase{{"--engineering=yes"},
+                       "tq330x-eval: --engineering takes no value\nTry 'tq330x-eval --help'.\n"},
+        UsageErrorCase{{"--capture"},
+                       "tq330x-eval: --capture needs a value\nTry 'tq330x-eval --help'.\n"}));
 
 } // namespace
 } // namespace tq::app

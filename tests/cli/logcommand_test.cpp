@@ -354,7 +354,8 @@ TEST(LogCommand, FailureMidLogEndsWithTheMessageAndWholeLines)
     std::filesystem::create_symlink("/dev/full", path);
     EXPECT_EQ(tool.wait(), 1);
     EXPECT_NE(tool.err().find("There has been a problem writing to the log file.\nThis file "
-                              "may be locked by another application.\n(Error)"),
+                              "may be locked by another application.\n" +
+                              path + ": No space left on device\n(Error)"),
               std::string::npos)
         << tool.err();
     const std::vector<std::string> lines =

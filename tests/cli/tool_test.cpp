@@ -153,7 +153,11 @@ INSTANTIATE_TEST_SUITE_P(
                       LimitCase{{"TQ3301", "--celsius", "50.4"}, Chip::TQ3301, 0xA07F, 153},
                       LimitCase{{"TQ3301", "--celsius", "-103.5"}, Chip::TQ3301, 0xA07F, 0},
                       LimitCase{{"TQ3301", "--celsius", "152.4"}, Chip::TQ3301, 0xA07F, 255},
-                      LimitCase{{"--celsius", "-20", "TQ3302"}, Chip::TQ3302, 0xE060, 83}));
+                      LimitCase{{"--celsius", "-20", "TQ3302"}, Chip::TQ3302, 0xE060, 83},
+                      // Device names in any letter case, as quantities.
+                      LimitCase{{"tq3301", "200"}, Chip::TQ3301, 0xA07F, 200},
+                      LimitCase{{"Tq3302", "0"}, Chip::TQ3302, 0xE060, 0},
+                      LimitCase{{"tQ3303", "0xFF"}, Chip::TQ3303, 0xBF60, 255}));
 
 struct UsageCase {
     std::vector<std::string> args;
@@ -187,7 +191,8 @@ INSTANTIATE_TEST_SUITE_P(
         UsageCase{{"frobnicate"}, "unknown command 'frobnicate'"},
         UsageCase{{"--verbose", "status"}, "unknown option '--verbose'"},
         UsageCase{{"read", "TQ3304", "temperature"}, "the devices are TQ3301, TQ3302, TQ3303"},
-        UsageCase{{"read", "tq3301", "temperature"}, "unknown device 'tq3301'"},
+        UsageCase{{"read", "tq330", "temperature"}, "unknown device 'tq330'"},
+        UsageCase{{"read", "TQ3301 ", "temperature"}, "unknown device 'TQ3301 '"},
         UsageCase{{"read", "TQ3301"}, "at least one quantity"},
         UsageCase{{"read", "TQ3301", "vin"}, "has no quantity 'vin'"},
         UsageCase{{"read", "TQ3302", "temperature", "vin5"}, "has no quantity 'vin5'"},

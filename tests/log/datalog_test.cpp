@@ -26,8 +26,8 @@ using tq::logtest::FakeClock;
 using tq::logtest::kHeader3301;
 using tq::logtest::kHeader3302;
 using tq::logtest::kHeader3303;
-using tq::logtest::kWriteFailure;
 using tq::logtest::ReentrantSink;
+using tq::logtest::writeFailure;
 using tq::testsupport::quoted;
 using tq::testsupport::readFile;
 using tq::testsupport::TempDir;
@@ -314,6 +314,7 @@ TEST_F(DataLogTest, EndsAfterTheLineThatPassesAMillion)
 struct FailureCase {
     const char *name;
     std::function<std::string(const TempDir &)> prepare;
+    const char *reason; // the system's reason the message gives
 };
 
 void PrintTo(const FailureCase &c, std::ostream *os)
@@ -335,7 +336,7 @@ TEST_P(WriteFailure, TheHeaderFailsAtOnceWithTheMessageAndGoesIdle)
     };
     EXPECT_EQ(log.makeNewLog(path), DataLog::MakeResult::Failed);
     ASSERT_EQ(messages.messages().size(), 1u);
-    EXPECT_EQ(messages.messages()[0], kWriteFailure);
+    EXPECT_EQ(messages.messages()[0], writeFailure(path + ": " + GetParam().reason));
     EXPECT_EQ(statesWhileShown, std::vector{DataLog::State::Failing});
     EXPECT_EQ(ticksWhileShown, std::vector{false});
     EXPECT_EQ(log.state(), DataLog::State::Idle);
@@ -350,27 +351,32 @@ TEST_P(WriteFailure, TheHeaderFailsAtOnceWithTheMessageAndGoesIdle)
 INSTANTIATE_TEST_SUITE_P(
     Files, WriteFailure,
     ::testing::Values(
-        FailureCase{"FolderMissing", [](const TempDir &d) { return d.file("missing/log.csv"); }},
+        FailureCase{"FolderMissing", [](const TempDir &d) { return d.file("missing/log.csv"); },
+                    "No such file or directory"},
         FailureCase{"FolderIsAFile",
                     [](const TempDir &d) {
                         writeFile(d.file("plain"), "x");
                         return d.file("plain/log.csv");
-                    }},
+                    },
+                    "Not a directory"},
         FailureCase{"NameIsAFolder",
                     [](const TempDir &d) {
                         std::filesystem::create_directory(d.file("folder.csv"));
                         return d.file("folder.csv");
-                    }},
+                    },
+                    "Is a directory"},
         FailureCase{"DeviceFull",
                     [](const TempDir &d) {
                         std::filesystem::create_symlink("/dev/full", d.file("full.csv"));
                         return d.file("full.csv");
-                    }},
+                    },
+                    "No space left on device"},
         FailureCase{"DanglingLinkIntoMissingFolder",
                     [](const TempDir &d) {
                         std::filesystem::create_symlink(d.file("gone/x"), d.file("link.csv"));
                         return d.file("link.csv");
-                    }}),
+                    },
+                    "No such file or directory"}),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(DataLogTest, FailureMidLogLeavesTheLinesWritten)
@@ -388,7 +394,7 @@ TEST_F(DataLogTest, FailureMidLogLeavesTheLinesWritten)
     clock.advance(1.0);
     EXPECT_FALSE(log.tick());
     ASSERT_EQ(messages.messages().size(), 1u);
-    EXPECT_EQ(messages.messages()[0], kWriteFailure);
+    EXPECT_EQ(messages.messages()[0], writeFailure(path + ": No space left on device"));
     EXPECT_EQ(readFile(dir.file("moved.csv")), before);
     EXPECT_EQ(before, kHeader3301 + "14:03:27,, 30\r\n14:03:28,, 30\r\n");
 }
@@ -433,7 +439,7 @@ TEST_F(SizeLimit, ShortWriteIsTakenBack)
     EXPECT_FALSE(log.tick());
     EXPECT_EQ(readFile(path), before);
     ASSERT_EQ(messages.messages().size(), 1u);
-    EXPECT_EQ(messages.messages()[0], kWriteFailure);
+    EXPECT_EQ(messages.messages()[0], writeFailure(path + ": File too large"));
 }
 
 // The line schedule runs on the monotonic clock: midnight neither floods nor stalls the log.

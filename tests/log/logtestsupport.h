@@ -50,11 +50,14 @@ inline const std::string kHeader3302 = "\r\nTQ3302 Log File\r\n\r\nTime,,Temp(\x
 inline const std::string kHeader3303 = "\r\nTQ3303 Log File\r\n\r\nTime,,Temp(\xB0"
                                        "C),Vin(V)\r\n";
 
-// The message shown when a write to the log file fails.
-inline const port::Message kWriteFailure{
-    "There has been a problem writing to the log file.\rThis file may be locked by another "
-    "application.",
-    "Error", port::MessageIcon::None, port::MessageButtons::Ok};
+// The message shown when a write to the log file fails, with the file and the system's reason
+// under it (detail).
+inline port::Message writeFailure(const std::string &detail)
+{
+    return {"There has been a problem writing to the log file.\rThis file may be locked by "
+            "another application.",
+            "Error", port::MessageIcon::None, port::MessageButtons::Ok, detail};
+}
 
 // A message sink that records the messages and can run code while one is "shown", as the
 // window's timers do while a message box is open.

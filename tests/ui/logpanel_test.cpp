@@ -13,6 +13,7 @@
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QFontMetrics>
 #include <QPushButton>
 #include <QTest>
 
@@ -27,7 +28,7 @@ namespace {
 using tq::logtest::FakeClock;
 using tq::logtest::kHeader3301;
 using tq::logtest::kHeader3302;
-using tq::logtest::kWriteFailure;
+using tq::logtest::writeFailure;
 using tq::logtest::ReentrantSink;
 using tq::testsupport::readFile;
 using tq::testsupport::TempDir;
@@ -99,6 +100,22 @@ protected:
     TempDir dir;
     LogPanel panel{program, LogPanel::Services{&clock, &dialog, &messages}};
 };
+
+// Each caption of the logging button stands clear of the button's border, disabled as when
+// idle or enabled as when logging; and the panel draws one frame round its buttons, not two.
+TEST_F(LogPanelTest, LoggingButtonCaptionsClearOfTheBorderAndOneFrame)
+{
+    QPushButton *button = panel.loggingButton();
+    const QFontMetrics metrics(button->font());
+    for (const char *caption : {"Not Logging to File", "Stop Logging"}) {
+        // At least 4 pixels on each side of the text inside the button.
+        EXPECT_LE(metrics.horizontalAdvance(QString::fromLatin1(caption)) + 8, button->width())
+            << caption;
+        EXPECT_LE(metrics.height() + 4, button->height()) << caption;
+    }
+    EXPECT_GE(button->font().pointSizeF(), 6.0);
+    EXPECT_FALSE(panel.innerLine());
+}
 
 TEST_F(LogPanelTest, IdleAtStart)
 {
@@ -220,7 +237,8 @@ TEST_F(LogPanelTest, HeaderWriteFailureShowsTheMessageAndGoesIdleAtOnce)
     panel.makeNewLog();
 
     ASSERT_EQ(messages.messages().size(), 1u);
-    EXPECT_EQ(messages.messages()[0], kWriteFailure);
+    EXPECT_EQ(messages.messages()[0],
+              writeFailure(dir.file("full.csv") + ": No space left on device"));
     EXPECT_EQ(whileShown, kFailing);
     EXPECT_EQ(look(panel), kIdle) << "no \"Stop Logging\" for a log that cannot be written";
     EXPECT_EQ(panel.dataLog().path(), "0");
@@ -245,7 +263,8 @@ TEST_F(LogPanelTest, LineWriteFailureShowsTheMessageAndGoesIdle)
     };
     panel.timerTick();
     ASSERT_EQ(messages.messages().size(), 1u);
-    EXPECT_EQ(messages.messages()[0], kWriteFailure);
+    EXPECT_EQ(messages.messages()[0],
+              writeFailure(dir.file("gone.csv") + ": No space left on device"));
     EXPECT_EQ(whileShown, kFailing);
     EXPECT_EQ(look(panel), kIdle);
     EXPECT_EQ(panel.dataLog().path(), "0");
