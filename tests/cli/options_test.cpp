@@ -113,10 +113,12 @@ TEST(Quantities, AreTheDevicesChannelsInAnyCaseWithAllInRegisterListOrder)
     EXPECT_THROW(parseQuantities(parseDevice("TQ3301"), {"vin"}), UsageError);
 }
 
-TEST(Devices, AreNamedExactly)
+TEST(Devices, AreNamedInAnyLetterCaseButOtherwiseExactly)
 {
     EXPECT_EQ(parseDevice("TQ3301").code, 16);
-    for (const char *wrong : {"tq3301", "TQ3304", " TQ3301", "16", ""}) {
+    EXPECT_EQ(parseDevice("tq3302").code, 17);
+    EXPECT_EQ(parseDevice("tQ3303").code, 18);
+    for (const char *wrong : {"TQ3304", " TQ3301", "tq3301 ", "TQ33O1", "16", ""}) {
         try {
             parseDevice(wrong);
             ADD_FAILURE() << wrong;
