@@ -125,9 +125,14 @@ std::size_t Server::heldBytes() const
 
 void Server::serveOnce(int timeoutMs)
 {
-    if (m_listener < 0) {
+    if (m_listener < 0 || m_serving) {
         return;
     }
+    m_serving = true;
+    struct Done {
+        bool &serving;
+        ~Done() { serving = false; }
+    } done{m_serving};
     std::vector<pollfd> fds;
     fds.push_back({m_listener, POLLIN, 0});
     for (const auto &client : m_clients) {
@@ -222,15 +227,15 @@ bool Server::reapClosedClients()
 
 bool Server::readClient(Client &client)
 {
-    std::string buffer(m_limits.readChunk, '\0');
-    const ssize_t got = ::recv(client.fd, buffer.data(), buffer.size(), 0);
+    m_readBuffer.resize(m_limits.readChunk);
+    const ssize_t got = ::recv(client.fd, m_readBuffer.data(), m_readBuffer.size(), 0);
     if (got == 0) {
         return false;
     }
     if (got < 0) {
         return errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR;
     }
-    takeBytes(client, buffer.data(), static_cast<std::size_t>(got));
+    takeBytes(client, m_readBuffer.data(), static_cast<std::size_t>(got));
     if (client.unsent.size() > m_limits.maxUnsent) {
         m_notes("closed the client " + client.peer + ": it left " +
                 std::to_string(client.unsent.size()) + " bytes of replies unread");

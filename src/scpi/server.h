@@ -42,7 +42,7 @@ public:
 
     // Waits up to timeoutMs (0: not at all) for a client, a line or room to send, and handles
     // what has come: new clients, whole lines run, replies sent, gone clients closed. Returns
-    // early when a signal arrives.
+    // early when a signal arrives, and at once when called from inside a command it runs.
     void serveOnce(int timeoutMs);
     // Clients connected now.
     std::size_t clientCount() const { return m_clients.size(); }
@@ -74,6 +74,8 @@ private:
     int m_listener = -1;
     std::vector<std::unique_ptr<Client>> m_clients;
     std::function<void()> m_changed;
+    std::string m_readBuffer; // one read's bytes
+    bool m_serving = false;   // inside serveOnce: a nested call (a modal dialog's loop) waits
 };
 
 } // namespace tq::scpi
