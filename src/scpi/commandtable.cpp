@@ -95,7 +95,7 @@ const Channel *namedChannel(CommandContext &context, const DeviceInfo &device,
     const Channel *channel = channelNamed(channels, name);
     if (channel == nullptr) {
         context.interpreter.raise(kIllegalParameterValue, std::string(device.name) + " has " +
-                                                              keysOf(channels) + ", not " + name);
+                                                              keysOf(channels));
     }
     return channel;
 }
@@ -199,7 +199,7 @@ void selectDevice(CommandContext &c)
     const DeviceInfo *device = device::findDeviceByNameIgnoringCase(name);
     if (device == nullptr) {
         c.interpreter.raise(kIllegalParameterValue,
-                            std::string(device::deviceNamesText()) + ", not " + name);
+                            std::string(device::deviceNamesText()));
         return;
     }
     c.instrument.chooseDevice(*device);
@@ -330,7 +330,7 @@ const device::SwitchOption *namedOption(CommandContext &c)
         for (const device::SwitchOption &known : device::switchOptions()) {
             keys += (keys.empty() ? "" : "|") + std::string(known.key);
         }
-        c.interpreter.raise(kIllegalParameterValue, keys + ", not " + name);
+        c.interpreter.raise(kIllegalParameterValue, keys);
     }
     return option;
 }
@@ -343,7 +343,7 @@ void setOption(CommandContext &c)
     }
     const std::optional<bool> on = parseBoolean(c.params[1]);
     if (!on) {
-        c.interpreter.raise(kIllegalParameterValue, "ON or OFF, not " + c.params[1]);
+        c.interpreter.raise(kIllegalParameterValue, "ON or OFF");
         return;
     }
     const std::uint16_t options = c.instrument.program().state().Switch_Options;

@@ -134,7 +134,7 @@ bool Interpreter::executeCommand(std::string_view text, std::vector<std::string>
         for (std::size_t i = 0; i < unit->keywords.size(); ++i) {
             header += (i > 0 ? ":" : "") + unit->keywords[i];
         }
-        raise(kUndefinedHeader, header + (unit->query ? "?" : ""));
+        raise(kUndefinedHeader);
         return false;
     }
     if (!unit->common) {

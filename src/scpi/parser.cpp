@@ -153,7 +153,7 @@ std::optional<CommandUnit> parseCommand(std::string_view text, ParseError *error
         header.remove_suffix(1);
     }
     if (!readKeywords(header, unit)) {
-        *error = {-102, "header '" + std::string(text.substr(0, headerEnd)) + "'"};
+        *error = {-102, "malformed header"};
         return std::nullopt;
     }
     const std::string_view rest = trimmed(text.substr(headerEnd));

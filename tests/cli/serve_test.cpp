@@ -75,7 +75,7 @@ TEST(Serve, PyvisaScriptDrivesTheBoard)
                                   "25.25",
                                   "1.25",
                                   "163",
-                                  "-113,\"Undefined header;NOT:A:COMMAND\"",
+                                  "-113,\"Undefined header\"",
                                   "0,\"No error\"",
                                   "1",
                                   "TQ3303",

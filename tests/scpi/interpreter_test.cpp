@@ -69,14 +69,14 @@ const LineCase kCases[] = {
     {"BlankCommandsSkipped", {";;*OPC?;; "}, "1", {}},
     {"CrLfLineWithTab", {"\t*OPC?"}, "1", {}},
 
-    {"UndefinedHeader", {"FOO"}, "", {"-113,\"Undefined header;FOO\""}},
-    {"QueryFormOnly", {"MEAS:TEMP"}, "", {"-113,\"Undefined header;MEAS:TEMP\""}},
-    {"CommonWithoutQuery", {"*IDN"}, "", {"-113,\"Undefined header;*IDN\""}},
-    {"RestOfLineDropped", {"MEAS:TEMP?;BAR;*IDN?"}, "25.25", {"-113,\"Undefined header;BAR\""}},
+    {"UndefinedHeader", {"FOO"}, "", {"-113,\"Undefined header\""}},
+    {"QueryFormOnly", {"MEAS:TEMP"}, "", {"-113,\"Undefined header\""}},
+    {"CommonWithoutQuery", {"*IDN"}, "", {"-113,\"Undefined header\""}},
+    {"RestOfLineDropped", {"MEAS:TEMP?;BAR;*IDN?"}, "25.25", {"-113,\"Undefined header\""}},
     {"UnknownDevice",
      {"INST TQ3304", "INST?"},
      "TQ3301",
-     {"-224,\"Illegal parameter value;TQ3301, TQ3302 or TQ3303, not TQ3304\""}},
+     {"-224,\"Illegal parameter value;TQ3301, TQ3302 or TQ3303\""}},
     {"LimitTooHigh", {"LIM 153", "LIM:CODE?"}, "153", {"-222,\"Data out of range;-103 to 152 C\""}},
     {"LimitCodeTooHigh", {"LIM:CODE 256"}, "", {"-222,\"Data out of range;0 to 255\""}},
     {"LimitCodeNegative", {"LIM:CODE -1"}, "", {"-222,\"Data out of range;0 to 255\""}},
@@ -97,27 +97,26 @@ const LineCase kCases[] = {
     {"InputNotOfDevice",
      {"INST TQ3303", "MEAS:VOLT? VIN1"},
      "",
-     {"-224,\"Illegal parameter value;TQ3303 has vin, not VIN1\""}},
+     {"-224,\"Illegal parameter value;TQ3303 has vin\""}},
     {"NameNeededWithFourInputs",
      {"INST TQ3302", "MEAS:VOLT?"},
      "",
      {"-109,\"Missing parameter;TQ3302 inputs: vin1|vin2|vin3|vin4\""}},
     {"OpenQuote", {"INST \"TQ3302"}, "", {"-102,\"Syntax error;a quoted string is not closed\""}},
     {"EmptyParameter", {"CONF:OPT ain12,"}, "", {"-102,\"Syntax error;empty parameter\""}},
-    {"EmptyKeyword", {"MEAS::TEMP?"}, "", {"-102,\"Syntax error;header 'MEAS::TEMP?'\""}},
+    {"EmptyKeyword", {"MEAS::TEMP?"}, "", {"-102,\"Syntax error;malformed header\""}},
     {"DoubleQuery",
      {"MEAS:TEMP??"},
      "",
-     {"-102,\"Syntax error;header 'MEAS:TEMP?"
-      "?'\""}},
+     {"-102,\"Syntax error;malformed header\""}},
     {"UnknownOption",
      {"CONF:OPT ain56,ON"},
      "",
-     {"-224,\"Illegal parameter value;ain12|ain34|ref3301|ref3302, not ain56\""}},
+     {"-224,\"Illegal parameter value;ain12|ain34|ref3301|ref3302\""}},
     {"OptionNotBoolean",
      {"CONF:OPT ain12,maybe"},
      "",
-     {"-224,\"Illegal parameter value;ON or OFF, not maybe\""}},
+     {"-224,\"Illegal parameter value;ON or OFF\""}},
     {"NulByteIgnoresLine",
      {std::string("*IDN?\0;LIM 60", 13), "LIM?"},
      "50",
@@ -126,12 +125,12 @@ const LineCase kCases[] = {
      {"LIM 60;\xff", "LIM?"},
      "50",
      {"-101,\"Invalid character;byte 0xFF; line ignored\""}},
-    {"QuoteInDetailReplaced", {"\"x\""}, "", {"-102,\"Syntax error;header '?x?'\""}},
+    {"QuoteInHeader", {"\"x\""}, "", {"-102,\"Syntax error;malformed header\""}},
     {"ClearStatus", {"FOO", "*CLS", "SYST:ERR:COUN?;*ESR?"}, "0;0", {}},
     {"ErrorCountAndEventStatus",
      {"FOO", "LIM 999", "SYST:ERR:COUN?;*ESR?;*STB?"},
      "2;48;4",
-     {"-113,\"Undefined header;FOO\"", "-222,\"Data out of range;-103 to 152 C\""}},
+     {"-113,\"Undefined header\"", "-222,\"Data out of range;-103 to 152 C\""}},
 };
 
 class Lines : public ::testing::TestWithParam<LineCase> {};
@@ -204,27 +203,42 @@ TEST(ScpiBoard, ReadOnlyRefusesEveryWrite)
 TEST(ScpiErrorQueue, KeepsTwentyWithOverflowLast)
 {
     ScpiBench bench;
-    for (int i = 0; i < 25; ++i) {
+    bench.run("LIM 1000");
+    for (int i = 0; i < 24; ++i) {
         bench.run("FOO" + std::to_string(i));
     }
     EXPECT_EQ(bench.run("SYST:ERR:COUN?"), "20");
     const std::vector<std::string> errors = bench.drainErrors();
     ASSERT_EQ(errors.size(), 20u);
-    EXPECT_EQ(errors.front(), "-113,\"Undefined header;FOO0\"");
-    EXPECT_EQ(errors[18], "-113,\"Undefined header;FOO18\"");
+    EXPECT_EQ(errors.front(), "-222,\"Data out of range;-103 to 152 C\"");
+    EXPECT_EQ(errors[18], "-113,\"Undefined header\"");
     EXPECT_EQ(errors.back(), "-350,\"Queue overflow\"");
     // Read, the queue takes errors again.
     bench.run("BAR");
-    EXPECT_EQ(bench.drainErrors(), std::vector<std::string>{"-113,\"Undefined header;BAR\""});
+    EXPECT_EQ(bench.drainErrors(), std::vector<std::string>{"-113,\"Undefined header\""});
 }
 
 TEST(ScpiErrorQueue, LongDetailIsCutShort)
 {
+    ErrorQueue queue;
+    queue.push(kUndefinedHeader, std::string(500, 'A'));
+    EXPECT_EQ(queue.next(), "-113,\"Undefined header;" + std::string(64, 'A') + "...\"");
+}
+
+// The queue is the instrument's, shared by every client: an error keeps the server's own
+// words only, so one client's bad text never reaches another client's answers.
+TEST(ScpiErrorQueue, EntriesCarryNoClientText)
+{
     ScpiBench bench;
-    bench.run(std::string(500, 'A'));
+    for (const char *line : {"SECRET:HEADER", "INST SECRET", "CONF:OPT SECRET,ON",
+                             "CONF:OPT ain12,SECRET", "INST TQ3302;MEAS:VOLT? SECRET"}) {
+        bench.run(line);
+    }
     const std::vector<std::string> errors = bench.drainErrors();
-    ASSERT_EQ(errors.size(), 1u);
-    EXPECT_EQ(errors.front(), "-113,\"Undefined header;" + std::string(64, 'A') + "...\"");
+    ASSERT_EQ(errors.size(), 5u);
+    for (const std::string &error : errors) {
+        EXPECT_EQ(error.find("SECRET"), std::string::npos) << error;
+    }
 }
 
 } // namespace
