@@ -4,7 +4,6 @@
 #include "session.h"
 
 #include "device/conversions.h"
-#include "log/clock.h"
 #include "log/datalog.h"
 
 #include <charconv>
@@ -52,7 +51,7 @@ CommandWork prepareLog(const std::vector<std::string> &args)
     return [&device, path, interval, duration, count](Session &session) {
         session.selectDevice(device);
         device::Program &program = session.program();
-        log::SystemClock clock;
+        ToolClock &clock = session.clock();
         StreamMessageSink messages(session.err());
         log::DataLog dataLog(program.state(), clock, messages);
         dataLog.setIntervalText(numberText(interval));
@@ -71,7 +70,7 @@ CommandWork prepareLog(const std::vector<std::string> &args)
         }
 
         const auto tick = std::chrono::milliseconds(log::kTickMilliseconds);
-        const SteadyClock::time_point start = SteadyClock::now();
+        const SteadyClock::time_point start = clock.steadyNow();
         // No --duration: an end that never comes.
         const SteadyClock::time_point end =
             duration ? start + std::chrono::duration_cast<SteadyClock::duration>(
@@ -84,7 +83,7 @@ CommandWork prepareLog(const std::vector<std::string> &args)
             if (session.stopRequested()) {
                 break;
             }
-            const SteadyClock::time_point now = SteadyClock::now();
+            const SteadyClock::time_point now = clock.steadyNow();
             if (now >= end) {
                 ended = "duration";
                 break;
@@ -108,8 +107,8 @@ CommandWork prepareLog(const std::vector<std::string> &args)
             SteadyClock::time_point next = now + tick;
             if (const std::optional<double> wait = dataLog.secondsUntilDue()) {
                 const auto due =
-                    SteadyClock::now() + std::chrono::duration_cast<SteadyClock::duration>(
-                                             std::chrono::duration<double>(*wait));
+                    clock.steadyNow() + std::chrono::duration_cast<SteadyClock::duration>(
+                                            std::chrono::duration<double>(*wait));
                 next = std::max(next, due);
             }
             next = std::min(next, end);

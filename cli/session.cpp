@@ -17,6 +17,31 @@ void StreamMessageSink::show(const port::Message &message)
     m_stream << '(' << message.title << ")\n" << std::flush;
 }
 
+std::chrono::steady_clock::time_point ToolClock::steadyNow() const
+{
+    return std::chrono::steady_clock::now();
+}
+
+std::chrono::system_clock::time_point ToolClock::wallNow() const
+{
+    return std::chrono::system_clock::now();
+}
+
+void ToolClock::sleepFor(std::chrono::steady_clock::duration duration)
+{
+    std::this_thread::sleep_for(duration);
+}
+
+log::TimeOfDay ToolClock::timeOfDay() const
+{
+    return log::SystemClock().timeOfDay();
+}
+
+double ToolClock::monotonicSeconds() const
+{
+    return std::chrono::duration<double>(steadyNow().time_since_epoch()).count();
+}
+
 Session::Session(const GlobalOptions &options, const Hooks &hooks, std::ostream &out,
                  std::ostream &err)
     : m_options(options), m_hooks(hooks), m_out(out), m_err(err), m_sink(err)
@@ -133,12 +158,12 @@ bool Session::waitUntil(std::chrono::steady_clock::time_point moment)
         if (stopRequested()) {
             return false;
         }
-        const auto now = std::chrono::steady_clock::now();
+        const auto now = clock().steadyNow();
         if (now >= moment) {
             return true;
         }
         // Short slices, so that a stop is seen soon after it is asked for.
-        std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(
+        clock().sleepFor(std::min<std::chrono::steady_clock::duration>(
             moment - now, std::chrono::milliseconds(20)));
     }
 }

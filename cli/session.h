@@ -8,6 +8,8 @@
 #include "port/osversion.h"
 #include "port/vcdcapture.h"
 
+#include "log/clock.h"
+
 #include <atomic>
 #include <chrono>
 #include <iosfwd>
@@ -16,6 +18,23 @@
 
 namespace tq::cli {
 
+// The tool's time: the monotonic clock its loops pace on, the wall clock its lines show, the
+// log's clock built on the two, and the wait between steps. The machine's clocks; tests put in
+// one whose wait moves its time on instead of sleeping.
+class ToolClock : public log::Clock {
+public:
+    // Now on std::chrono::steady_clock.
+    virtual std::chrono::steady_clock::time_point steadyNow() const;
+    // Now on std::chrono::system_clock.
+    virtual std::chrono::system_clock::time_point wallNow() const;
+    // Sleeps for the duration.
+    virtual void sleepFor(std::chrono::steady_clock::duration duration);
+    // The local time of day now, as the log writes it.
+    log::TimeOfDay timeOfDay() const override;
+    // steadyNow() in seconds.
+    double monotonicSeconds() const override;
+};
+
 // What a caller may put in place of the tool's own surroundings (tests, the program's main).
 struct Hooks {
     port::PortLibrary *port = nullptr;       // used instead of the board that --board names
@@ -23,6 +42,7 @@ struct Hooks {
     const std::atomic<bool> *stop = nullptr; // set when the user asks to stop (Ctrl-C)
     port::VcdCapture::Clock captureClock;    // the capture's clock; steady_clock otherwise
     device::SecondsClock programClock;       // times the board checks; steady_clock otherwise
+    ToolClock *clock = nullptr;              // the log's and watch's time; the machine's otherwise
 };
 
 // Prints each message of the layers below on a stream (standard error): the text, then the
@@ -77,6 +97,8 @@ public:
     // Hands the capture and the output to their files, then sleeps until the moment; returns
     // early with false when a stop is requested.
     bool waitUntil(std::chrono::steady_clock::time_point moment);
+    // The clock of the hooks, or the machine's.
+    ToolClock &clock() { return m_hooks.clock ? *m_hooks.clock : m_machineClock; }
     // False (told on the error stream once) when the output or the capture has failed.
     bool healthy();
 
@@ -91,6 +113,7 @@ private:
     std::ostream &m_err;
     StreamMessageSink m_sink;
     port::LinuxVersionSource m_linux;
+    ToolClock m_machineClock;
     std::unique_ptr<board::BoardStack> m_stack;
     device::Program *m_program = nullptr;
     bool m_portOpen = false;

@@ -90,12 +90,13 @@ CommandWork prepareWatch(const std::vector<std::string> &args)
 
         const auto step = std::chrono::duration_cast<SteadyClock::duration>(
             std::chrono::duration<double>(interval));
-        const SteadyClock::time_point start = SteadyClock::now();
+        ToolClock &clock = session.clock();
+        const SteadyClock::time_point start = clock.steadyNow();
         SteadyClock::time_point next = start;
         SteadyClock::time_point first = start;
         for (long long sample = 1; !session.stopRequested(); ++sample) {
-            const SystemClock::time_point now = SystemClock::now();
-            const SteadyClock::time_point taken = SteadyClock::now();
+            const SystemClock::time_point now = clock.wallNow();
+            const SteadyClock::time_point taken = clock.steadyNow();
             if (sample == 1) {
                 first = taken;
             }
@@ -139,7 +140,7 @@ CommandWork prepareWatch(const std::vector<std::string> &args)
             }
             // Fixed steps from the start, so the lines do not drift; a late line starts anew.
             next += step;
-            const SteadyClock::time_point after = SteadyClock::now();
+            const SteadyClock::time_point after = clock.steadyNow();
             if (next < after) {
                 next = after;
             }

@@ -125,7 +125,7 @@ bool DataLog::tick()
     }
     m_count = static_cast<long long>(text::readNumber(m_countText)) + 1;
     m_countText = text::plainNumber(m_count);
-    if (m_count > kMaxLogLines) {
+    if (m_count > m_lineLimit) {
         goIdle();
     } else {
         changed();

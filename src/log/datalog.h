@@ -69,6 +69,9 @@ public:
     // interval never elapses.
     std::optional<double> secondsUntilDue() const;
 
+    // The count above which a log ends (kMaxLogLines unless set; tests set a small one).
+    void setLineLimit(long long limit) { m_lineLimit = limit; }
+
     // The interval text, read as a number (point as separator, &H/&O, exponent) at every tick.
     void setIntervalText(std::string text) { m_intervalText = std::move(text); }
     const std::string &intervalText() const { return m_intervalText; }
@@ -105,6 +108,7 @@ private:
     std::string m_intervalText = "1";
     std::string m_countText = "0";
     long long m_count = 0;
+    long long m_lineLimit = kMaxLogLines;
     std::int16_t m_headerDevice = 0; // the device of the header written last
     std::optional<double> m_lastLineTime; // monotonic seconds of the last line of the run
     std::function<void()> m_onChange;

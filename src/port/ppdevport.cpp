@@ -65,12 +65,19 @@ PpdevPort::PpdevPort(std::string devicePath, PpdevRoots roots)
 
 PpdevPort::~PpdevPort()
 {
+    closeDevice();
+}
+
+void PpdevPort::closeDevice()
+{
     if (m_fd >= 0) {
         if (m_claimed) {
             deviceControl(PPRELEASE, nullptr);
         }
         ::close(m_fd);
+        m_fd = -1;
     }
+    m_claimed = false;
 }
 
 std::string PpdevPort::portName() const

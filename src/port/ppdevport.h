@@ -48,6 +48,10 @@ public:
     // Sends every later note to sink; without one, notes go nowhere.
     void setNoteSink(NoteSink sink) { m_notes = std::move(sink); }
 
+    // Releases the claim (PPRELEASE, only when the port was claimed) and closes the device; the
+    // destructor does it too. A later claim opens the device again.
+    void closeDevice();
+
     // The last failure's explanation, empty when none.
     const std::string &lastError() const { return m_lastError; }
 

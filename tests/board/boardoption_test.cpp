@@ -2,6 +2,9 @@
 #include "support/printing.h"
 
 #include "board/boardoption.h"
+#include "device/program.h"
+#include "port/osversion.h"
+#include "support/recordingsink.h"
 
 #include <gtest/gtest.h>
 
@@ -230,6 +233,34 @@ TEST(OpenBoard, AutoTakesThePortWhenParport0Exists)
     EXPECT_EQ(tq::board::openBoard(option, roots).port->description(), "Simulated board");
     tree.write("dev/parport0", "");
     EXPECT_EQ(tq::board::openBoard(option, roots).port->description(), "/dev/parport0");
+}
+
+// "auto" with a /dev/parport0 that cannot be claimed (here a plain file, which refuses the
+// driver's claim): the port is still the one taken, not the simulated board in its place, and
+// the program's start-up says that the claim failed and that no board answers there.
+TEST(OpenBoard, AutoKeepsAParport0ThatCannotBeClaimedAndSaysSo)
+{
+    tq::testsupport::TempDir tree;
+    tq::port::PpdevRoots roots;
+    roots.dev = tree.mkdir("dev");
+    roots.proc = tree.mkdir("proc");
+    roots.sys = tree.mkdir("sys");
+    tree.write("dev/parport0", "");
+    tree.write("proc/sys/dev/parport/parport0/base-addr", "888\t1912\n");
+    tq::board::OpenedBoard opened = tq::board::openBoard(BoardOption(), roots);
+    ASSERT_TRUE(opened.port);
+    EXPECT_EQ(opened.port->description(), "/dev/parport0");
+    EXPECT_FALSE(opened.bench) << "no simulated board behind it";
+
+    tq::port::FixedVersionSource os("Linux 6.1.0-test");
+    tq::testsupport::RecordingMessageSink messages;
+    tq::device::Program program(*opened.port, os, messages);
+    program.startUp({});
+    ASSERT_FALSE(messages.messages().empty());
+    EXPECT_EQ(messages.messages()[0].text, "claim parallel port failed");
+    EXPECT_FALSE(program.boardAnswer().answers);
+    EXPECT_NE(program.boardNotice().find("No board answers at /dev/parport0"), std::string::npos)
+        << program.boardNotice();
 }
 
 } // namespace

@@ -110,15 +110,19 @@ TEST_F(LineDriverTest, DefaultCountIs1000)
     EXPECT_EQ(fresh.Settle_Count(), 1000.0f);
 }
 
-TEST_F(LineDriverTest, TheLargestCountEnds)
+TEST_F(LineDriverTest, TheLargestCountIsTwoToTheTwentyFourthAndItsDelayEnds)
 {
-    // A countdown from 2^24 in single precision reaches 0; a larger one would stall, which is
-    // why larger counts are clamped.
+    // A countdown from 2^24 in single precision reaches 0; from far above it, subtracting 1 no
+    // longer changes the number and the loop would never end, which is why counts are clamped.
     lines.setSettleCount(1e12);
-    lines.Settle_Delay();
+    EXPECT_EQ(lines.Settle_Count(), 16777216.0f);
+    const std::uint64_t before = lines.delaysWaited();
+    lines.Settle_Delay(); // a fault here hangs the test until ctest's time-out
     lines.setSettleCount(1);
     lines.Settle_Delay();
-    SUCCEED();
+    EXPECT_EQ(lines.delaysWaited(), before + 2);
+    volatile float stuck = 1e12f;
+    EXPECT_EQ(stuck - 1.0f, 1e12f) << "the reason for the clamp";
 }
 
 } // namespace

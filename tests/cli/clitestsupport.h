@@ -62,6 +62,41 @@ ProcessResult runTool(const std::vector<std::string> &args);
 // The lines of a text, without their line ends.
 std::vector<std::string> lines(const std::string &text);
 
+// A clock for the tool that stands still until the tool waits: each wait moves it on by exactly
+// the time waited, so a run takes no real time and its steps fall on exact moments.
+class FakeToolClock : public ToolClock {
+public:
+    std::chrono::steady_clock::time_point steadyNow() const override
+    {
+        return std::chrono::steady_clock::time_point(std::chrono::hours(1000)) + m_elapsed;
+    }
+    std::chrono::system_clock::time_point wallNow() const override
+    {
+        return std::chrono::system_clock::time_point(std::chrono::hours(480000)) + m_elapsed;
+    }
+    void sleepFor(std::chrono::steady_clock::duration duration) override
+    {
+        if (duration > duration.zero()) {
+            m_elapsed += duration;
+        }
+        ++waits;
+    }
+    // Noon plus the whole seconds that have passed.
+    log::TimeOfDay timeOfDay() const override
+    {
+        const long long second = 12 * 3600 + static_cast<long long>(elapsedSeconds());
+        return {static_cast<int>(second / 3600 % 24), static_cast<int>(second / 60 % 60),
+                static_cast<int>(second % 60)};
+    }
+    // Seconds since the clock was made.
+    double elapsedSeconds() const { return std::chrono::duration<double>(m_elapsed).count(); }
+
+    long long waits = 0;
+
+private:
+    std::chrono::steady_clock::duration m_elapsed{};
+};
+
 // The tool run in this process on a simulated board, every port access recorded. A test fixture
 // derives from it to reach the board, the recording and the two output streams.
 class InProcessTool {
@@ -75,8 +110,11 @@ protected:
         hooks.port = &recording;
         hooks.os = &os;
         hooks.stop = &stop;
+        hooks.clock = toolClock;
         return run(args, out, err, hooks);
     }
+
+    ToolClock *toolClock = nullptr; // the machine's clock when none
 
     sim::SimulatedPort board;
     testsupport::RecordingPort recording{board};

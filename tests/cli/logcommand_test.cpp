@@ -6,13 +6,17 @@
 
 #include <chrono>
 #include <csignal>
+#include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
+#include <functional>
+#include <iostream>
 #include <ostream>
 #include <random>
 #include <regex>
 #include <spawn.h>
 #include <string>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -213,51 +217,7 @@ TEST(LogCommand, SecondRunAppendsASecondHeader)
               std::vector<std::string>{",, 20,0.625"});
 }
 
-// How long the tool runs and how many lines it writes, by its options.
-struct TimingCase {
-    const char *name;
-    std::vector<std::string> options;
-    std::size_t lines;
-    double atLeastSeconds;
-};
-
-void PrintTo(const TimingCase &c, std::ostream *os)
-{
-    *os << c.name;
-}
-
-class LogCommandTiming : public ::testing::TestWithParam<TimingCase> {};
-
-TEST_P(LogCommandTiming, LinesAndTime)
-{
-    TempDir dir;
-    const std::string path = dir.file("t.csv");
-    std::vector<std::string> args{"--board", "sim:temp=30", "--settle", "0", "log", "TQ3301", path};
-    args.insert(args.end(), GetParam().options.begin(), GetParam().options.end());
-    const Steady::time_point start = Steady::now();
-    std::string out;
-    EXPECT_EQ(runTool(dir, args, &out), 0);
-    const double seconds = std::chrono::duration<double>(Steady::now() - start).count();
-    EXPECT_EQ(linesAfterHeader(readFile(path), kHeader3301).size(), GetParam().lines);
-    EXPECT_EQ(out, std::to_string(GetParam().lines) + " lines of TQ3301 logged to " + path + "\n");
-    EXPECT_GE(seconds, GetParam().atLeastSeconds);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Options, LogCommandTiming,
-    ::testing::Values(
-        // Lines at 0, 0.3 and 0.6 s.
-        TimingCase{"IntervalAndCount", {"--interval", "0.3", "--count", "3"}, 3, 0.6},
-        // Lines at 0, 0.4 and 0.8 s, then the end at 1 s.
-        TimingCase{"IntervalAndDuration", {"--interval", "0.4", "--duration", "1"}, 3, 1.0},
-        // A line every 5 ms tick.
-        TimingCase{"IntervalZero", {"--interval", "0", "--count", "40"}, 40, 0.195},
-        // The count ends the log before the duration does.
-        TimingCase{"CountBeforeDuration",
-                   {"--interval", "0", "--count", "2", "--duration", "30"},
-                   2,
-                   0.005}),
-    [](const auto &info) { return std::string(info.param.name); });
+// How long the tool runs by its options is in tests/cli/timing_test.cpp, on a fake clock.
 
 TEST(LogCommand, CtrlCLeavesACompleteFile)
 {
@@ -318,7 +278,11 @@ TEST(LogCommand, KilledAtRandomMomentsLeavesOnlyWholeHeadersAndLines)
 {
     TempDir dir;
     const std::string path = dir.file("killed.csv");
-    const unsigned seed = std::random_device{}();
+    // A fixed seed, printed, so that a failure can be replayed; TQ_TEST_SEED picks another.
+    const char *chosen = std::getenv("TQ_TEST_SEED");
+    const unsigned seed =
+        chosen != nullptr ? static_cast<unsigned>(std::strtoul(chosen, nullptr, 10)) : 20261214u;
+    std::cout << "KilledAtRandomMoments: seed " << seed << "\n";
     std::mt19937 random(seed);
     std::uniform_int_distribution<int> delayUs(0, 60000);
     SCOPED_TRACE("seed " + std::to_string(seed));
@@ -349,9 +313,12 @@ TEST(LogCommand, FailureMidLogEndsWithTheMessageAndWholeLines)
     while (readFile(path).size() < kHeader3301.size() + 5 * 15 && Steady::now() < limit) {
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
-    // The file is taken away and the name now leads to a full device.
-    std::filesystem::rename(path, dir.file("kept.csv"));
-    std::filesystem::create_symlink("/dev/full", path);
+    // The file is taken away and the name now leads to a full device, in one step: the file
+    // keeps a second name, and a link made under a third name is renamed over the path, so no
+    // write of the tool falls between the two and makes a new file.
+    std::filesystem::create_hard_link(path, dir.file("kept.csv"));
+    std::filesystem::create_symlink("/dev/full", dir.file("swap.csv"));
+    std::filesystem::rename(dir.file("swap.csv"), path);
     EXPECT_EQ(tool.wait(), 1);
     EXPECT_NE(tool.err().find("There has been a problem writing to the log file.\nThis file "
                               "may be locked by another application.\n" +
@@ -453,6 +420,12 @@ INSTANTIATE_TEST_SUITE_P(
                                   [](const TempDir &d) {
                                       std::filesystem::create_directory(d.file("dir.csv"));
                                       return d.file("dir.csv");
+                                  }},
+                      // A named pipe with no reader: the tool must not wait for one.
+                      FailureCase{"NamedPipe",
+                                  [](const TempDir &d) {
+                                      EXPECT_EQ(mkfifo(d.file("pipe.csv").c_str(), 0600), 0);
+                                      return d.file("pipe.csv");
                                   }},
                       FailureCase{"DeviceFull",
                                   [](const TempDir &d) {

@@ -68,6 +68,37 @@ std::unique_ptr<tq::port::PortLibrary> noPort()
     return port;
 }
 
+// The simulated board with its switch's read-back line (status bit 5) read inverted once: on
+// status read number flipAt (0: never). Counts the status reads.
+class FlippedReadBack : public SimulatedPort {
+public:
+    explicit FlippedReadBack(long flipAt) : m_flipAt(flipAt) {}
+    std::int32_t InByte(std::int32_t address) override
+    {
+        std::int32_t value = SimulatedPort::InByte(address);
+        if (address == kBaseAddress + 1 && ++reads == m_flipAt) {
+            value ^= 0x20;
+        }
+        return value;
+    }
+    long reads = 0;
+
+private:
+    long m_flipAt;
+};
+
+// The board with the last bit that start-up reads back inverted: the lowest bit of the last
+// word's read-back, which should be E060 and comes back E061.
+std::unique_ptr<tq::port::PortLibrary> lastBitOff()
+{
+    // A start-up on a second board finds which status read is the last.
+    FlippedReadBack counting(0);
+    tq::port::FixedVersionSource os("Linux test");
+    tq::testsupport::RecordingMessageSink messages;
+    Program(counting, os, messages).startUp({});
+    return std::make_unique<FlippedReadBack>(counting.reads);
+}
+
 class StateAfterStartUp : public ::testing::TestWithParam<StartCase> {};
 
 TEST_P(StateAfterStartUp, NamesTheWordExpectedAndTheWordRead)
@@ -94,6 +125,9 @@ INSTANTIATE_TEST_SUITE_P(
                   BoardAnswer{true, false, 0xA07F, 0xFFFF},
                   "No board answers at Simulated port: switch read back FFFF, expected A07F",
                   "Simulated port"},
+        StartCase{"ReadBackOffByOneBit", lastBitOff, BoardAnswer{true, false, 0xE060, 0xE061},
+                  "No board answers at Simulated board: switch read back E061, expected E060",
+                  "Simulated board"},
         StartCase{"Unclaimed", unclaimed, BoardAnswer{true, false, 0xA07F, 0xFFFF},
                   "No board answers at fake (not claimed): switch read back FFFF, expected A07F",
                   "fake (not claimed)"},

@@ -1,6 +1,11 @@
 #include "device/devices.h"
 
+#include "sim/chipdescription.h"
+
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <iterator>
 
 #include <string>
 #include <utility>
@@ -10,25 +15,56 @@ namespace {
 
 using namespace tq::device;
 
-TEST(DeviceTable, NamesCodesLimitEntriesAndRouting)
+// Name and address of each channel, in the register list's order.
+using ChannelList = std::vector<std::pair<std::string, int>>;
+
+ChannelList listOf(std::span<const Channel> channels)
+{
+    ChannelList out;
+    for (const Channel &channel : channels) {
+        out.emplace_back(channel.name, channel.address);
+    }
+    return out;
+}
+
+// The device description against the simulated board's own wiring (its constants, pinned by
+// hand in the board's tests): the same chips in the same order, each routed by the same switch
+// bits, framed by the select line where the board frames it, with the inputs the board has at
+// the addresses it answers them at. A wrong entry on either side fails here.
+TEST(DeviceTable, AgreesWithTheSimulatedBoardsWiring)
 {
     const auto table = deviceTable();
-    ASSERT_EQ(table.size(), 3u);
-    EXPECT_EQ(table[0].name, "TQ3301");
-    EXPECT_EQ(table[0].code, 16);
-    EXPECT_EQ(table[0].limitIndex, 0);
-    EXPECT_EQ(table[0].switchBase, 0x001F);
-    EXPECT_FALSE(table[0].usesSelect);
-    EXPECT_EQ(table[1].name, "TQ3302");
-    EXPECT_EQ(table[1].code, 17);
-    EXPECT_EQ(table[1].limitIndex, 1);
-    EXPECT_EQ(table[1].switchBase, 0x4000);
-    EXPECT_TRUE(table[1].usesSelect);
-    EXPECT_EQ(table[2].name, "TQ3303");
-    EXPECT_EQ(table[2].code, 18);
-    EXPECT_EQ(table[2].limitIndex, 2);
-    EXPECT_EQ(table[2].switchBase, 0x1F00);
-    EXPECT_FALSE(table[2].usesSelect);
+    ASSERT_EQ(table.size(), std::size(tq::sim::kBoardChips));
+    for (std::size_t i = 0; i < table.size(); ++i) {
+        const tq::sim::ChipDescription &chip = tq::sim::chipDescription(tq::sim::kBoardChips[i]);
+        const DeviceInfo &device = table[i];
+        SCOPED_TRACE(chip.name);
+        EXPECT_EQ(device.name, chip.name);
+        EXPECT_EQ(device.switchBase, chip.routing);
+        EXPECT_EQ(device.usesSelect, chip.hasSelect);
+        ChannelList boardInputs;
+        for (const tq::sim::InputChannel &input : chip.inputs) {
+            boardInputs.emplace_back(input.name, input.address);
+        }
+        EXPECT_EQ(listOf(device.inputs), boardInputs);
+        // Every channel of the register list is one the board answers; the two it always has
+        // are there.
+        std::vector<int> addresses;
+        for (const Channel &channel : device.registerList) {
+            EXPECT_TRUE(chip.hasChannel(channel.address)) << channel.name;
+            addresses.push_back(channel.address);
+        }
+        EXPECT_EQ(std::count(addresses.begin(), addresses.end(), tq::sim::kTemperatureAddress), 1);
+        EXPECT_EQ(std::count(addresses.begin(), addresses.end(), tq::sim::kReferenceAddress), 1);
+        EXPECT_EQ(addresses.size(), chip.inputs.size() + 2);
+    }
+}
+
+TEST(DeviceTable, CodesOfTheNames)
+{
+    EXPECT_EQ(findDeviceByName("TQ3301")->code, 16);
+    EXPECT_EQ(findDeviceByName("TQ3302")->code, 17);
+    EXPECT_EQ(findDeviceByName("TQ3303")->code, 18);
 }
 
 TEST(DeviceTable, FindsByCodeAndExactName)
@@ -43,18 +79,6 @@ TEST(DeviceTable, FindsByCodeAndExactName)
     for (const char *text : {"", "tq3301", "TQ3301 ", " TQ3302", "TQ330", "TQ33033"}) {
         EXPECT_EQ(findDeviceByName(text), nullptr) << '"' << text << '"';
     }
-}
-
-// Name and address of each channel, in the register list's order.
-using ChannelList = std::vector<std::pair<std::string, int>>;
-
-ChannelList listOf(std::span<const Channel> channels)
-{
-    ChannelList out;
-    for (const Channel &channel : channels) {
-        out.emplace_back(channel.name, channel.address);
-    }
-    return out;
 }
 
 TEST(ChannelMap, RegisterListOrderPerDevice)

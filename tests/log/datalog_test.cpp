@@ -12,9 +12,11 @@
 #include <csignal>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -214,7 +216,61 @@ INSTANTIATE_TEST_SUITE_P(Texts, IntervalText,
                                            IntervalCase{" 0", 200}, IntervalCase{".0", 200},
                                            IntervalCase{"1", 1}, IntervalCase{"0.25", 4},
                                            IntervalCase{".1x", 10}, IntervalCase{"&H2", 0},
-                                           IntervalCase{"2", 0}, IntervalCase{"1e-1", 10}));
+                                           IntervalCase{"2", 0}, IntervalCase{"1e-1", 10},
+                                           // Not a multiple of the 5 ms tick: every third tick.
+                                           IntervalCase{"0.012", 66},
+                                           // Infinite (beyond the double range): never again.
+                                           IntervalCase{"1e400", 0}, IntervalCase{"9e99", 0}));
+
+TEST_F(DataLogTest, InfiniteIntervalHasNoWait)
+{
+    log.setIntervalText("1e400");
+    log.makeNewLog(dir.file("inf.csv"));
+    EXPECT_TRUE(log.tick());
+    EXPECT_EQ(log.secondsUntilDue(), std::nullopt);
+    clock.advance(86400.0 * 365);
+    EXPECT_FALSE(log.lineDue());
+    EXPECT_TRUE(log.logging());
+}
+
+// A line handler that takes time (the tool's reads do) moves the clock on; the schedule still
+// counts from the moments the lines fell due, so the lines keep their interval.
+TEST_F(DataLogTest, LineHandlerThatTakesTimeDoesNotPushTheScheduleBack)
+{
+    const double start = clock.monotonicSeconds();
+    std::vector<double> handled;
+    log.setBeforeLine([&] {
+        handled.push_back(clock.monotonicSeconds() - start);
+        clock.advance(0.002);
+    });
+    log.setIntervalText("0.012");
+    log.makeNewLog(dir.file("slow.csv"));
+    EXPECT_EQ(run(0.1), 10);
+    // Due at 5 ms, then every 12 ms: each second tick, 2 ms later for every line before it.
+    const std::vector<double> expected{0.005, 0.017, 0.029, 0.041, 0.053,
+                                       0.065, 0.077, 0.089, 0.101, 0.113};
+    ASSERT_EQ(handled.size(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        EXPECT_NEAR(handled[i], expected[i], 1e-9) << i;
+    }
+}
+
+// The file deleted while a log is on: the next line makes it again, holding that line alone
+// (the header went with the old file), and the log goes on without a message.
+TEST_F(DataLogTest, FileDeletedWhileLoggingIsMadeAgainByTheNextLine)
+{
+    state.Current_Temperature = 21.5f;
+    const std::string path = dir.file("gone.csv");
+    log.setIntervalText("0");
+    log.makeNewLog(path);
+    EXPECT_TRUE(log.tick());
+    ASSERT_TRUE(std::filesystem::remove(path));
+    EXPECT_TRUE(log.tick());
+    EXPECT_TRUE(log.logging());
+    EXPECT_EQ(readFile(path), "14:03:27,, 21.5\r\n");
+    EXPECT_EQ(log.countText(), " 2");
+    EXPECT_TRUE(messages.messages().empty());
+}
 
 TEST_F(DataLogTest, IntervalEditTakesEffectAtTheNextTick)
 {
@@ -289,25 +345,44 @@ TEST_F(DataLogTest, CountsLinesAndEmptiesTheCountAtTheEnd)
 
 // The log ends after the line that takes the count above 1,000,000. The lines go to /dev/null
 // through a link named like a .csv file, so the test costs only the system calls.
-TEST_F(DataLogTest, EndsAfterTheLineThatPassesAMillion)
+// The log ends after the line that takes its count above the limit; the real limit of a million
+// lines is the same rule at a larger figure, pinned below without writing them.
+class LineLimit : public DataLogTest, public ::testing::WithParamInterface<long long> {};
+
+TEST_P(LineLimit, EndsAfterTheLineThatPassesTheLimit)
 {
-    const std::string path = dir.file("null.csv");
-    std::filesystem::create_symlink("/dev/null", path);
+    const long long limit = GetParam();
+    const std::string path = dir.file("limit.csv");
+    state.Current_Temperature = 25.25f;
+    log.setLineLimit(limit);
     log.setIntervalText("0");
     log.makeNewLog(path);
     long long lines = 0;
     while (log.tick()) {
         ++lines;
-        if (lines == tq::log::kMaxLogLines) {
+        if (lines == limit) {
             ASSERT_TRUE(log.logging());
-            ASSERT_EQ(log.countText(), " 1000000");
+            ASSERT_EQ(log.countText(), " " + std::to_string(limit));
         }
-        ASSERT_LE(lines, tq::log::kMaxLogLines + 1);
+        ASSERT_LE(lines, limit + 1);
     }
-    EXPECT_EQ(lines, 1000001);
+    EXPECT_EQ(lines, limit + 1);
     EXPECT_EQ(log.state(), DataLog::State::Idle);
     EXPECT_EQ(log.countText(), "");
     EXPECT_TRUE(messages.messages().empty());
+    // Every line, the one over the limit included, is in the file.
+    std::string expected = kHeader3301;
+    for (long long i = 0; i <= limit; ++i) {
+        expected += "14:03:27,, 25.25\r\n";
+    }
+    EXPECT_EQ(readFile(path), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Limits, LineLimit, ::testing::Values(1LL, 7LL, 1000LL));
+
+TEST(LineLimitFigure, AMillionLinesUnlessSet)
+{
+    EXPECT_EQ(tq::log::kMaxLogLines, 1000000);
 }
 
 // Ways a file cannot be written, each given as what to put at the path and the path to log to.
@@ -365,6 +440,13 @@ INSTANTIATE_TEST_SUITE_P(
                         return d.file("folder.csv");
                     },
                     "Is a directory"},
+        // A named pipe without a reader: it fails at once instead of waiting for one.
+        FailureCase{"NamedPipe",
+                    [](const TempDir &d) {
+                        EXPECT_EQ(mkfifo(d.file("pipe.csv").c_str(), 0600), 0);
+                        return d.file("pipe.csv");
+                    },
+                    "No such device or address"},
         FailureCase{"DeviceFull",
                     [](const TempDir &d) {
                         std::filesystem::create_symlink("/dev/full", d.file("full.csv"));

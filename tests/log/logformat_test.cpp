@@ -128,6 +128,33 @@ INSTANTIATE_TEST_SUITE_P(
                  "14:03:27,, 152.75,1.000,2.000,0.250,0.500\r\n"},
         LineCase{0, {14, 3, 27}, 25.0f, {}, ""}));
 
+// Puts the process's locale and LOCPATH back as they were when it was made, however the test
+// ends (a failed assertion returns early).
+class LocaleGuard {
+public:
+    LocaleGuard()
+        : m_locale(std::setlocale(LC_ALL, nullptr)),
+          m_hadLocpath(std::getenv("LOCPATH") != nullptr),
+          m_locpath(m_hadLocpath ? std::getenv("LOCPATH") : "")
+    {}
+    ~LocaleGuard()
+    {
+        if (m_hadLocpath) {
+            setenv("LOCPATH", m_locpath.c_str(), 1);
+        } else {
+            unsetenv("LOCPATH");
+        }
+        std::setlocale(LC_ALL, m_locale.c_str());
+    }
+    LocaleGuard(const LocaleGuard &) = delete;
+    LocaleGuard &operator=(const LocaleGuard &) = delete;
+
+private:
+    std::string m_locale;
+    bool m_hadLocpath;
+    std::string m_locpath;
+};
+
 // A comma as the locale's decimal separator must not reach the file.
 TEST(LineTextLocale, PointAndColonWhateverTheLocale)
 {
@@ -135,17 +162,30 @@ TEST(LineTextLocale, PointAndColonWhateverTheLocale)
     if (folder.empty()) {
         GTEST_SKIP() << "no locale with a decimal comma can be made here";
     }
-    const std::string previous = std::setlocale(LC_ALL, nullptr);
+    const LocaleGuard guard;
     setenv("LOCPATH", folder.c_str(), 1);
     ASSERT_NE(std::setlocale(LC_ALL, "de_DE.UTF-8"), nullptr);
     char probe[16];
     std::snprintf(probe, sizeof probe, "%.1f", 0.5);
     const std::string line =
         tq::log::lineText(tq::device::TQ3302, {8, 5, 9}, 25.5f, {0.5f, 1.5f, 2.25f, 0.125f});
-    std::setlocale(LC_ALL, previous.c_str());
-    unsetenv("LOCPATH");
     EXPECT_STREQ(probe, "0,5") << "the locale in force writes a decimal comma";
     EXPECT_EQ(line, "08:05:09,, 25.5,2.250,0.125,0.500,1.500\r\n");
+}
+
+TEST(LineTextLocale, TheGuardPutsBackLocaleAndLocpath)
+{
+    const std::string before = std::setlocale(LC_ALL, nullptr);
+    const char *locpath = std::getenv("LOCPATH");
+    const std::string locpathBefore = locpath != nullptr ? locpath : "(unset)";
+    {
+        const LocaleGuard guard;
+        setenv("LOCPATH", "/nowhere", 1);
+        std::setlocale(LC_ALL, "C");
+    }
+    EXPECT_EQ(std::setlocale(LC_ALL, nullptr), before);
+    locpath = std::getenv("LOCPATH");
+    EXPECT_EQ(locpath != nullptr ? locpath : "(unset)", locpathBefore);
 }
 
 } // namespace

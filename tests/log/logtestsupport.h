@@ -82,9 +82,16 @@ inline std::string deviceName(std::int16_t code)
 }
 
 // A folder holding a locale with a decimal comma ("de_DE.UTF-8", made with localedef) for
-// LOCPATH, or "" when none can be made. Made once per test program and removed at its end.
+// LOCPATH, or "" when none can be made. Under ctest the suite makes it once (the fixture
+// test_locale, in the folder TQ_TEST_LOCALE_DIR); a test program run alone makes its own and
+// removes it at its end.
 inline std::string commaLocaleFolder()
 {
+#ifdef TQ_TEST_LOCALE_DIR
+    if (std::filesystem::exists(TQ_TEST_LOCALE_DIR "/de_DE.UTF-8")) {
+        return TQ_TEST_LOCALE_DIR;
+    }
+#endif
     static const testsupport::TempDir folder;
     static const bool made = [] {
         const std::string command =

@@ -13,6 +13,7 @@
 #include <grp.h>
 #include <linux/ppdev.h>
 #include <map>
+#include <memory>
 #include <ostream>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
@@ -48,10 +49,12 @@ protected:
 };
 
 // Stands in for the kernel driver: claims succeed, register writes are kept, reads answer from
-// a table.
+// a table; each kind of call can be made to fail with an errno of the test's choice.
 class FakeDriverPort : public PpdevPort {
 public:
     using PpdevPort::PpdevPort;
+    // Closes here, while this stand-in still answers the release.
+    ~FakeDriverPort() override { closeDevice(); }
 
     struct Call {
         unsigned long request;
@@ -59,20 +62,34 @@ public:
         bool operator==(const Call &) const = default;
     };
     std::vector<Call> calls;
+    std::vector<unsigned long> claims; // PPCLAIM and PPRELEASE, in order
     std::map<unsigned long, unsigned char> readValues;
     int claimErrno = 0;
+    int ioErrno = 0;   // register reads and writes fail with it when not 0
+    int openErrno = 0; // opening the device fails with it when not 0
 
 protected:
+    int openDevice(const std::string &file) override
+    {
+        if (openErrno != 0) {
+            errno = openErrno;
+            return -1;
+        }
+        return PpdevPort::openDevice(file);
+    }
     int deviceControl(unsigned long request, void *argument) override
     {
-        if (request == PPCLAIM) {
-            errno = claimErrno;
-            return claimErrno == 0 ? 0 : -1;
-        }
-        if (request == PPRELEASE) {
-            return 0;
+        if (request == PPCLAIM || request == PPRELEASE) {
+            claims.push_back(request);
+            errno = request == PPCLAIM ? claimErrno : 0;
+            return errno == 0 ? 0 : -1;
         }
         auto *byte = static_cast<unsigned char *>(argument);
+        if (ioErrno != 0) {
+            *byte = 0x00; // a failed read leaves nothing to trust in the byte
+            errno = ioErrno;
+            return -1;
+        }
         if (request == PPWDATA || request == PPWCONTROL) {
             calls.push_back({request, *byte});
         } else {
@@ -139,8 +156,10 @@ TEST_F(PpdevTree, DeniedAccessNamesTheDevicesGroupAndNeverAdvisesRoot)
     }
     struct stat info {};
     ASSERT_EQ(stat((roots.dev + "/parport0").c_str(), &info), 0);
+    // A container's group may have no name: then the message gives its number.
     const group *owner = getgrgid(info.st_gid);
-    ASSERT_NE(owner, nullptr);
+    const std::string ownerName =
+        owner != nullptr ? owner->gr_name : "with id " + std::to_string(info.st_gid);
 
     DeniedPort port("/dev/parport0", roots);
     std::string printed;
@@ -148,7 +167,7 @@ TEST_F(PpdevTree, DeniedAccessNamesTheDevicesGroupAndNeverAdvisesRoot)
     EXPECT_EQ(port.ClaimParallelPort(1, -1), 0);
     const std::string &why = port.lastError();
     EXPECT_NE(why.find("permission denied"), std::string::npos) << why;
-    EXPECT_NE(why.find("group \"" + std::string(owner->gr_name) + "\""), std::string::npos) << why;
+    EXPECT_NE(why.find("group \"" + ownerName + "\""), std::string::npos) << why;
     EXPECT_EQ(why.find("as root"), std::string::npos) << why;
     EXPECT_EQ(why.find("superuser"), std::string::npos) << why;
     EXPECT_EQ(why.find("sudo"), std::string::npos) << why;
@@ -277,6 +296,168 @@ TEST_F(PpdevTree, FailedClaimTellsThePortLayerAndTheReasonGoesToTheNotes)
     EXPECT_NE(printed.find("no such device"), std::string::npos) << printed;
     // Unclaimed, the port reads as if nothing drove its lines.
     EXPECT_EQ(port.Port_In(port.Status_Port()), 0xFF);
+}
+
+// Opening the device fails for another reason than a missing file or a denied access: the
+// claim fails and the reason names the system's own words for the error.
+struct OpenFailureCase {
+    const char *name;
+    int error;
+    const char *reason;
+};
+
+void PrintTo(const OpenFailureCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class OpenFailure : public PpdevTree, public ::testing::WithParamInterface<OpenFailureCase> {};
+
+TEST_P(OpenFailure, ClaimFailsWithTheReason)
+{
+    addDevice("parport0");
+    FakeDriverPort port("/dev/parport0", roots);
+    port.openErrno = GetParam().error;
+    std::string printed;
+    port.setNoteSink(collectNotes(printed));
+    EXPECT_EQ(port.ClaimParallelPort(1, -1), 0);
+    EXPECT_EQ(port.lastError(), GetParam().reason);
+    EXPECT_EQ(printed, std::string("Parallel port /dev/parport0: ") + GetParam().reason + "\n");
+    EXPECT_TRUE(port.claims.empty()); // nothing to claim without the device
+    EXPECT_EQ(port.InByte(0x379), 0xFF);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Errors, OpenFailure,
+    ::testing::Values(
+        OpenFailureCase{"Busy", EBUSY, "cannot open the device: Device or resource busy."},
+        OpenFailureCase{"NoDevice", ENODEV, "cannot open the device: No such device."},
+        OpenFailureCase{"NoAddress", ENXIO, "cannot open the device: No such device or address."},
+        OpenFailureCase{"InputOutput", EIO, "cannot open the device: Input/output error."}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+// Register reads and writes that the driver refuses: one note for the first failure and none
+// after it, and every read gives 0xFF, as lines that nothing drives.
+struct IoFailureCase {
+    const char *name;
+    bool readFirst;
+    const char *note;
+};
+
+void PrintTo(const IoFailureCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class RegisterFailure : public PpdevTree, public ::testing::WithParamInterface<IoFailureCase> {};
+
+TEST_P(RegisterFailure, OneNoteAndReadsGiveAllOnes)
+{
+    setProcBase("parport0", "888\t1912\n");
+    addDevice("parport0");
+    FakeDriverPort port("/dev/parport0", roots);
+    std::string printed;
+    port.setNoteSink(collectNotes(printed));
+    ASSERT_EQ(port.ClaimParallelPort(1, -1), 1);
+    tq::port::ParallelPortInfo info;
+    ASSERT_EQ(port.GetParallelPortInfo(1, &info), 1);
+    port.readValues = {{PPRDATA, 0x12}, {PPRSTATUS, 0x34}, {PPRCONTROL, 0x05}};
+    port.ioErrno = EIO;
+
+    std::vector<int> reads;
+    if (GetParam().readFirst) {
+        reads.push_back(port.InByte(0x379));
+    }
+    for (int i = 0; i < 3; ++i) {
+        port.OutByte(0x378, 0x55);
+        port.OutByte(0x37A, 0x0C);
+        reads.push_back(port.InByte(0x378));
+        reads.push_back(port.InByte(0x379));
+        reads.push_back(port.InByte(0x37A));
+    }
+    EXPECT_EQ(reads, std::vector<int>(reads.size(), 0xFF));
+    EXPECT_EQ(printed, std::string("Parallel port /dev/parport0: ") + GetParam().note + "\n");
+    EXPECT_EQ(port.lastError(), GetParam().note);
+    EXPECT_TRUE(port.calls.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Order, RegisterFailure,
+    ::testing::Values(
+        IoFailureCase{"WriteFirst", false, "writing a register failed: Input/output error."},
+        IoFailureCase{"ReadFirst", true, "reading a register failed: Input/output error."}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+// PPRELEASE goes to the driver only for a port that was claimed.
+struct ReleaseCase {
+    const char *name;
+    bool claim;
+    int claimErrno;
+    std::vector<unsigned long> claims;
+};
+
+void PrintTo(const ReleaseCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class Release : public PpdevTree, public ::testing::WithParamInterface<ReleaseCase> {};
+
+TEST_P(Release, OnlyAfterAClaim)
+{
+    addDevice("parport0");
+    std::vector<unsigned long> claims;
+    {
+        FakeDriverPort port("/dev/parport0", roots);
+        port.claimErrno = GetParam().claimErrno;
+        if (GetParam().claim) {
+            port.ClaimParallelPort(1, -1);
+        }
+        port.closeDevice();
+        port.closeDevice(); // a second close releases nothing more
+        claims = port.claims;
+    }
+    EXPECT_EQ(claims, GetParam().claims);
+}
+
+INSTANTIATE_TEST_SUITE_P(Claims, Release,
+                         ::testing::Values(ReleaseCase{"NeverClaimed", false, 0, {}},
+                                           ReleaseCase{"Claimed", true, 0, {PPCLAIM, PPRELEASE}},
+                                           ReleaseCase{"ClaimRefused", true, EBUSY, {PPCLAIM}}),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(PpdevTree, ReleasedOnceWhenThePortGoesAway)
+{
+    addDevice("parport0");
+    auto port = std::make_unique<FakeDriverPort>("/dev/parport0", roots);
+    ASSERT_EQ(port->ClaimParallelPort(1, -1), 1);
+    EXPECT_EQ(port->claims, (std::vector<unsigned long>{PPCLAIM}));
+    port->closeDevice();
+    EXPECT_EQ(port->claims, (std::vector<unsigned long>{PPCLAIM, PPRELEASE}));
+    port.reset(); // closed already: its end releases nothing more (nothing else to see)
+}
+
+TEST_F(PpdevTree, ClaimAgainAfterAFailedClaimOpensTheDeviceAgainAndWorks)
+{
+    setProcBase("parport0", "888\t1912\n");
+    addDevice("parport0");
+    FakeDriverPort port("/dev/parport0", roots);
+    port.claimErrno = EBUSY;
+    EXPECT_EQ(port.ClaimParallelPort(1, -1), 0);
+    port.OutByte(0x378, 0x11); // unclaimed: nothing reaches the driver
+    EXPECT_EQ(port.InByte(0x379), 0xFF);
+
+    port.claimErrno = 0;
+    EXPECT_EQ(port.ClaimParallelPort(1, -1), 1);
+    EXPECT_TRUE(port.lastError().empty());
+    tq::port::ParallelPortInfo info;
+    ASSERT_EQ(port.GetParallelPortInfo(1, &info), 1);
+    port.readValues = {{PPRSTATUS, 0x78}};
+    port.OutByte(0x378, 0x22);
+    EXPECT_EQ(port.InByte(0x379), 0x78);
+    EXPECT_EQ(port.claims, (std::vector<unsigned long>{PPCLAIM, PPCLAIM}));
+    using Call = FakeDriverPort::Call;
+    EXPECT_EQ(port.calls, (std::vector<Call>{{PPWDATA, 0x22}, {PPRSTATUS, -1}}));
 }
 
 } // namespace

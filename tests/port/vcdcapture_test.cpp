@@ -16,6 +16,8 @@
 #include <fstream>
 #include <map>
 #include <ostream>
+#include <sys/stat.h>
+#include <vector>
 
 namespace tq::port::testing {
 namespace {
@@ -219,6 +221,72 @@ TEST_F(CaptureTest, HandsOutputOnWithinFiveMillisecondsAndOnFlush)
     EXPECT_GT(written.size(), handedOn);
 }
 
+TEST_F(CaptureTest, HandsOutputOnAt64KiBWhileTheClockStandsStill)
+{
+    std::vector<std::size_t> chunks;
+    VcdCapture capture(
+        port,
+        [&](std::string_view bytes, std::string *) {
+            chunks.push_back(bytes.size());
+            written.append(bytes);
+            return true;
+        },
+        [] { return std::int64_t{0}; });
+    ASSERT_EQ(chunks.size(), 1u) << "the header, at once";
+    // Each access changes a line, so each adds a time stamp and a level; the clock never moves,
+    // so only the size of what waits can hand it on.
+    std::size_t accesses = 0;
+    while (chunks.size() == 1 && accesses < 100000) {
+        capture.OutByte(0x378, static_cast<std::int32_t>(accesses & 1));
+        ++accesses;
+    }
+    ASSERT_EQ(chunks.size(), 2u) << "after " << accesses << " accesses";
+    EXPECT_GE(chunks[1], 65536u);
+    EXPECT_LT(chunks[1], 65536u + 32u) << "handed on by the access that reached 64 KiB";
+    capture.OutByte(0x378, 0x01);
+    EXPECT_EQ(chunks.size(), 2u) << "the next access waits again";
+}
+
+// The header's comment (which board was captured) cannot end the comment or break its line.
+struct CommentCase {
+    const char *name;
+    std::string comment;
+    std::string inHeader;
+};
+
+void PrintTo(const CommentCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class CaptureComment : public ::testing::TestWithParam<CommentCase> {};
+
+TEST_P(CaptureComment, StaysOneLineOfTheCommentBlock)
+{
+    ScriptedPort port;
+    std::string written;
+    VcdCapture capture(
+        port,
+        [&](std::string_view bytes, std::string *) {
+            written.append(bytes);
+            return true;
+        },
+        [] { return std::int64_t{0}; }, GetParam().comment);
+    EXPECT_NE(written.find("$comment\n\t" + GetParam().inHeader + "\n$end\n"), std::string::npos)
+        << written;
+    capture.close();
+    VcdFile vcd;
+    EXPECT_NO_THROW(vcd = parseVcd(written)) << written;
+    EXPECT_EQ(vcd.names.size(), 10u) << "every line still declared";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Comments, CaptureComment,
+    ::testing::Values(CommentCase{"Plain", "board: Simulated board", "board: Simulated board"},
+                      CommentCase{"Dollars", "board: $end $var wire", "board: _end _var wire"},
+                      CommentCase{"LineBreaks", "board: a\nb\r\nc\r", "board: a b  c "}),
+    [](const auto &info) { return std::string(info.param.name); });
+
 TEST_F(CaptureTest, AfterCloseAccessesStillReachThePortButAreNotRecorded)
 {
     auto capture = makeCapture(port);
@@ -355,6 +423,34 @@ TEST(CaptureFile, IsRefusedWithAReasonWhenItCannotBeMade)
         EXPECT_EQ(VcdCapture::createFile(board, "/dev/full", &error), nullptr);
         EXPECT_NE(error.find("No space"), std::string::npos) << error;
     }
+}
+
+TEST(CaptureFile, EmptiesAnExistingFileFirst)
+{
+    TempDir dir;
+    const std::string path = dir.file("bus.vcd");
+    std::ofstream(path) << std::string(100000, 'x') << "\nold capture\n";
+    sim::SimulatedPort board;
+    std::string error;
+    auto capture = VcdCapture::createFile(board, path, &error);
+    ASSERT_NE(capture, nullptr) << error;
+    capture->close();
+    const std::string file = readFile(path);
+    EXPECT_EQ(file.find("old capture"), std::string::npos);
+    EXPECT_EQ(file.find("xxxx"), std::string::npos);
+    EXPECT_NO_THROW(parseVcd(file));
+}
+
+TEST(CaptureFile, ANamedPipeWithoutAReaderFailsAtOnce)
+{
+    TempDir dir;
+    const std::string path = dir.file("bus.vcd");
+    ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
+    sim::SimulatedPort board;
+    std::string error;
+    // Waiting for a reader would hang here (and the suite would time out).
+    EXPECT_EQ(VcdCapture::createFile(board, path, &error), nullptr);
+    EXPECT_NE(error.find("No such device or address"), std::string::npos) << error;
 }
 
 TEST(CaptureFile, FollowsNoSymbolicLink)

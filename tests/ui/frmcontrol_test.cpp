@@ -68,6 +68,7 @@ struct OptionCase {
     const char *box;
     std::uint16_t options;
     std::uint16_t word;
+    std::uint16_t restoredWord; // the word sent when the box is set again
 };
 
 void PrintTo(const OptionCase &c, std::ostream *os)
@@ -96,15 +97,53 @@ TEST_P(OptionBoxTest, ClearingABoxClearsItsBitAndSendsTheWordAtOnce)
     EXPECT_TRUE(box->isChecked());
     EXPECT_EQ(program().state().Switch_Options, 0xA060);
     ASSERT_EQ(board().switchWords().size(), 2u);
-    EXPECT_EQ(board().switchWords()[1], program().state().Switch_Word);
+    EXPECT_EQ(board().switchWords()[1], c.restoredWord);
 }
 
-INSTANTIATE_TEST_SUITE_P(Boxes, OptionBoxTest,
-                         ::testing::Values(OptionCase{"TQ3301", "chkAin12", 0x2060, 0x207F},
-                                           OptionCase{"TQ3301", "chkAin34", 0x8060, 0x807F},
-                                           OptionCase{"TQ3301", "chk3301Ref", 0xA040, 0xA05F},
-                                           OptionCase{"TQ3302", "chk3302Ref", 0xA020, 0xE020},
-                                           OptionCase{"TQ3303", "chk3301Ref", 0xA040, 0xBF40}));
+INSTANTIATE_TEST_SUITE_P(
+    Boxes, OptionBoxTest,
+    ::testing::Values(OptionCase{"TQ3301", "chkAin12", 0x2060, 0x207F, 0xA07F},
+                      OptionCase{"TQ3301", "chkAin34", 0x8060, 0x807F, 0xA07F},
+                      OptionCase{"TQ3301", "chk3301Ref", 0xA040, 0xA05F, 0xA07F},
+                      OptionCase{"TQ3302", "chk3302Ref", 0xA020, 0xE020, 0xE060},
+                      OptionCase{"TQ3303", "chk3301Ref", 0xA040, 0xBF40, 0xBF60}));
+
+// The dialog opened with only some options set shows each box by its own bit: two boxes that
+// read each other's bits fail here (with every bit set they would not).
+struct PartialCase {
+    std::uint16_t options;
+    bool checked[4]; // "Enable Ain1/Ain2", "Enable Ain3/Ain4", TQ3301 and TQ3302 reference
+};
+
+void PrintTo(const PartialCase &c, std::ostream *os)
+{
+    *os << "options 0x" << std::hex << c.options;
+}
+
+class PartialOptionsTest : public ControlDialogTest,
+                           public ::testing::WithParamInterface<PartialCase> {};
+
+TEST_P(PartialOptionsTest, EachBoxShowsItsOwnBit)
+{
+    tq::device::ProgramTestView::state(program()).Switch_Options = GetParam().options;
+    board().clearRecord();
+    frmControl *dialog = open();
+    ASSERT_NE(dialog, nullptr);
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(dialog->optionBox(i)->isChecked(), GetParam().checked[i]) << "box " << i;
+    }
+    EXPECT_TRUE(board().record().empty()) << describe(events());
+}
+
+INSTANTIATE_TEST_SUITE_P(Options, PartialOptionsTest,
+                         ::testing::Values(PartialCase{0x0000, {false, false, false, false}},
+                                           PartialCase{0x2000, {true, false, false, false}},
+                                           PartialCase{0x8000, {false, true, false, false}},
+                                           PartialCase{0x0020, {false, false, true, false}},
+                                           PartialCase{0x0040, {false, false, false, true}},
+                                           PartialCase{0xA000, {true, true, false, false}},
+                                           PartialCase{0x2040, {true, false, false, true}},
+                                           PartialCase{0x8020, {false, true, true, false}}));
 
 struct DelayCase {
     const char *typed;

@@ -11,11 +11,14 @@
 #include "port/osversion.h"
 #include "sim/simulatedport.h"
 
+#include <QCoreApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QFontMetrics>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
+#include <QTimerEvent>
 
 #include <gtest/gtest.h>
 
@@ -270,7 +273,7 @@ TEST_F(LogPanelTest, LineWriteFailureShowsTheMessageAndGoesIdle)
     EXPECT_EQ(panel.dataLog().path(), "0");
 }
 
-// Timer1 itself drives the log on the event loop, with the real clock.
+// Timer1 itself drives the log: its own timer events, sent by hand, each write a line.
 TEST(LogPanelTimer, LinesComeFromTheRunningTimer)
 {
     tq::sim::SimulatedPort port;
@@ -284,7 +287,14 @@ TEST(LogPanelTimer, LinesComeFromTheRunningTimer)
     panel.intervalBox()->setText("0");
     dialog.answers.push_back(QString::fromStdString(dir.file("timer.csv")));
     panel.makeNewLog();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return panel.dataLog().lineCount() >= 5; }, 5000));
+    QTimer &timer = panel.lineTimer();
+    ASSERT_TRUE(timer.isActive());
+    EXPECT_EQ(timer.interval(), 5);
+    for (int i = 0; i < 5; ++i) {
+        QTimerEvent tick(timer.timerId());
+        QCoreApplication::sendEvent(&timer, &tick);
+    }
+    EXPECT_EQ(panel.dataLog().lineCount(), 5);
     EXPECT_TRUE(messages.messages().empty());
 }
 

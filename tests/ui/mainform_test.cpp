@@ -635,8 +635,11 @@ TEST_F(ShutDownTest, ClosingWritesDataThenControlZeroAndClosesTheDialogs)
     EXPECT_EQ(form().controlDialog(), nullptr);
     EXPECT_EQ(form().aboutWindow(), nullptr);
 
-    // Nothing reaches the port afterwards, not even a timer tick.
-    wait(250);
+    // Nothing reaches the port afterwards, not even a timer tick: every timer is off, so the
+    // ticks that would follow run nothing.
+    EXPECT_FALSE(form().visualDisplay().visualTimer().isActive());
+    EXPECT_FALSE(form().logPanel()->lineTimer().isActive());
+    EXPECT_DOUBLE_EQ(runTimers(0.25), 0.25);
     EXPECT_EQ(recording().accesses().size(), 2u);
 }
 
@@ -648,10 +651,8 @@ TEST_F(ShutDownTest, TerminationSignalClosesTheWindowLikeItsCloseBox)
     recording().clear();
 
     std::raise(SIGTERM);
-    for (int i = 0; i < 200 && !form().hasShutDown(); ++i) {
-        wait(10);
-    }
-    ASSERT_TRUE(form().hasShutDown());
+    // The signal arrives through the event loop, not a timer: run it until the window is down.
+    ASSERT_TRUE(QTest::qWaitFor([this] { return form().hasShutDown(); }, 5000));
     expectShutDownWrites();
     EXPECT_FALSE(form().isVisible());
 }

@@ -206,73 +206,40 @@ TEST_F(RegisterViewTest, DigitClicksFollowTheSelectedDevice)
     EXPECT_EQ(board().limitCode(Chip::TQ3301), 153);
 }
 
+// The two entry boxes of the limit, one table: which box is typed into, what is typed, and what
+// follows.
+enum class EntryBox { Hex, Decimal };
+
 struct EntryCase {
+    EntryBox box;
     const char *typed;
     std::optional<int> written; // nullopt: refused
-    const char *box;            // the typed box afterwards
+    const char *boxAfter;       // the typed box afterwards
     const char *otherBox;       // the other box afterwards
     bool message = false;       // "Please Enter a Decimal Value" shown
 };
 
 void PrintTo(const EntryCase &c, std::ostream *os)
 {
-    *os << '"' << c.typed << '"';
+    *os << (c.box == EntryBox::Hex ? "hex " : "decimal ") << '"' << c.typed << '"';
 }
 
-class HexEntryTest : public RegisterViewTest, public ::testing::WithParamInterface<EntryCase> {};
+class EntryTest : public RegisterViewTest, public ::testing::WithParamInterface<EntryCase> {};
 
-TEST_P(HexEntryTest, EntryIsWrittenOrRefused)
+TEST_P(EntryTest, EntryIsWrittenOrRefused)
 {
     const EntryCase &c = GetParam();
+    const bool hex = c.box == EntryBox::Hex;
+    QLineEdit *typedBox = hex ? view().hexEntryBox() : view().decimalEntryBox();
+    QLineEdit *otherBox = hex ? view().decimalEntryBox() : view().hexEntryBox();
+    widgets::ColourButton *button = hex ? view().hexEntryButton() : view().decimalEntryButton();
     selectLimit();
-    typeInto(view().hexEntryBox(), c.typed);
-    EXPECT_EQ(view().hexEntryButton()->colour(), kChangedRed);
-    click(view().hexEntryButton());
+    typeInto(typedBox, c.typed);
+    EXPECT_EQ(button->colour(), kChangedRed);
+    click(button);
 
-    EXPECT_EQ(view().hexEntryBox()->text(), c.box);
-    EXPECT_EQ(view().decimalEntryBox()->text(), c.otherBox);
-    EXPECT_TRUE(messages().messages().empty());
-    if (c.written) {
-        EXPECT_EQ(program().limitCode(), *c.written);
-        ASSERT_EQ(board().limitWrites().size(), 1u);
-        EXPECT_EQ(limitOnBoard(), *c.written);
-        EXPECT_EQ(view().lblDecVal()->text(), QString::number(*c.written));
-        EXPECT_EQ(view().lblHexVal()->text(), QString::number(*c.written, 16).toUpper());
-        EXPECT_EQ(digitsShown(), QString::number(*c.written, 2).rightJustified(8, u'0'));
-        EXPECT_EQ(view().hexEntryButton()->colour(), kSelectedGreen);
-        EXPECT_EQ(view().decimalEntryButton()->colour(), kSelectedGreen);
-    } else {
-        EXPECT_EQ(program().limitCode(), 153);
-        EXPECT_TRUE(board().limitWrites().empty());
-        EXPECT_EQ(view().lblDecVal()->text(), "153");
-        EXPECT_EQ(digitsShown(), "10011001");
-        EXPECT_EQ(view().hexEntryButton()->colour(), kChangedRed);
-    }
-    EXPECT_FALSE(view().Typed_Entry());
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Texts, HexEntryTest,
-    ::testing::Values(
-        EntryCase{"ff", 255, "FF", "255"}, EntryCase{"FF", 255, "FF", "255"},
-        EntryCase{"00", 0, "00", "0"}, EntryCase{"7", 7, "7", "7"}, EntryCase{"a", 10, "A", "10"},
-        EntryCase{"99", 153, "99", "153"}, EntryCase{"0", std::nullopt, "00", "00"},
-        EntryCase{"", std::nullopt, "00", "00"}, EntryCase{"G1", std::nullopt, "00", "00"},
-        EntryCase{"1G", std::nullopt, "00", "00"}, EntryCase{"-1", std::nullopt, "00", "00"},
-        EntryCase{" 1", std::nullopt, "00", "00"}));
-
-class DecimalEntryTest : public RegisterViewTest,
-                         public ::testing::WithParamInterface<EntryCase> {};
-
-TEST_P(DecimalEntryTest, EntryIsWrittenOrRefused)
-{
-    const EntryCase &c = GetParam();
-    selectLimit();
-    typeInto(view().decimalEntryBox(), c.typed);
-    click(view().decimalEntryButton());
-
-    EXPECT_EQ(view().decimalEntryBox()->text(), c.box);
-    EXPECT_EQ(view().hexEntryBox()->text(), c.otherBox);
+    EXPECT_EQ(typedBox->text(), c.boxAfter);
+    EXPECT_EQ(otherBox->text(), c.otherBox);
     if (c.message) {
         ASSERT_EQ(messages().messages().size(), 1u);
         const port::Message &m = messages().messages()[0];
@@ -287,6 +254,7 @@ TEST_P(DecimalEntryTest, EntryIsWrittenOrRefused)
         EXPECT_EQ(program().limitCode(), *c.written);
         ASSERT_EQ(board().limitWrites().size(), 1u);
         EXPECT_EQ(limitOnBoard(), *c.written);
+        EXPECT_EQ(view().lblDecVal()->text(), QString::number(*c.written));
         EXPECT_EQ(view().lblHexVal()->text(), QString::number(*c.written, 16).toUpper());
         EXPECT_EQ(digitsShown(), QString::number(*c.written, 2).rightJustified(8, u'0'));
         EXPECT_EQ(view().hexEntryButton()->colour(), kSelectedGreen);
@@ -294,23 +262,43 @@ TEST_P(DecimalEntryTest, EntryIsWrittenOrRefused)
     } else {
         EXPECT_EQ(program().limitCode(), 153);
         EXPECT_TRUE(board().limitWrites().empty());
+        EXPECT_EQ(view().lblDecVal()->text(), "153");
         EXPECT_EQ(digitsShown(), "10011001");
-        EXPECT_EQ(view().decimalEntryButton()->colour(), kChangedRed);
+        EXPECT_EQ(button->colour(), kChangedRed);
     }
+    EXPECT_FALSE(view().Typed_Entry());
 }
 
+constexpr EntryBox kHex = EntryBox::Hex;
+constexpr EntryBox kDec = EntryBox::Decimal;
+
 INSTANTIATE_TEST_SUITE_P(
-    Texts, DecimalEntryTest,
+    Texts, EntryTest,
     ::testing::Values(
-        EntryCase{"255", 255, "255", "FF"}, EntryCase{"16", 16, "16", "10"},
-        EntryCase{"00", 0, "00", "0"}, EntryCase{"007", 7, "007", "7"},
-        EntryCase{"256", std::nullopt, "00", "00"}, EntryCase{"999", std::nullopt, "00", "00"},
-        EntryCase{"0", std::nullopt, "00", "00"}, EntryCase{"abc", std::nullopt, "00", "00", true},
-        EntryCase{"", std::nullopt, "00", "00", true},
-        EntryCase{"1,5", std::nullopt, "00", "00", true},
-        EntryCase{"1.5", std::nullopt, "00", "00"}, EntryCase{"-1", std::nullopt, "00", "00"},
-        EntryCase{"+5", std::nullopt, "00", "00"}, EntryCase{"1e2", std::nullopt, "00", "00"},
-        EntryCase{" 12", std::nullopt, "00", "00"}));
+        // Hexadecimal.
+        EntryCase{kHex, "ff", 255, "FF", "255"}, EntryCase{kHex, "FF", 255, "FF", "255"},
+        EntryCase{kHex, "00", 0, "00", "0"}, EntryCase{kHex, "7", 7, "7", "7"},
+        EntryCase{kHex, "a", 10, "A", "10"}, EntryCase{kHex, "99", 153, "99", "153"},
+        EntryCase{kHex, "0", std::nullopt, "00", "00"},
+        EntryCase{kHex, "", std::nullopt, "00", "00"},
+        EntryCase{kHex, "G1", std::nullopt, "00", "00"},
+        EntryCase{kHex, "1G", std::nullopt, "00", "00"},
+        EntryCase{kHex, "-1", std::nullopt, "00", "00"},
+        EntryCase{kHex, " 1", std::nullopt, "00", "00"},
+        // Decimal.
+        EntryCase{kDec, "255", 255, "255", "FF"}, EntryCase{kDec, "16", 16, "16", "10"},
+        EntryCase{kDec, "00", 0, "00", "0"}, EntryCase{kDec, "007", 7, "007", "7"},
+        EntryCase{kDec, "256", std::nullopt, "00", "00"},
+        EntryCase{kDec, "999", std::nullopt, "00", "00"},
+        EntryCase{kDec, "0", std::nullopt, "00", "00"},
+        EntryCase{kDec, "abc", std::nullopt, "00", "00", true},
+        EntryCase{kDec, "", std::nullopt, "00", "00", true},
+        EntryCase{kDec, "1,5", std::nullopt, "00", "00", true},
+        EntryCase{kDec, "1.5", std::nullopt, "00", "00"},
+        EntryCase{kDec, "-1", std::nullopt, "00", "00"},
+        EntryCase{kDec, "+5", std::nullopt, "00", "00"},
+        EntryCase{kDec, "1e2", std::nullopt, "00", "00"},
+        EntryCase{kDec, " 12", std::nullopt, "00", "00"}));
 
 TEST_F(RegisterViewTest, AcceptedZeroInOneBoxMakesTheOtherBoxRefuse)
 {
@@ -378,9 +366,9 @@ TEST_F(RegisterViewTest, ContinuousReadingRereadsAndFollowsADeviceChange)
     choose("TQ3302");
     setTemperatureCode(600);
     board().clearRecord();
-    wait(450);
+    runTimers(0.45); // the continuous reading's ticks at 0.1, 0.2, 0.3 and 0.4 s
     const auto reads = board().channelReads();
-    ASSERT_GE(reads.size(), 2u) << describe(events());
+    ASSERT_EQ(reads.size(), 4u) << describe(events());
     for (const BoardEvent &read : reads) {
         EXPECT_EQ(read.chip, Chip::TQ3302);
         EXPECT_EQ(read.value, 0);
@@ -391,7 +379,7 @@ TEST_F(RegisterViewTest, ContinuousReadingRereadsAndFollowsADeviceChange)
     EXPECT_FALSE(view().continuousReadTimer().isActive());
     EXPECT_EQ(view().continuousReadingLabel()->text(), "Continuous Reading is Off");
     board().clearRecord();
-    wait(250);
+    EXPECT_DOUBLE_EQ(runTimers(0.25), 0.25); // the ticks ran and read nothing
     EXPECT_TRUE(board().channelReads().empty());
 }
 
@@ -401,8 +389,8 @@ TEST_F(RegisterViewTest, ContinuousReadingOfAnInputKeepsItsAddressCaption)
     click(view().entry(4));
     click(view().ribbon());
     board().clearRecord();
-    wait(350);
-    ASSERT_GE(board().channelReads().size(), 2u);
+    runTimers(0.35);
+    ASSERT_EQ(board().channelReads().size(), 3u);
     for (const BoardEvent &read : board().channelReads()) {
         EXPECT_EQ(read.value, 4);
     }
@@ -413,7 +401,8 @@ TEST_F(RegisterViewTest, ContinuousReadingOfTheLimitMakesNoTransfer)
 {
     click(view().ribbon());
     selectLimit();
-    wait(350);
+    ASSERT_TRUE(view().continuousReadTimer().isActive());
+    EXPECT_DOUBLE_EQ(runTimers(0.35), 0.35); // three ticks of the continuous reading
     EXPECT_TRUE(board().record().empty()) << describe(events());
     EXPECT_EQ(view().lblDecVal()->text(), "153");
     EXPECT_TRUE(view().hexEntryBox()->isEnabled());

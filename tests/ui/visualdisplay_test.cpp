@@ -50,17 +50,17 @@ tq::sim::EnvironmentSettings fixedSurroundings()
     return settings;
 }
 
-// The volts the display should hold for a voltage on the board.
-float volts(double v)
-{
-    return device::voltsFromCode(Environment::voltageCode(v));
-}
+// The volts the display holds for the inputs above, worked by hand: code = round(v * 1024 / 2.5),
+// shown as code * 2.5 / 1024 (0.5 V reads 205, 1 V 410, 1.5 V 614, 2 V 819, 1.25 V 512).
+constexpr float kTq3302Shown[4] = {0.50048828125f, 1.0009765625f, 1.4990234375f,
+                                   1.99951171875f};
+constexpr float kTq3303Shown = 1.25f;
 
 // What the TQ3302's channel address carries.
 float tq3302AtAddress(int address)
 {
     static const int nameOfAddress[5] = {0, 3, 4, 1, 2}; // address -> "VinN"
-    return volts(kTq3302In[nameOfAddress[address] - 1]);
+    return kTq3302Shown[nameOfAddress[address] - 1];
 }
 
 Chip chipOf(std::int16_t code)
@@ -166,7 +166,7 @@ TEST_F(VisualDisplayOnBoard, Tq3303ReadsTemperatureThenVinThenRests)
     EXPECT_EQ(display.inputsChart()->pointCount(0), 7);
     EXPECT_EQ(display.inputsChart()->pointCount(1), 7);
     EXPECT_EQ(display.inputsChart()->pointCount(2), 0);
-    EXPECT_EQ(last(display.inputsChart(), 1), volts(kTq3303In));
+    EXPECT_EQ(last(display.inputsChart(), 1), kTq3303Shown);
 }
 
 struct DeviceChange {
@@ -463,10 +463,13 @@ TEST_F(VisualDisplayOnBoard, MouseOverGaugeAsksForTheHandAndOverStrip2ForTheArro
 TEST_F(VisualDisplayOnBoard, TimerTicksReadTheBoard)
 {
     display.Set_Up_Visual_Display();
+    ASSERT_TRUE(display.visualTimer().isActive());
+    EXPECT_EQ(display.visualTimer().interval(), 50);
     board().clearRecord();
-    QTest::qWait(180);
-    EXPECT_GE(board().channelReads().size(), 2u);
-    EXPECT_GE(display.temperatureChart()->pointCount(0), 2);
+    // Three of the timer's ticks, run by hand: one temperature read and one point each.
+    ticks(3);
+    EXPECT_EQ(addressesRead(Chip::TQ3301), (std::vector<int>{0, 0, 0}));
+    EXPECT_EQ(display.temperatureChart()->pointCount(0), 3);
 }
 
 } // namespace

@@ -3,7 +3,6 @@
 
 #include "windowfixture.h"
 
-#include "device/conversions.h"
 #include "ui/visualdisplay.h"
 #include "widgets/lineargauge.h"
 #include "widgets/stripchart.h"
@@ -62,24 +61,24 @@ TEST_F(VisualTabInWindow, DeviceChoiceOnTheReadWriteTabClearsTheMultiTraceChart)
 TEST_F(VisualTabInWindow, ReadWriteTabFreezesTheReadingsUntilTheVisualTabIsOpenedAgain)
 {
     openTab(2);
-    wait(250);
+    runTimers(0.25);
     ASSERT_GT(display().temperatureChart()->pointCount(0), 0);
     openTab(1);
     const float frozen = program().state().Current_Temperature;
     const QString caption = display().limitsGauge()->caption();
     const auto points = display().temperatureChart()->pointCount(0);
     setTemperatureCode(700);
-    wait(200);
+    runTimers(0.2);
     openTab(0); // the "Main" tab restarts nothing
-    wait(200);
+    runTimers(0.2);
     EXPECT_EQ(program().state().Current_Temperature, frozen);
     EXPECT_EQ(display().limitsGauge()->caption(), caption);
     EXPECT_EQ(display().temperatureChart()->pointCount(0), points);
 
     openTab(2);
-    wait(250);
+    runTimers(0.25);
     EXPECT_GT(display().temperatureChart()->pointCount(0), points);
-    EXPECT_EQ(program().state().Current_Temperature, tq::device::temperatureFromCode(700));
+    EXPECT_EQ(program().state().Current_Temperature, 72.0f); // 700 / 4 - 103
     EXPECT_EQ(display().limitsGauge()->caption(), QStringLiteral("72.00C"));
 }
 
@@ -95,13 +94,14 @@ TEST_F(VisualTabInWindow, DraggingTheLimitSliderWritesTheLimitAndTheHandGivesWay
     EXPECT_EQ(form().cursor().shape(), Qt::BitmapCursor); // the hand
     dragGaugePointer(gauge, 50.0, 70.0);
 
-    const auto code = tq::device::limitCodeFromGauge(gauge->pointerValue());
-    EXPECT_NEAR(code, 173, 1);
-    EXPECT_EQ(program().state().Limit_Codes[2], code);
-    EXPECT_EQ(program().state().Limit_Codes[0], 153);
+    // 70 °C is limit code 173 (code - 103); the drag lands within a pixel of it.
     ASSERT_FALSE(board().limitWrites().empty());
     EXPECT_EQ(board().limitWrites().back().chip, Chip::TQ3303);
-    EXPECT_EQ(board().limitWrites().back().value, code);
+    const int written = board().limitWrites().back().value;
+    EXPECT_NEAR(written, 173, 1);
+    EXPECT_EQ(program().state().Limit_Codes[2], written);
+    EXPECT_EQ(program().state().Limit_Codes[0], 153);
+    EXPECT_NEAR(gauge->pointerValue(), written - 103, 0.5);
     EXPECT_EQ(form().cursor().shape(), Qt::ArrowCursor);
 }
 

@@ -178,11 +178,6 @@ void WindowTest::typeInto(QLineEdit *box, const QString &text)
     QTest::keyClicks(box, text);
 }
 
-void WindowTest::wait(int ms)
-{
-    QTest::qWait(ms);
-}
-
 void WindowTest::flushDeletes()
 {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

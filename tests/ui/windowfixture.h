@@ -113,8 +113,6 @@ protected:
     static QPoint gaugePoint(const widgets::LinearGauge *gauge, double value);
     // Drags the gauge's pointer with the left button from scale value from to scale value to.
     void dragGaugePointer(widgets::LinearGauge *gauge, double from, double to);
-    // Runs the event loop for ms milliseconds.
-    void wait(int ms);
     // Deletes what was closed with deleteLater.
     void flushDeletes();
 

@@ -1,6 +1,5 @@
 #include "widgets/stripchart.h"
 
-#include <QElapsedTimer>
 #include <QImage>
 #include <QPainter>
 #include <QTest>
@@ -129,17 +128,18 @@ TEST(StripChartRepaint, PointsArrivingFastAreDrawnInFewRepaints)
     chart.resize(500, 350);
     chart.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&chart));
+    QCoreApplication::sendPostedEvents(); // the first paint of the shown chart
     chart.installEventFilter(&counter);
-    QElapsedTimer clock;
-    clock.start();
+    // Every point followed by the events it posted (a repaint asked for with update() would be
+    // one of them), but no timer: the points alone paint nothing.
     for (int i = 0; i < 300; ++i) {
         chart.addPoint(i, 0);
-        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents();
     }
-    const auto elapsed = clock.elapsed();
-    EXPECT_LE(counter.paints, elapsed / 30 + 2) << "after " << elapsed << " ms";
-    QTest::qWait(120);
-    EXPECT_GE(counter.paints, 1); // the points do reach the screen
+    EXPECT_EQ(counter.paints, 0);
+    // The points do reach the screen, in one repaint after the chart's short delay. The chart
+    // keeps its repaint timer to itself, so this waits for the paint event (not for a time).
+    EXPECT_TRUE(QTest::qWaitFor([&] { return counter.paints >= 1; }, 10000));
 }
 
 // A chart on screen with a full view of 2400 points on trace 0 rising from 0 to 2399.
@@ -261,10 +261,9 @@ TEST(StripChartZoom, ExtremeValuesKeepTheAxesFiniteAndTheRepaintShort)
         const auto [low, high] = chart.visibleValueRange(StripChart::Axis::Left, QSize(600, 400));
         EXPECT_TRUE(std::isfinite(low) && std::isfinite(high)) << values[0];
         EXPECT_LT(low, high) << values[0];
-        QElapsedTimer clock;
-        clock.start();
-        render(chart);
-        EXPECT_LT(clock.elapsed(), 1000) << values[0];
+        // The repaint ends (how fast it is belongs to the benchmarks).
+        const QImage image = render(chart);
+        EXPECT_FALSE(image.isNull()) << values[0];
     }
 }
 

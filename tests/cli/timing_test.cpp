@@ -1,0 +1,114 @@
+// The tool's log and watch paced on a fake clock: how many lines they write and when they end,
+// by their options, with no real time waited.
+
+#include "clitestsupport.h"
+#include "log/logtestsupport.h"
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <regex>
+#include <string>
+#include <vector>
+
+namespace tq::cli::testing {
+namespace {
+
+struct LogTimingCase {
+    const char *name;
+    std::vector<std::string> options;
+    std::size_t lines;
+    double endSeconds; // the fake time when the tool ended
+};
+
+void PrintTo(const LogTimingCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class LogTiming : public ::testing::TestWithParam<LogTimingCase>, protected InProcessTool {
+protected:
+    LogTiming() { toolClock = &clock; }
+    FakeToolClock clock;
+    TempDir dir;
+};
+
+// The lines after the TQ3301 header.
+std::size_t linesAfterHeader(const std::string &file)
+{
+    if (file.compare(0, logtest::kHeader3301.size(), logtest::kHeader3301) != 0) {
+        ADD_FAILURE() << "the file does not begin with the header";
+        return 0;
+    }
+    std::size_t count = 0;
+    for (std::size_t at = file.find("\r\n", logtest::kHeader3301.size()); at != std::string::npos;
+         at = file.find("\r\n", at + 2)) {
+        ++count;
+    }
+    return count;
+}
+
+TEST_P(LogTiming, LinesAndTheMomentTheToolEnds)
+{
+    const std::string path = dir.file("t.csv");
+    std::vector<std::string> args{"--settle", "0", "log", "TQ3301", path};
+    args.insert(args.end(), GetParam().options.begin(), GetParam().options.end());
+    ASSERT_EQ(runTool(args), 0) << err.str();
+    EXPECT_EQ(linesAfterHeader(readFile(path)), GetParam().lines);
+    EXPECT_EQ(out.str(), std::to_string(GetParam().lines) +
+                             (GetParam().lines == 1 ? " line" : " lines") +
+                             " of TQ3301 logged to " + path + "\n");
+    // A line is written at the first tick on which it is due (the log allows 1 µs for rounding),
+    // so the end comes at most one 5 ms tick after the moment it was due.
+    EXPECT_GE(clock.elapsedSeconds(), GetParam().endSeconds - 2e-6);
+    EXPECT_LT(clock.elapsedSeconds(), GetParam().endSeconds + 0.005);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Options, LogTiming,
+    ::testing::Values(
+        // Lines at 0, 0.3 and 0.6 s.
+        LogTimingCase{"IntervalAndCount", {"--interval", "0.3", "--count", "3"}, 3, 0.6},
+        // Lines at 0, 0.4 and 0.8 s, then the end at 1 s.
+        LogTimingCase{"IntervalAndDuration", {"--interval", "0.4", "--duration", "1"}, 3, 1.0},
+        // A duration that ends on the moment a line falls due: the end wins.
+        LogTimingCase{"DurationOnALine", {"--interval", "0.5", "--duration", "1"}, 2, 1.0},
+        // A line every 5 ms tick: 40 lines from 0 to 0.195 s.
+        LogTimingCase{"IntervalZero", {"--interval", "0", "--count", "40"}, 40, 0.195},
+        // Not a multiple of the tick: lines at 0, 0.012 and 0.024 s.
+        LogTimingCase{"IntervalBetweenTicks", {"--interval", "0.012", "--count", "3"}, 3, 0.024},
+        // The count ends the log before the duration does.
+        LogTimingCase{"CountBeforeDuration",
+                      {"--interval", "0", "--count", "2", "--duration", "30"},
+                      2,
+                      0.005},
+        // An hour-long interval with a duration: one line, then the wait to the end.
+        LogTimingCase{
+            "LongIntervalAndDuration", {"--interval", "3600", "--duration", "2"}, 1, 2.0}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+class WatchTiming : public ::testing::Test, protected InProcessTool {
+protected:
+    WatchTiming() { toolClock = &clock; }
+    FakeToolClock clock;
+};
+
+TEST_F(WatchTiming, SamplesFallOnFixedStepsFromTheFirst)
+{
+    ASSERT_EQ(runTool({"--settle", "0", "--json", "watch", "TQ3301", "--interval", "0.25",
+                       "--count", "4"}),
+              0)
+        << err.str();
+    static const std::regex elapsed(R"re("elapsed":([0-9.]+))re");
+    std::vector<std::string> moments;
+    for (const std::string &line : lines(out.str())) {
+        std::smatch match;
+        ASSERT_TRUE(std::regex_search(line, match, elapsed)) << line;
+        moments.push_back(match[1]);
+    }
+    EXPECT_EQ(moments, (std::vector<std::string>{"0.000000", "0.250000", "0.500000", "0.750000"}));
+    EXPECT_DOUBLE_EQ(clock.elapsedSeconds(), 0.75);
+}
+
+} // namespace
+} // namespace tq::cli::testing
