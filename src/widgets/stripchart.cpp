@@ -2,8 +2,12 @@
 
 #include "chartexport.h"
 #include "chartpainter.h"
+#include "focusframe.h"
 
 #include <QAction>
+#include <QContextMenuEvent>
+#include <QCoreApplication>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QWheelEvent>
@@ -19,6 +23,7 @@ constexpr int kRepaintDelayMs = 40;
 StripChart::StripChart(QWidget *parent) : QWidget(parent)
 {
     setMouseTracking(true);
+    setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_OpaquePaintEvent);
     setMinimumSize(160, 120);
     m_repaintTimer.setSingleShot(true);
@@ -286,6 +291,8 @@ void StripChart::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
     paintChart(p, rect());
+    if (hasFocus())
+        drawFocusFrame(p, rect(), *this);
 }
 
 void StripChart::mousePressEvent(QMouseEvent *event)
@@ -323,6 +330,21 @@ void StripChart::leaveEvent(QEvent *event)
 {
     m_zoom.leave();
     QWidget::leaveEvent(event);
+}
+
+void StripChart::keyPressEvent(QKeyEvent *event)
+{
+    // The keyboard's ways to the context menu; it opens at the plot's top left corner.
+    const bool menuKey = event->key() == Qt::Key_Menu && event->modifiers() == Qt::NoModifier;
+    const bool shiftF10 = event->key() == Qt::Key_F10 && event->modifiers() == Qt::ShiftModifier;
+    if (!menuKey && !shiftF10) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    const QPoint at = plotRect(rect()).topLeft() + QPoint(8, 8);
+    QContextMenuEvent menu(QContextMenuEvent::Keyboard, at, mapToGlobal(at));
+    QCoreApplication::sendEvent(this, &menu);
+    event->accept();
 }
 
 } // namespace tq::widgets

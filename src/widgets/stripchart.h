@@ -31,7 +31,7 @@ class ChartMessages;
 // double-click or the corner button goes back to the full view. The history of each trace is
 // bounded (TraceHistory) and a repaint draws at most two points per pixel column and trace.
 // The context menu saves the chart as an image ("Save Image…") or its points as CSV ("Export
-// Data…").
+// Data…"); the Menu key and Shift+F10 open it too. A frame shows when the chart has the focus.
 // The widget puts together its parts: the model (traces, captions, histories), the viewport
 // (time and value ranges, axis fitting), the layout (where each part goes), the painter and the
 // zoom controller (the mouse).
@@ -169,6 +169,7 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent *event) override;
     void wheelEvent(QWheelEvent *event) override;
     void leaveEvent(QEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     void scheduleRepaint();
