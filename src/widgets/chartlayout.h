@@ -33,6 +33,8 @@ struct ChartPointer {
     QPoint dragPos;
     ChartHandle hovered = ChartHandle::None;
     bool overFullViewButton = false;
+
+    bool operator==(const ChartPointer &) const = default;
 };
 
 // Where every part of a chart drawn into a rectangle goes: painting and the mouse both read

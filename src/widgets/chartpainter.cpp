@@ -110,7 +110,7 @@ private:
     QPolygonF m_points;
 };
 
-ChartPainter::ChartPainter(const ChartScene &scene, QPainter &painter, const QRect &rect)
+ChartPainter::ChartPainter(const ChartScene &scene, QPainter &painter, const QRect &rect, qreal dpr)
     : m_model(scene.model), m_viewport(scene.viewport), m_layout(scene.layout),
       m_pointer(scene.pointer), m_image(scene.plotLayer), m_p(painter), m_rect(rect),
       m_plot(m_layout.plot), m_titleFont(plotFont(9.0, true)), m_labelFont(plotFont(7.5)),
@@ -118,7 +118,7 @@ ChartPainter::ChartPainter(const ChartScene &scene, QPainter &painter, const QRe
 {
     std::tie(m_first, m_last) = m_viewport.visibleTimeRange();
     m_span = m_last - m_first;
-    prepareLayer();
+    prepareLayer(dpr);
     m_viewport.computeEnvelopes(m_first, m_last, m_columns);
     m_leftScale = m_viewport.fitAxis(ChartAxis::Left, m_plot.height());
     m_rightScale = m_viewport.fitAxis(ChartAxis::Right, m_plot.height());
@@ -128,9 +128,12 @@ ChartPainter::ChartPainter(const ChartScene &scene, QPainter &painter, const QRe
 
 // The plot is drawn in an image of its own at the device's pixel density: one envelope column
 // per device pixel column, filled straight into the image's memory.
-void ChartPainter::prepareLayer()
+void ChartPainter::prepareLayer(qreal dpr)
 {
-    m_dpr = m_p.device() ? std::max<qreal>(m_p.device()->devicePixelRatioF(), 1.0) : 1.0;
+    if (dpr > 0.0)
+        m_dpr = std::max<qreal>(dpr, 1.0);
+    else
+        m_dpr = m_p.device() ? std::max<qreal>(m_p.device()->devicePixelRatioF(), 1.0) : 1.0;
     const QSize layerSize(std::max(1, static_cast<int>(std::lround(m_plot.width() * m_dpr))),
                           std::max(1, static_cast<int>(std::lround(m_plot.height() * m_dpr))));
     QImage &layer = m_image;
@@ -200,6 +203,27 @@ void ChartPainter::paint()
     m_p.restore();
 }
 
+void ChartPainter::paintPlot()
+{
+    m_p.save();
+    m_p.setClipRect(m_plot.adjusted(1, 1, -1, -1));
+    m_p.setRenderHint(QPainter::Antialiasing, false);
+    plotGround();
+    paintMid();
+    tickMarks();
+    if (m_pointer.dragged != ChartHandle::None)
+        dragGuide();
+    if (!m_viewport.isFullView())
+        fullViewMark();
+    m_p.restore();
+}
+
+ChartAxesKey ChartPainter::axesKey() const
+{
+    return {m_timeTicks, m_leftTicks,      m_rightTicks,     m_timeStep,
+            m_format,    m_leftScale.step, m_rightScale.step};
+}
+
 void ChartPainter::paintMid()
 {
     for (int t = 0; t < ChartModel::kTraceCount; ++t)
@@ -227,7 +251,13 @@ void ChartPainter::paintBack()
     m_p.fillRect(m_rect, panel);
     m_p.setPen(QColor(150, 155, 165));
     m_p.drawRect(m_rect.adjusted(0, 0, -1, -1));
+    plotGround();
+}
 
+// The plot's white ground and grid: the time axis's lines and those of the left axis, or of
+// the right one when no trace uses the left.
+void ChartPainter::plotGround()
+{
     if (m_vector)
         m_p.fillRect(m_plot, QColor(255, 255, 255));
     else
@@ -385,8 +415,7 @@ void ChartPainter::axes()
 {
     m_p.setFont(m_labelFont);
     for (const auto &[x, t] : m_timeTicks) {
-        m_p.setPen(kTickColor);
-        m_p.drawLine(x, m_plot.bottom() - kTickLength, x, m_plot.bottom());
+        timeTickMark(x);
         const QString text = chartTimeLabel(t, m_timeStep, m_format);
         const int w = m_labelMetrics.horizontalAdvance(text);
         m_p.setPen(kTextColor);
@@ -403,15 +432,37 @@ void ChartPainter::axes()
     m_p.drawRect(m_plot.adjusted(0, 0, -1, -1));
 }
 
+// The tick marks inside the plot's edges: under the time axis and beside each value axis.
+void ChartPainter::tickMarks()
+{
+    for (const auto &[x, t] : m_timeTicks)
+        timeTickMark(x);
+    for (const auto &[y, v] : m_leftTicks)
+        valueTickMark(y, true);
+    for (const auto &[y, v] : m_rightTicks)
+        valueTickMark(y, false);
+}
+
+void ChartPainter::timeTickMark(int x)
+{
+    m_p.setPen(kTickColor);
+    m_p.drawLine(x, m_plot.bottom() - kTickLength, x, m_plot.bottom());
+}
+
+void ChartPainter::valueTickMark(int y, bool leftSide)
+{
+    m_p.setPen(kTickColor);
+    if (leftSide)
+        m_p.drawLine(m_plot.left(), y, m_plot.left() + kTickLength, y);
+    else
+        m_p.drawLine(m_plot.right() - kTickLength, y, m_plot.right(), y);
+}
+
 void ChartPainter::valueLabels(const Ticks &ticks, const Scale &s, const QRect &labels,
                                bool leftSide)
 {
     for (const auto &[y, v] : ticks) {
-        m_p.setPen(kTickColor);
-        if (leftSide)
-            m_p.drawLine(m_plot.left(), y, m_plot.left() + kTickLength, y);
-        else
-            m_p.drawLine(m_plot.right() - kTickLength, y, m_plot.right(), y);
+        valueTickMark(y, leftSide);
         m_p.setPen(kTextColor);
         const QRect box(labels.left(), y - m_labelMetrics.height() / 2, labels.width(),
                         m_labelMetrics.height());

@@ -31,6 +31,21 @@ struct ChartScene {
     QImage &plotLayer;
 };
 
+// What a repaint draws around the traces that follows the points: the ticks of each axis with
+// their values and the steps and format their labels are written in. Two repaints with equal
+// keys (and equal settings, size and pointer) draw the same frame, grid, axes and legend.
+struct ChartAxesKey {
+    std::vector<std::pair<int, double>> timeTicks; // position, value
+    std::vector<std::pair<int, double>> leftTicks;
+    std::vector<std::pair<int, double>> rightTicks;
+    double timeStep = 0.0;
+    ChartTimeFormat format = ChartTimeFormat::Seconds;
+    double leftStep = 0.0;
+    double rightStep = 0.0;
+
+    bool operator==(const ChartAxesKey &) const = default;
+};
+
 // One repaint of a strip chart, drawn in three layers from the bottom up: the back (the frame
 // and the plot's grid), the middle (each trace's line or envelope) and the front (the axes with
 // their labels, the captions, the legend and the zoom handles). The constructor works out what
@@ -39,15 +54,21 @@ class ChartPainter {
 public:
     using Scale = ChartViewport::Scale;
 
-    // A repaint of scene into rect on painter.
-    ChartPainter(const ChartScene &scene, QPainter &painter, const QRect &rect);
+    // A repaint of scene into rect on painter, at the painter's pixel density or, when dpr is
+    // above 0, at dpr (for a painter that is not drawing).
+    ChartPainter(const ChartScene &scene, QPainter &painter, const QRect &rect, qreal dpr = 0.0);
     // Draws every layer onto the painter, whose state it leaves as it found it.
     void paint();
+    // Draws only what lies inside the plot's border (ground, grid, traces, tick marks, drag
+    // guide, full-view button): the repaint of new points while the axes stay as they are.
+    void paintPlot();
+    // What this repaint draws around the traces that follows the points.
+    ChartAxesKey axesKey() const;
 
 private:
     using Ticks = std::vector<std::pair<int, double>>; // position, value
 
-    void prepareLayer();
+    void prepareLayer(qreal dpr);
     void makeTicks();
     Ticks valueTicks(const Scale &s) const;
     double mapX(double sample) const;
@@ -68,6 +89,10 @@ private:
     void addSamples(TraceLine &line, const ChartModel::Trace &trace) const;
     void addEnvelope(TraceLine &line, const MinMax *env, const Scale &s) const;
     void fillBand(const ChartModel::Trace &trace, const MinMax *env) const;
+    void plotGround();
+    void tickMarks();
+    void timeTickMark(int x);
+    void valueTickMark(int y, bool leftSide);
     void axes();
     void valueLabels(const Ticks &ticks, const Scale &s, const QRect &labels, bool leftSide);
     void captions();

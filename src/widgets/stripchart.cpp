@@ -9,6 +9,7 @@
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QWheelEvent>
 
@@ -28,7 +29,7 @@ StripChart::StripChart(QWidget *parent) : QWidget(parent)
     setMinimumSize(160, 120);
     m_repaintTimer.setSingleShot(true);
     m_repaintTimer.setInterval(kRepaintDelayMs);
-    connect(&m_repaintTimer, &QTimer::timeout, this, qOverload<>(&QWidget::update));
+    connect(&m_repaintTimer, &QTimer::timeout, this, &StripChart::repaintPoints);
 
     setContextMenuPolicy(Qt::ActionsContextMenu);
     auto *saveImage = new QAction(QStringLiteral("Save Image\u2026"), this);
@@ -80,13 +81,13 @@ void StripChart::clear()
 {
     m_model.clearPoints();
     m_viewport.releaseEnvelopes();
-    update();
+    changed();
 }
 
 void StripChart::setTimeZoom(int level)
 {
     m_viewport.setTimeZoom(level);
-    update();
+    changed();
 }
 
 void StripChart::selectCaptionSlot(int slot)
@@ -102,7 +103,7 @@ void StripChart::setCaption(const QString &text)
 void StripChart::setCaption(int slot, const QString &text)
 {
     if (m_model.setCaption(slot, text))
-        update();
+        changed();
 }
 
 QString StripChart::caption(int slot) const
@@ -123,7 +124,7 @@ void StripChart::setSelectedTraceVisible(bool visible)
 void StripChart::setTraceVisible(int trace, bool visible)
 {
     if (m_model.setTraceVisible(trace, visible))
-        update();
+        changed();
 }
 
 bool StripChart::isTraceVisible(int trace) const
@@ -140,7 +141,7 @@ void StripChart::addPoint(double value, int trace)
 void StripChart::setTraceColor(int trace, const QColor &color)
 {
     if (m_model.setTraceColor(trace, color))
-        update();
+        changed();
 }
 
 QColor StripChart::traceColor(int trace) const
@@ -151,13 +152,13 @@ QColor StripChart::traceColor(int trace) const
 void StripChart::setTraceName(int trace, const QString &name)
 {
     if (m_model.setTraceName(trace, name))
-        update();
+        changed();
 }
 
 void StripChart::setTraceAxis(int trace, Axis axis)
 {
     if (m_model.setTraceAxis(trace, axis))
-        update();
+        changed();
 }
 
 StripChart::Axis StripChart::traceAxis(int trace) const
@@ -168,7 +169,7 @@ StripChart::Axis StripChart::traceAxis(int trace) const
 void StripChart::setLegendTrace(int slot, int trace)
 {
     if (m_model.setLegendTrace(slot, trace))
-        update();
+        changed();
 }
 
 int StripChart::legendTrace(int slot) const
@@ -184,7 +185,7 @@ QString StripChart::legendName(int trace) const
 void StripChart::setAxisUnit(Axis axis, const QString &unit)
 {
     m_model.setAxisUnit(axis, unit);
-    update();
+    changed();
 }
 
 QString StripChart::axisUnit(Axis axis) const
@@ -195,19 +196,19 @@ QString StripChart::axisUnit(Axis axis) const
 void StripChart::setAxisBaseRange(Axis axis, double low, double high)
 {
     m_viewport.setAxisBaseRange(axis, low, high);
-    update();
+    changed();
 }
 
 void StripChart::setAxisMinimumSpan(Axis axis, double span)
 {
     m_viewport.setAxisMinimumSpan(axis, span);
-    update();
+    changed();
 }
 
 void StripChart::setSampleInterval(double seconds)
 {
     if (m_model.setSampleInterval(seconds))
-        update();
+        changed();
 }
 
 void StripChart::showFullView()
@@ -223,19 +224,19 @@ bool StripChart::isFullView() const
 void StripChart::setTimeRange(double first, double last)
 {
     if (m_viewport.setTimeRange(first, last))
-        update();
+        changed();
 }
 
 void StripChart::setTimeSpan(double span)
 {
     if (m_viewport.setTimeSpan(span))
-        update();
+        changed();
 }
 
 void StripChart::setValueRange(Axis axis, double low, double high)
 {
     if (m_viewport.setValueRange(axis, low, high))
-        update();
+        changed();
 }
 
 std::pair<double, double> StripChart::visibleTimeRange() const
@@ -264,6 +265,30 @@ std::size_t StripChart::memoryBytes() const
            m_viewport.memoryBytes() + static_cast<std::size_t>(m_plotLayer.sizeInBytes());
 }
 
+void StripChart::changed()
+{
+    ++m_generation;
+    update();
+}
+
+StripChart::PaintedState StripChart::stateOf(const ChartPainter &painter) const
+{
+    return {painter.axesKey(), m_generation,     size(),      devicePixelRatioF(),
+            hasFocus(),        m_zoom.pointer(), isFullView()};
+}
+
+void StripChart::repaintPoints()
+{
+    const ChartLayout layout = chartLayout(rect());
+    const ChartScene scene{m_model, m_viewport, layout, m_zoom.pointer(), m_plotLayer};
+    QPainter idle;
+    const ChartPainter painter(scene, idle, rect(), devicePixelRatioF());
+    if (m_painted && *m_painted == stateOf(painter))
+        update(layout.plot.adjusted(1, 1, -1, -1));
+    else
+        update();
+}
+
 void StripChart::scheduleRepaint()
 {
     if (isVisible() && !m_repaintTimer.isActive())
@@ -287,12 +312,28 @@ void StripChart::paintChart(QPainter &painter, const QRect &rect) const
     ChartPainter(scene, painter, rect).paint();
 }
 
-void StripChart::paintEvent(QPaintEvent *)
+void StripChart::paintEvent(QPaintEvent *event)
 {
+    // New points alone repaint the inside of the plot; anything else, the whole chart.
     QPainter p(this);
-    paintChart(p, rect());
+    const ChartLayout layout = chartLayout(rect());
+    const ChartScene scene{m_model, m_viewport, layout, m_zoom.pointer(), m_plotLayer};
+    ChartPainter painter(scene, p, rect());
+    const PaintedState state = stateOf(painter);
+    if (m_painted && *m_painted == state &&
+        layout.plot.adjusted(1, 1, -1, -1).contains(event->rect())) {
+        painter.paintPlot();
+        return;
+    }
+    painter.paint();
     if (hasFocus())
         drawFocusFrame(p, rect(), *this);
+    if (event->rect().contains(rect())) {
+        m_painted = state;
+    } else {
+        m_painted.reset(); // part of a changed chart drawn: the rest waits for a whole repaint
+        update();
+    }
 }
 
 void StripChart::mousePressEvent(QMouseEvent *event)

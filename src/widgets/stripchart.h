@@ -2,6 +2,7 @@
 
 #include "chartlayout.h"
 #include "chartmodel.h"
+#include "chartpainter.h"
 #include "chartviewport.h"
 #include "chartzoomcontroller.h"
 #include "tracehistory.h"
@@ -14,6 +15,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 class QPainter;
 
@@ -172,6 +174,25 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
+    // What the last whole repaint drew around the traces: while it holds, new points repaint
+    // only the inside of the plot.
+    struct PaintedState {
+        ChartAxesKey axes;
+        std::uint64_t generation = 0;
+        QSize size;
+        qreal dpr = 1.0;
+        bool focus = false;
+        ChartPointer pointer;
+        bool fullView = true;
+
+        bool operator==(const PaintedState &) const = default;
+    };
+
+    // A setting the chart draws changed: the next repaint is a whole one.
+    void changed();
+    PaintedState stateOf(const ChartPainter &painter) const;
+    // The repaint timer: the plot's inside when only points were added, else the whole chart.
+    void repaintPoints();
     void scheduleRepaint();
     // Runs the file dialog, then write(path); a failure goes to the message sink.
     void exportTo(const QString &caption, const QString &filters,
@@ -181,6 +202,8 @@ private:
     ChartViewport m_viewport{m_model};
     ChartZoomController m_zoom{m_model, m_viewport, *this};
     QTimer m_repaintTimer;
+    std::uint64_t m_generation = 0;
+    std::optional<PaintedState> m_painted;
 
     ExportServices m_export;
     std::unique_ptr<ChartFileDialog> m_ownFileDialog;
