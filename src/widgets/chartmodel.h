@@ -43,8 +43,10 @@ public:
     // Appends a point to trace (single precision); false for a stray trace number.
     bool addPoint(double value, int trace);
 
-    // Makes slot the one setSelectedCaption writes; other numbers are ignored.
+    // Makes slot the selected caption slot (the one a caption without a slot goes to); other
+    // numbers are ignored.
     void selectCaptionSlot(int slot);
+    // The selected caption slot.
     int selectedCaptionSlot() const { return m_captionSlot; }
     // Writes the caption of slot (0 to 5).
     bool setCaption(int slot, const QString &text);
@@ -53,6 +55,7 @@ public:
 
     // Makes trace the selected one; other numbers are ignored.
     void selectTrace(int trace);
+    // The selected trace.
     int selectedTrace() const { return m_selectedTrace; }
     // Shows or hides trace.
     bool setTraceVisible(int trace, bool visible);
@@ -66,6 +69,7 @@ public:
     bool setTraceAxis(int trace, ChartAxis axis);
     // Which trace the legend caption of slot (2 to 5) names.
     bool setLegendTrace(int slot, int trace);
+    // The trace the legend caption of slot names; -1 for none.
     int legendTrace(int slot) const;
     // The legend's name for trace: the caption of the slot that names it, else its own name.
     QString legendName(int trace) const;
@@ -75,12 +79,14 @@ public:
 
     // Unit written at the top of a value axis.
     void setAxisUnit(ChartAxis axis, const QString &unit);
+    // The unit of a value axis.
     QString axisUnit(ChartAxis axis) const { return m_units[static_cast<int>(axis)]; }
     // True when a shown trace is plotted against axis.
     bool axisInUse(ChartAxis axis) const;
 
     // Time between two points, in seconds; false for a value that is not positive and finite.
     bool setSampleInterval(double seconds);
+    // Time between two points, in seconds.
     double sampleInterval() const { return m_sampleInterval; }
     // Points of the longest trace since the clear.
     std::int64_t latest() const;

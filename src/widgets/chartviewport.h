@@ -33,6 +33,7 @@ public:
 
     // The time zoom: 0 is the full view with fitted axes; each step above halves the span.
     void setTimeZoom(int level);
+    // The zoom level last set.
     int timeZoom() const { return m_timeZoom; }
     // True while neither axis is zoomed.
     bool isFullView() const;
@@ -58,6 +59,7 @@ public:
     void computeEnvelopes(double first, double last, int columns) const;
     // The envelope of trace from the last computeEnvelopes, envelopeColumns() entries.
     const MinMax *envelope(int trace) const;
+    // Columns of each envelope from the last computeEnvelopes.
     int envelopeColumns() const { return m_envelopeColumns; }
     // Gives the envelopes' memory back.
     void releaseEnvelopes();
