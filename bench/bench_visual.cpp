@@ -1,7 +1,12 @@
 // One tick of the visual display on the simulated board with no settle wait: one channel read,
-// the chart's points and the gauge's update.
+// the chart's points and the gauge's update. And the window's steady state: the main window
+// shown on the "Visual Display" tab plotting the TQ3302 on its own 50 ms timer, as a user runs
+// it (default settle count), measured as the process's CPU time per second of wall time.
 
+#include "ui/mainform.h"
+#include "ui/tabstrip.h"
 #include "ui/visualdisplay.h"
+#include "ui/windowservices.h"
 
 #include "device/devices.h"
 #include "device/program.h"
@@ -11,10 +16,15 @@
 #include "sim/simulatedport.h"
 
 #include <QApplication>
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTimer>
 #include <QWidget>
 
 #include <benchmark/benchmark.h>
 
+#include <ctime>
 #include <memory>
 
 namespace {
@@ -70,5 +80,60 @@ BENCHMARK(BM_VisualTick)
     ->Arg(tq::device::TQ3302)
     ->Arg(tq::device::TQ3303)
     ->Unit(benchmark::kMicrosecond);
+
+// CPU time of the whole process (every thread), in seconds.
+double processCpuSeconds()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+    return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
+}
+
+// Runs the event loop for ms milliseconds of wall time.
+void runEventLoop(int ms)
+{
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+// The main window on the simulated board, shown on the "Visual Display" tab with the TQ3302
+// chosen; each iteration is one second of its own timer's ticks, the chart filling as it goes.
+// cpu_percent is the process's CPU time over the wall time, in percent of one core. The chart
+// first runs for TQ_BENCH_PLOT_WARMUP seconds (default 5) so that the repaints are those of a
+// chart past its first minute when that is set to 60 or more.
+void BM_PlottingWindow(benchmark::State &state)
+{
+    ensureApplication();
+    tq::sim::SimulatedPort board;
+    tq::port::FixedVersionSource os{"Linux bench"};
+    tq::testsupport::RecordingMessageSink messages;
+    tq::device::Program program(board, os, messages);
+    tq::ui::WindowServices services;
+    services.messages = &messages;
+    tq::ui::MainForm form(program, services, tq::ui::MainFormOptions{});
+    form.show();
+    runEventLoop(200);
+    form.tabs()->setCurrentIndex(2);
+    const int index = form.cmbVisAddress()->findText(QStringLiteral("TQ3302"));
+    form.cmbVisAddress()->setCurrentIndex(index);
+    emit form.cmbVisAddress()->activated(index);
+    const QByteArray warmup = qgetenv("TQ_BENCH_PLOT_WARMUP");
+    runEventLoop(1000 * (warmup.isEmpty() ? 5 : warmup.toInt()));
+
+    double cpu = 0.0;
+    double wall = 0.0;
+    for (auto _ : state) {
+        QElapsedTimer clock;
+        clock.start();
+        const double cpuBefore = processCpuSeconds();
+        runEventLoop(1000);
+        cpu += processCpuSeconds() - cpuBefore;
+        wall += static_cast<double>(clock.nsecsElapsed()) * 1e-9;
+    }
+    state.counters["cpu_percent"] = 100.0 * cpu / wall;
+    state.SetLabel("TQ3302 on the Visual Display, 1 s of 50 ms ticks");
+}
+BENCHMARK(BM_PlottingWindow)->Iterations(10)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace

@@ -49,11 +49,17 @@ QByteArray floatText(float value)
     return QByteArray(buffer, static_cast<int>(end - buffer));
 }
 
-// The traces the export writes: shown and holding at least one point.
+// The traces the export writes, shown and holding at least one point: those the legend names
+// in its order, then any unnamed ones by number.
 std::vector<int> exportedTraces(const StripChart &chart)
 {
-    std::vector<int> traces;
+    std::vector<int> order = chart.model().legendOrder();
     for (int t = 0; t < StripChart::kTraceCount; ++t) {
+        if (std::find(order.begin(), order.end(), t) == order.end())
+            order.push_back(t);
+    }
+    std::vector<int> traces;
+    for (int t : order) {
         if (chart.isTraceVisible(t) && chart.pointCount(t) > 0)
             traces.push_back(t);
     }

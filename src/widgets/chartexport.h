@@ -46,7 +46,8 @@ public:
 };
 
 // The points of the chart's shown traces in its visible time range as comma-separated text:
-// a header row ("Time (s)", then each trace's legend name and unit), then one row per sample,
+// a header row ("Time (s)", then each trace's legend name and unit, the traces in the legend's
+// order and unnamed ones after them by number), then one row per sample,
 // or, where the range reaches back to where the history keeps only min/max buckets, one row
 // per bucket with each trace's min and max in two columns (every row then has both; a sample
 // kept as it is has the same value in each). The time is that of the row's first sample,

@@ -1,6 +1,7 @@
 #include "lineargauge.h"
 
 #include "axisscale.h"
+#include "focusframe.h"
 #include "fonts.h"
 
 #include <QFontMetrics>
@@ -53,6 +54,33 @@ GaugeGeometry geometryOf(const QRect &r)
     g.track =
         QRectF(left + labelWidth + 2 + kTickMajor, top, kTrackWidth, std::max(bottom - top, 1));
     return g;
+}
+
+// Brushed panel with a bevelled edge.
+void paintPanel(QPainter &p, const QRect &r)
+{
+    QLinearGradient panel(r.topLeft(), r.topRight());
+    panel.setColorAt(0.0, QColor(214, 218, 226));
+    panel.setColorAt(0.45, QColor(242, 244, 248));
+    panel.setColorAt(1.0, QColor(204, 208, 218));
+    p.setPen(QPen(QColor(120, 126, 140), 1.0));
+    p.setBrush(panel);
+    p.drawRoundedRect(QRectF(r).adjusted(0.5, 0.5, -0.5, -0.5), 4, 4);
+    p.setPen(QPen(QColor(255, 255, 255, 180), 1.0));
+    p.setBrush(Qt::NoBrush);
+    p.drawRoundedRect(QRectF(r).adjusted(1.5, 1.5, -1.5, -1.5), 3, 3);
+}
+
+// The glass tube the value is shown in.
+void paintTube(QPainter &p, const QRectF &track)
+{
+    QLinearGradient glass(track.topLeft(), track.topRight());
+    glass.setColorAt(0.0, QColor(205, 210, 220));
+    glass.setColorAt(0.35, QColor(255, 255, 255));
+    glass.setColorAt(1.0, QColor(215, 220, 230));
+    p.setPen(QPen(QColor(110, 116, 130), 1.0));
+    p.setBrush(glass);
+    p.drawRoundedRect(track.adjusted(-0.5, -2.5, 0.5, 2.5), 3, 3);
 }
 
 } // namespace
@@ -279,54 +307,44 @@ void LinearGauge::paintEvent(QPaintEvent *)
     p.setRenderHint(QPainter::Antialiasing, true);
     const QRect r = rect();
     const GaugeGeometry g = geometryOf(r);
-    const QRectF &track = g.track;
-
-    // Brushed panel with a bevelled edge.
-    QLinearGradient panel(r.topLeft(), r.topRight());
-    panel.setColorAt(0.0, QColor(214, 218, 226));
-    panel.setColorAt(0.45, QColor(242, 244, 248));
-    panel.setColorAt(1.0, QColor(204, 208, 218));
-    p.setPen(QPen(QColor(120, 126, 140), 1.0));
-    p.setBrush(panel);
-    p.drawRoundedRect(QRectF(r).adjusted(0.5, 0.5, -0.5, -0.5), 4, 4);
-    p.setPen(QPen(QColor(255, 255, 255, 180), 1.0));
-    p.setBrush(Qt::NoBrush);
-    p.drawRoundedRect(QRectF(r).adjusted(1.5, 1.5, -1.5, -1.5), 3, 3);
+    paintPanel(p, r);
 
     // Unit.
     p.setPen(QColor(30, 40, 70));
     p.setFont(plotFont(7.5, true));
     p.drawText(g.unitRow, Qt::AlignCenter, m_unit);
 
-    // Glass tube.
-    QLinearGradient glass(track.topLeft(), track.topRight());
-    glass.setColorAt(0.0, QColor(205, 210, 220));
-    glass.setColorAt(0.35, QColor(255, 255, 255));
-    glass.setColorAt(1.0, QColor(215, 220, 230));
-    p.setPen(QPen(QColor(110, 116, 130), 1.0));
-    p.setBrush(glass);
-    p.drawRoundedRect(track.adjusted(-0.5, -2.5, 0.5, 2.5), 3, 3);
+    paintTube(p, g.track);
+    paintShownValue(p, g.track);
+    paintScale(p, g.track, g.labels);
+    paintPointers(p, g.track);
+    paintCaption(p, g.caption);
+    if (hasFocus())
+        drawFocusFrame(p, r, *this);
+}
 
-    auto yOf = [&](double v) { return yForValue(std::clamp(v, m_minimum, m_maximum)); };
-
-    // The shown value.
-    if (std::isfinite(m_value)) {
-        const double y = yOf(m_value);
-        if (m_valueStyle == ValueStyle::Bar) {
-            QLinearGradient fill(track.topLeft(), track.topRight());
-            fill.setColorAt(0.0, QColor(170, 20, 25));
-            fill.setColorAt(0.4, QColor(240, 80, 70));
-            fill.setColorAt(1.0, QColor(160, 15, 20));
-            p.setPen(Qt::NoPen);
-            p.setBrush(fill);
-            p.drawRect(QRectF(track.left() + 2, y, track.width() - 4, track.bottom() - y + 1.5));
-        } else {
-            p.setPen(QPen(QColor(190, 20, 30), 2.0));
-            p.drawLine(QPointF(track.left() + 1, y), QPointF(track.right() - 1, y));
-        }
+void LinearGauge::paintShownValue(QPainter &p, const QRectF &track) const
+{
+    if (!std::isfinite(m_value))
+        return;
+    const double y = yForValue(std::clamp(m_value, m_minimum, m_maximum));
+    if (m_valueStyle == ValueStyle::Bar) {
+        QLinearGradient fill(track.topLeft(), track.topRight());
+        fill.setColorAt(0.0, QColor(170, 20, 25));
+        fill.setColorAt(0.4, QColor(240, 80, 70));
+        fill.setColorAt(1.0, QColor(160, 15, 20));
+        p.setPen(Qt::NoPen);
+        p.setBrush(fill);
+        p.drawRect(QRectF(track.left() + 2, y, track.width() - 4, track.bottom() - y + 1.5));
+    } else {
+        p.setPen(QPen(QColor(190, 20, 30), 2.0));
+        p.drawLine(QPointF(track.left() + 1, y), QPointF(track.right() - 1, y));
     }
+}
 
-    // Scale: labelled major ticks, minor ticks between.
+// Labelled major ticks, minor ticks between.
+void LinearGauge::paintScale(QPainter &p, const QRectF &track, const QRect &labels) const
+{
     const QFont labelFont = plotFont(7.0);
     const QFontMetrics labelMetrics(labelFont);
     const double span = m_maximum - m_minimum;
@@ -350,15 +368,18 @@ void LinearGauge::paintEvent(QPaintEvent *)
         p.drawLine(QPointF(tickX - (isMajor ? kTickMajor : kTickMinor), y), QPointF(tickX, y));
         if (isMajor) {
             const QString text = locale.toString(std::round(v / major) * major, 'g', 6);
-            const QRectF box(g.labels.left() - 4, y - labelMetrics.height() / 2.0,
-                             g.labels.width() + 2, labelMetrics.height());
+            const QRectF box(labels.left() - 4, y - labelMetrics.height() / 2.0, labels.width() + 2,
+                             labelMetrics.height());
             p.drawText(box, Qt::AlignRight | Qt::AlignVCenter, text);
         }
     }
+}
 
-    // Pointers: a wedge beside the tube pointing at the value, with a hairline across it.
+// A wedge beside the tube pointing at each pointer's value, with a hairline across it.
+void LinearGauge::paintPointers(QPainter &p, const QRectF &track) const
+{
     for (const auto &[number, pointer] : m_pointers) {
-        const double y = yOf(pointer.value);
+        const double y = yForValue(std::clamp(pointer.value, m_minimum, m_maximum));
         const double x = track.right() + 1;
         QPainterPath wedge;
         wedge.moveTo(x, y);
@@ -372,9 +393,12 @@ void LinearGauge::paintEvent(QPaintEvent *)
         p.setPen(QPen(pointer.color, 1.2, Qt::DashLine));
         p.drawLine(QPointF(track.left() + 1, y), QPointF(track.right(), y));
     }
+}
 
-    // Caption in a recessed window.
-    const QRectF box = QRectF(g.caption).adjusted(0.5, 0.5, -0.5, -0.5);
+// The caption in a recessed window.
+void LinearGauge::paintCaption(QPainter &p, const QRect &caption) const
+{
+    const QRectF box = QRectF(caption).adjusted(0.5, 0.5, -0.5, -0.5);
     p.setPen(QPen(QColor(110, 116, 130), 1.0));
     p.setBrush(QColor(250, 251, 253));
     p.drawRoundedRect(box, 2, 2);
@@ -384,8 +408,8 @@ void LinearGauge::paintEvent(QPaintEvent *)
     p.setFont(captionFont);
     p.setPen(QColor(20, 25, 40));
     p.drawText(
-        g.caption, Qt::AlignCenter,
-        QFontMetrics(captionFont).elidedText(m_caption, Qt::ElideRight, g.caption.width() - 2));
+        caption, Qt::AlignCenter,
+        QFontMetrics(captionFont).elidedText(m_caption, Qt::ElideRight, caption.width() - 2));
 }
 
 } // namespace tq::widgets

@@ -6,6 +6,8 @@
 
 #include <map>
 
+class QPainter;
+
 namespace tq::widgets {
 
 // A vertical linear gauge: a scale with its unit on top, the shown value as a filled bar (or a
@@ -95,6 +97,12 @@ private:
     void dragTo(double y);
     // The pointer whose wedge or line lies under pos (the nearest when several do); 0 for none.
     int pointerAt(const QPointF &pos) const;
+    // The parts of a repaint: the shown value in the tube, the scale beside it, the pointers
+    // and the caption.
+    void paintShownValue(QPainter &p, const QRectF &track) const;
+    void paintScale(QPainter &p, const QRectF &track, const QRect &labels) const;
+    void paintPointers(QPainter &p, const QRectF &track) const;
+    void paintCaption(QPainter &p, const QRect &caption) const;
 
     double m_minimum = -55.0;
     double m_maximum = 125.0;

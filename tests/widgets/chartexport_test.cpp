@@ -126,6 +126,21 @@ TEST_F(ChartExportTest, DataOfTheShownTracesWithUnitsAndEmptyCellsWhereATraceHas
     EXPECT_TRUE(messages.messages.empty());
 }
 
+TEST_F(ChartExportTest, ColumnsFollowTheLegendsOrderWithUnnamedTracesLast)
+{
+    // Slot 2 names trace 3 and slot 3 trace 1, so the legend reads Temperature, Vin1, Vin2;
+    // trace 4 has no name and comes after them.
+    chart.setTraceAxis(3, StripChart::Axis::Right);
+    chart.setLegendTrace(2, 3);
+    chart.setLegendTrace(3, 1);
+    chart.setCaption(2, QStringLiteral("Vin1"));
+    chart.setCaption(3, QStringLiteral("Vin2"));
+    for (int trace : {4, 3, 1, 0})
+        chart.addPoint(trace + 0.5, trace);
+    EXPECT_EQ(chartDataCsv(chart), "Time (s),Temperature (\u00B0C),Vin1 (V),Vin2 (V),Trace 4 (\u00B0C)\r\n"
+                                   "0.00,0.5,3.5,1.5,4.5\r\n");
+}
+
 TEST_F(ChartExportTest, DataCoversOnlyTheVisibleTimeRange)
 {
     for (int i = 0; i < 40; ++i)
