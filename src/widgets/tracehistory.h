@@ -154,6 +154,12 @@ private:
     Bucket bucket(int level, std::int64_t index) const;
     // Adds the samples [first, last), all kept one by one, to summary.
     void summariseRaw(std::int64_t first, std::int64_t last, text::Summary &summary) const;
+    // Complete buckets of a level (1..) since the clear.
+    std::int64_t completeBuckets(int level) const;
+    // The coarsest level with a complete bucket that starts at p and ends by last; 0 for none.
+    int widestBucketAt(std::int64_t p, std::int64_t last) const;
+    // Adds the bucket's samples to summary.
+    void mergeBucket(int level, std::int64_t index, text::Summary &summary) const;
     void countCode(float value);
 
     std::int64_t m_count = 0;
