@@ -92,7 +92,7 @@ void BM_SpanHistogramLastHour(benchmark::State &state)
     for (auto _ : state) {
         std::vector<std::uint64_t> counts(1024, 0);
         benchmark::DoNotOptimize(
-            traces[1].countRawCodes(kTicksPerDay - 72'000, kTicksPerDay, counts));
+            traces[1].countRawCodes(kTicksPerDay - 72'000, kTicksPerDay, kVolts, counts));
     }
 }
 BENCHMARK(BM_SpanHistogramLastHour)->Unit(benchmark::kMicrosecond);

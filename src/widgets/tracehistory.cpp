@@ -342,17 +342,16 @@ SpanSummary TraceHistory::summary(std::int64_t first, std::int64_t last) const
 }
 
 std::int64_t TraceHistory::countRawCodes(std::int64_t first, std::int64_t last,
+                                         const text::CodeScale &scale,
                                          std::span<std::uint64_t> counts) const
 {
     first = std::clamp<std::int64_t>(std::max(first, firstRawIndex()), 0, m_count);
     last = std::clamp<std::int64_t>(last, first, m_count);
-    if (!m_scale)
-        return last;
     for (std::int64_t i = first; i < last; ++i) {
         const float v = rawAt(i);
         if (std::isnan(v))
             continue;
-        const double code = std::round(m_scale->codeOf(v));
+        const double code = std::round(scale.codeOf(v));
         if (code >= 0 && code < static_cast<double>(counts.size()))
             ++counts[static_cast<std::size_t>(code)];
     }

@@ -110,9 +110,10 @@ public:
     // Samples of each code since the clear (or since the scale was set); empty without a scale.
     // Values outside the converter's codes and NaN are not counted.
     std::span<const std::uint64_t> codeCounts() const { return m_codeCounts; }
-    // Adds to counts (one entry per code) the codes of the samples [first, last) that are still
-    // kept one by one; returns the first index counted (last when none is). Needs a scale.
-    std::int64_t countRawCodes(std::int64_t first, std::int64_t last,
+    // Adds to counts (one entry per code) the codes, read through scale, of the samples
+    // [first, last) that are still kept one by one; returns the first index counted (last when
+    // none is).
+    std::int64_t countRawCodes(std::int64_t first, std::int64_t last, const text::CodeScale &scale,
                                std::span<std::uint64_t> counts) const;
 
     // Bytes of memory held by the history, counted by allocated capacity.
