@@ -1,18 +1,19 @@
 #pragma once
 
+#include "chartlayout.h"
+#include "chartmodel.h"
+#include "chartviewport.h"
+#include "chartzoomcontroller.h"
 #include "tracehistory.h"
 
 #include <QColor>
 #include <QImage>
-#include <QPointF>
 #include <QString>
 #include <QTimer>
 #include <QWidget>
 
-#include <array>
 #include <cstdint>
 #include <memory>
-#include <vector>
 
 class QPainter;
 
@@ -31,17 +32,20 @@ class ChartMessages;
 // bounded (TraceHistory) and a repaint draws at most two points per pixel column and trace.
 // The context menu saves the chart as an image ("Save Image…") or its points as CSV ("Export
 // Data…").
+// The widget puts together its parts: the model (traces, captions, histories), the viewport
+// (time and value ranges, axis fitting), the layout (where each part goes), the painter and the
+// zoom controller (the mouse).
 class StripChart : public QWidget {
     Q_OBJECT
 public:
-    static constexpr int kTraceCount = 8;
-    static constexpr int kCaptionSlots = 6;
+    static constexpr int kTraceCount = ChartModel::kTraceCount;
+    static constexpr int kCaptionSlots = ChartModel::kCaptionSlots;
     // Time shown by the full view until the points fill it, in seconds.
-    static constexpr double kFullViewMinimumSeconds = 60.0;
+    static constexpr double kFullViewMinimumSeconds = ChartViewport::kFullViewMinimumSeconds;
     // Fewest samples a zoomed time axis shows.
-    static constexpr double kMinimumTimeSpan = 10.0;
+    static constexpr double kMinimumTimeSpan = ChartViewport::kMinimumTimeSpan;
 
-    enum class Axis { Left = 0, Right = 1 };
+    using Axis = ChartAxis;
 
     explicit StripChart(QWidget *parent = nullptr);
     ~StripChart() override;
@@ -53,12 +57,12 @@ public:
     // newest point. Negative levels count as 0.
     void setTimeZoom(int level);
     // The zoom level last written with setTimeZoom.
-    int timeZoom() const { return m_timeZoom; }
+    int timeZoom() const { return m_viewport.timeZoom(); }
 
     // Makes slot (0 to 5) the one that setCaption(text) writes; other numbers are ignored.
     void selectCaptionSlot(int slot);
     // The caption slot that setCaption(text) writes.
-    int selectedCaptionSlot() const { return m_captionSlot; }
+    int selectedCaptionSlot() const { return m_model.selectedCaptionSlot(); }
     // Writes the caption of the selected slot.
     void setCaption(const QString &text);
     // Writes the caption of slot (0 to 5).
@@ -70,7 +74,7 @@ public:
     // ignored.
     void selectTrace(int trace);
     // The selected trace.
-    int selectedTrace() const { return m_selectedTrace; }
+    int selectedTrace() const { return m_model.selectedTrace(); }
     // Shows or hides the selected trace.
     void setSelectedTraceVisible(bool visible);
     // Shows or hides trace (every trace starts shown).
@@ -102,7 +106,7 @@ public:
     void setAxisMinimumSpan(Axis axis, double span);
     // Time between two points of a trace, in seconds; sets the labels of the time axis.
     void setSampleInterval(double seconds);
-    double sampleInterval() const { return m_sampleInterval; }
+    double sampleInterval() const { return m_model.sampleInterval(); }
 
     // Back to the full view: all points since the clear, value axes fitted.
     void showFullView();
@@ -131,6 +135,12 @@ public:
 
     // The plot area inside a chart drawn into rect.
     QRect plotRect(const QRect &rect) const;
+    // Where every part of the chart goes when drawn into rect.
+    ChartLayout chartLayout(const QRect &rect) const;
+    // What the chart shows: traces, captions, histories.
+    const ChartModel &model() const { return m_model; }
+    // How the chart is viewed: time and value ranges.
+    const ChartViewport &viewport() const { return m_viewport; }
 
     // What the export asks from outside; each left null takes the real one (a QFileDialog,
     // message boxes).
@@ -161,78 +171,20 @@ protected:
     void leaveEvent(QEvent *event) override;
 
 private:
-    enum class TimeMode { Full, Follow, Fixed };
-    enum class Handle { None, TimeStart, TimeEnd, LeftTop, LeftBottom, RightTop, RightBottom };
-
-    struct Trace {
-        TraceHistory history;
-        QColor color;
-        QString name;
-        Axis axis = Axis::Left;
-        bool visible = true;
-    };
-
-    struct ValueAxis {
-        QString unit;
-        double baseLow = 0.0;
-        double baseHigh = 0.0; // baseHigh <= baseLow: no base range
-        double minimumSpan = 1.0;
-        bool fixed = false;
-        double low = 0.0;
-        double high = 1.0;
-    };
-
-    struct Layout;
-    class ChartPainter; // one repaint, layer by layer
-    struct AxisScale {
-        double low = 0.0;
-        double high = 1.0;
-        double step = 0.5;
-        bool used = false;
-    };
-
-    Layout layout(const QRect &rect) const;
-    std::int64_t latest() const;
-    double fullViewEnd() const;
-    // The envelope of every shown trace for a plot that is columns pixels wide.
-    void computeEnvelopes(double first, double last, int columns) const;
-    AxisScale fitAxis(Axis axis, int plotHeight) const;
-    Handle handleAt(const QPoint &pos) const;
-    QRect fullViewButton(const QRect &plot) const;
-    void applyDrag(Handle handle, const QPoint &pos);
     void scheduleRepaint();
-    bool axisInUse(Axis axis) const;
     // Runs the file dialog, then write(path); a failure goes to the message sink.
     void exportTo(const QString &caption, const QString &filters,
                   bool (*write)(const StripChart &, const QString &, QString *));
 
-    std::array<Trace, kTraceCount> m_traces;
-    std::array<QString, kCaptionSlots> m_captions;
-    std::array<int, kCaptionSlots> m_legendTrace{};
-    std::array<ValueAxis, 2> m_axes;
-    int m_captionSlot = 0;
-    int m_selectedTrace = 0;
-    int m_timeZoom = 0;
-    double m_sampleInterval = 0.05;
-
-    TimeMode m_timeMode = TimeMode::Full;
-    double m_timeSpan = 0.0;  // Follow: samples shown up to the newest
-    double m_timeFirst = 0.0; // Fixed: [first, last)
-    double m_timeLast = 0.0;
-
-    Handle m_dragHandle = Handle::None;
-    QPoint m_dragPos;
-    Handle m_hoverHandle = Handle::None;
-    bool m_hoverButton = false;
+    ChartModel m_model;
+    ChartViewport m_viewport{m_model};
+    ChartZoomController m_zoom{m_model, m_viewport, *this};
     QTimer m_repaintTimer;
 
     ExportServices m_export;
     std::unique_ptr<ChartFileDialog> m_ownFileDialog;
     std::unique_ptr<ChartMessages> m_ownMessages;
 
-    // Scratch space of a repaint: one column envelope per trace.
-    mutable std::vector<MinMax> m_envelopes;
-    mutable int m_envelopeColumns = 0;
     // The plot area of the last repaint, drawn offscreen.
     mutable QImage m_plotLayer;
 };

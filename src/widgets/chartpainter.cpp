@@ -1,0 +1,555 @@
+#include "chartpainter.h"
+
+#include "fonts.h"
+
+#include <QPaintEngine>
+#include <QPainter>
+#include <QPolygonF>
+
+#include <algorithm>
+#include <cmath>
+#include <tuple>
+
+namespace tq::widgets {
+
+namespace {
+
+constexpr int kTickLength = 4; // tick marks, drawn inside the plot
+constexpr int kMaxTicks = 200; // a bound on the ticks of an axis, whatever its numbers
+
+const QColor kGridColor(225, 228, 235);
+const QColor kTickColor(110, 115, 130);
+const QColor kTextColor(40, 45, 60);
+
+void drawArrow(QPainter &p, QPointF tip, Qt::Orientation along, int direction, bool highlight)
+{
+    // direction: the way the arrow points, +1 right/down, -1 left/up.
+    QPolygonF shape;
+    if (along == Qt::Horizontal) {
+        const double base = tip.x() - direction * (kChartArrowDepth - 1);
+        shape << tip << QPointF(base, tip.y() - kChartArrowHalf)
+              << QPointF(base, tip.y() + kChartArrowHalf);
+    } else {
+        const double base = tip.y() - direction * (kChartArrowDepth - 1);
+        shape << tip << QPointF(tip.x() - kChartArrowHalf, base)
+              << QPointF(tip.x() + kChartArrowHalf, base);
+    }
+    p.setPen(QPen(QColor(30, 40, 70), 1.0));
+    p.setBrush(highlight ? QColor(255, 170, 0) : QColor(70, 95, 150));
+    p.drawPolygon(shape);
+}
+
+// Paints the plot area: into the chart's offscreen layer, whose pixels a dense band is filled
+// into, or, on a vector device (an SVG file), straight onto the chart's painter.
+class PlotPainter {
+public:
+    PlotPainter(QPainter &chart, QImage &layer, const QRect &plot, bool vector)
+        : m_chart(chart), m_vector(vector)
+    {
+        if (m_vector) {
+            m_chart.save();
+        } else {
+            m_layer.begin(&layer);
+            m_layer.translate(-plot.topLeft());
+        }
+    }
+    ~PlotPainter()
+    {
+        if (m_vector)
+            m_chart.restore();
+    }
+    PlotPainter(const PlotPainter &) = delete;
+    PlotPainter &operator=(const PlotPainter &) = delete;
+
+    QPainter *operator->() { return painter(); }
+    // The painter that draws the plot.
+    QPainter *painter() { return m_vector ? &m_chart : &m_layer; }
+
+private:
+    QPainter &m_chart;
+    QPainter m_layer;
+    bool m_vector;
+};
+
+} // namespace
+
+// Maps the values of a scale to the rows of an image rows high, clamped to one row outside it.
+struct RowMap {
+    double high;
+    double rowScale; // rows per unit of value
+    int rows;
+
+    int operator()(double v) const
+    {
+        return static_cast<int>(
+            std::floor(std::clamp((high - v) * rowScale, -1.0, static_cast<double>(rows))));
+    }
+};
+
+// Joins a trace's points into polylines, broken where the trace has no value.
+class TraceLine {
+public:
+    explicit TraceLine(QPainter *painter) : m_painter(painter) {}
+
+    // Adds a point to the line being drawn.
+    void add(QPointF point) { m_points << point; }
+    // The points of the line being drawn.
+    const QPolygonF &points() const { return m_points; }
+    // Draws the line so far (a lone point as a dot); the next point starts a new line.
+    void flush()
+    {
+        if (m_points.size() == 1)
+            m_painter->drawPoint(m_points.front());
+        else if (m_points.size() > 1)
+            m_painter->drawPolyline(m_points);
+        m_points.clear();
+    }
+
+private:
+    QPainter *m_painter;
+    QPolygonF m_points;
+};
+
+ChartPainter::ChartPainter(const ChartScene &scene, QPainter &painter, const QRect &rect)
+    : m_model(scene.model), m_viewport(scene.viewport), m_layout(scene.layout),
+      m_pointer(scene.pointer), m_image(scene.plotLayer), m_p(painter), m_rect(rect),
+      m_plot(m_layout.plot), m_titleFont(plotFont(9.0, true)), m_labelFont(plotFont(7.5)),
+      m_labelMetrics(m_labelFont)
+{
+    std::tie(m_first, m_last) = m_viewport.visibleTimeRange();
+    m_span = m_last - m_first;
+    prepareLayer();
+    m_viewport.computeEnvelopes(m_first, m_last, m_columns);
+    m_leftScale = m_viewport.fitAxis(ChartAxis::Left, m_plot.height());
+    m_rightScale = m_viewport.fitAxis(ChartAxis::Right, m_plot.height());
+    m_vector = m_p.paintEngine() && m_p.paintEngine()->type() != QPaintEngine::Raster;
+    makeTicks();
+}
+
+// The plot is drawn in an image of its own at the device's pixel density: one envelope column
+// per device pixel column, filled straight into the image's memory.
+void ChartPainter::prepareLayer()
+{
+    m_dpr = m_p.device() ? std::max<qreal>(m_p.device()->devicePixelRatioF(), 1.0) : 1.0;
+    const QSize layerSize(std::max(1, static_cast<int>(std::lround(m_plot.width() * m_dpr))),
+                          std::max(1, static_cast<int>(std::lround(m_plot.height() * m_dpr))));
+    QImage &layer = m_image;
+    if (layer.size() != layerSize)
+        layer = QImage(layerSize, QImage::Format_RGB32);
+    layer.setDevicePixelRatio(m_dpr);
+    m_columns = layerSize.width();
+    m_rows = layerSize.height();
+}
+
+// The time axis's ticks, and those of each value axis in use.
+void ChartPainter::makeTicks()
+{
+    const double interval = m_model.sampleInterval();
+    const double secondsSpan = m_span * interval;
+    m_timeStep = chartTimeStep(secondsSpan / std::max(2, m_plot.width() / 60));
+    m_format = chartTimeFormat(secondsSpan, m_timeStep);
+    const double firstSecond = m_first * interval;
+    const double firstTick = std::ceil(firstSecond / m_timeStep - 1e-9);
+    for (int i = 0; i <= kMaxTicks; ++i) {
+        const double t = (firstTick + i) * m_timeStep;
+        if (t > firstSecond + secondsSpan + 1e-9)
+            break;
+        if (t >= 0.0) // no time before the first point
+            m_timeTicks.emplace_back(static_cast<int>(std::lround(mapX(t / interval))), t);
+    }
+    if (m_layout.leftAxis)
+        m_leftTicks = valueTicks(m_leftScale);
+    if (m_layout.rightAxis)
+        m_rightTicks = valueTicks(m_rightScale);
+}
+
+ChartPainter::Ticks ChartPainter::valueTicks(const Scale &s) const
+{
+    Ticks ticks;
+    for (int i = 0; i <= kMaxTicks; ++i) {
+        const double v = s.low + i * s.step;
+        if (v > s.high + s.step * 1e-6)
+            break;
+        ticks.emplace_back(static_cast<int>(std::lround(mapY(s, v))), v);
+    }
+    return ticks;
+}
+
+double ChartPainter::mapX(double sample) const
+{
+    return m_plot.left() + (sample - m_first) / m_span * m_plot.width();
+}
+
+double ChartPainter::mapY(const Scale &s, double v) const
+{
+    return m_plot.bottom() + 1 - (v - s.low) / (s.high - s.low) * m_plot.height();
+}
+
+const ChartPainter::Scale &ChartPainter::scaleOf(ChartAxis axis) const
+{
+    return axis == ChartAxis::Left ? m_leftScale : m_rightScale;
+}
+
+void ChartPainter::paint()
+{
+    m_p.save();
+    m_p.setRenderHint(QPainter::Antialiasing, false);
+    paintBack();
+    paintMid();
+    paintFore();
+    m_p.restore();
+}
+
+void ChartPainter::paintMid()
+{
+    for (int t = 0; t < ChartModel::kTraceCount; ++t)
+        trace(t);
+    if (!m_vector)
+        m_p.drawImage(m_plot.topLeft(), m_image);
+}
+
+void ChartPainter::paintFore()
+{
+    axes();
+    captions();
+    legend();
+    zoomHandles();
+}
+
+// The panel with its border, then the plot's white ground and grid: the time axis's lines and
+// those of the left axis, or of the right one when no trace uses the left. A vector device
+// gets lines, never pixels.
+void ChartPainter::paintBack()
+{
+    QLinearGradient panel(m_rect.topLeft(), m_rect.bottomLeft());
+    panel.setColorAt(0.0, QColor(246, 247, 250));
+    panel.setColorAt(1.0, QColor(226, 229, 236));
+    m_p.fillRect(m_rect, panel);
+    m_p.setPen(QColor(150, 155, 165));
+    m_p.drawRect(m_rect.adjusted(0, 0, -1, -1));
+
+    if (m_vector)
+        m_p.fillRect(m_plot, QColor(255, 255, 255));
+    else
+        m_image.fill(QColor(255, 255, 255));
+    PlotPainter lp(m_p, m_image, m_plot, m_vector);
+    lp->setPen(kGridColor);
+    for (const auto &[x, t] : m_timeTicks) {
+        if (x > m_plot.left() && x < m_plot.right())
+            lp->drawLine(x, m_plot.top() + 1, x, m_plot.bottom() - 1);
+    }
+    for (const auto &[y, v] : m_layout.leftAxis ? m_leftTicks : m_rightTicks) {
+        if (y > m_plot.top() && y < m_plot.bottom())
+            lp->drawLine(m_plot.left() + 1, y, m_plot.right() - 1, y);
+    }
+}
+
+// Trace t as a line when zoomed in far enough to show every sample or when its envelope is
+// thin (a slow signal), else as a band filled column by column.
+void ChartPainter::trace(int t)
+{
+    const ChartModel::Trace &trace = m_model.trace(t);
+    if (!trace.visible || trace.history.count() == 0)
+        return;
+    const MinMax *env = m_viewport.envelope(t);
+    const auto rawFirst = static_cast<std::int64_t>(std::floor(m_first));
+    const bool everySample = m_span / m_columns < 2.0 && std::max<std::int64_t>(rawFirst, 0) + 1 >=
+                                                             trace.history.firstRawIndex();
+    if (everySample || m_vector || isThinBand(env, rowMap(scaleOf(trace.axis))))
+        strokeTrace(trace, env, everySample);
+    else
+        fillBand(trace, env);
+}
+
+// The rows of the plot's image that the values of scale s fall in.
+RowMap ChartPainter::rowMap(const Scale &s) const
+{
+    return {s.high, m_rows / (s.high - s.low), m_rows};
+}
+
+// True when the envelope covers at most three rows per column on average.
+bool ChartPainter::isThinBand(const MinMax *env, const RowMap &rowOf) const
+{
+    long bandPixels = 0;
+    long bandColumns = 0;
+    for (int c = 0; c < m_viewport.envelopeColumns(); ++c) {
+        if (env[c].valid()) {
+            bandPixels += rowOf(env[c].min) - rowOf(env[c].max) + 1;
+            ++bandColumns;
+        }
+    }
+    return bandPixels <= 3 * bandColumns;
+}
+
+void ChartPainter::strokeTrace(const ChartModel::Trace &trace, const MinMax *env, bool everySample)
+{
+    PlotPainter lp(m_p, m_image, m_plot, m_vector);
+    lp->setClipRect(m_plot.adjusted(1, 1, -1, -1));
+    lp->setRenderHint(QPainter::Antialiasing, true);
+    QPen pen(trace.color, 1.0);
+    pen.setCosmetic(true); // the raster engine's fast path
+    lp->setPen(pen);
+    TraceLine line(lp.painter());
+    if (everySample)
+        addSamples(line, trace);
+    else
+        addEnvelope(line, env, scaleOf(trace.axis));
+    line.flush();
+}
+
+// Zoomed in: every sample as it is.
+void ChartPainter::addSamples(TraceLine &line, const ChartModel::Trace &trace) const
+{
+    const TraceHistory &h = trace.history;
+    const Scale &s = scaleOf(trace.axis);
+    const std::int64_t from =
+        std::max(static_cast<std::int64_t>(std::floor(m_first)), h.firstRawIndex());
+    const std::int64_t to = std::min(static_cast<std::int64_t>(std::ceil(m_last)) + 1, h.count());
+    for (std::int64_t i = std::max<std::int64_t>(from, 0); i < to; ++i) {
+        const float v = h.rawAt(i);
+        if (std::isnan(v))
+            line.flush();
+        else
+            line.add(QPointF(mapX(static_cast<double>(i)), mapY(s, v)));
+    }
+}
+
+// Each column's min and max, joined to the neighbours at the nearer end.
+void ChartPainter::addEnvelope(TraceLine &line, const MinMax *env, const Scale &s) const
+{
+    for (int c = 0; c < m_viewport.envelopeColumns(); ++c) {
+        const MinMax &e = env[c];
+        if (!e.valid()) {
+            line.flush();
+            continue;
+        }
+        const double x = m_plot.left() + (c + 0.5) / m_dpr;
+        const double yMin = mapY(s, e.min);
+        const double yMax = mapY(s, e.max);
+        const QPolygonF &points = line.points();
+        const bool minFirst = points.isEmpty() || std::fabs(points.back().y() - yMin) <=
+                                                      std::fabs(points.back().y() - yMax);
+        line.add(QPointF(x, minFirst ? yMin : yMax));
+        if (yMax != yMin)
+            line.add(QPointF(x, minFirst ? yMax : yMin));
+    }
+}
+
+// Each column filled from its min to its max and stretched to meet the previous column, so
+// that the band reads as one line; a dense band (a day of a noisy input) costs one store per
+// pixel.
+void ChartPainter::fillBand(const ChartModel::Trace &trace, const MinMax *env) const
+{
+    QImage &layer = m_image;
+    auto *pixels = reinterpret_cast<QRgb *>(layer.bits());
+    const auto stride = static_cast<std::size_t>(layer.bytesPerLine() / sizeof(QRgb));
+    const RowMap rowOf = rowMap(scaleOf(trace.axis));
+    const QRgb color = trace.color.rgb();
+    const int firstRow = 1;
+    const int lastRow = m_rows - 2;
+    bool joined = false;
+    int previousTop = 0;
+    int previousBottom = 0;
+    for (int c = 0; c < m_viewport.envelopeColumns(); ++c) {
+        const MinMax &e = env[c];
+        if (!e.valid()) {
+            joined = false;
+            continue;
+        }
+        int top = rowOf(e.max);
+        int bottom = rowOf(e.min);
+        const int rowTop = top;
+        const int rowBottom = bottom;
+        if (joined) {
+            if (top > previousBottom)
+                top = previousBottom;
+            else if (bottom < previousTop)
+                bottom = previousTop;
+        }
+        previousTop = rowTop;
+        previousBottom = rowBottom;
+        joined = true;
+        top = std::max(top, firstRow);
+        bottom = std::min(bottom, lastRow);
+        if (c < 1 || c >= m_columns - 1)
+            continue;
+        QRgb *pixel = pixels + static_cast<std::size_t>(top) * stride + c;
+        for (int y = top; y <= bottom; ++y, pixel += stride)
+            *pixel = color;
+    }
+}
+
+// Tick marks and labels of the time axis and of each value axis in use, then the plot's
+// border over the ends of the traces.
+void ChartPainter::axes()
+{
+    m_p.setFont(m_labelFont);
+    for (const auto &[x, t] : m_timeTicks) {
+        m_p.setPen(kTickColor);
+        m_p.drawLine(x, m_plot.bottom() - kTickLength, x, m_plot.bottom());
+        const QString text = chartTimeLabel(t, m_timeStep, m_format);
+        const int w = m_labelMetrics.horizontalAdvance(text);
+        m_p.setPen(kTextColor);
+        m_p.drawText(
+            QRect(x - w / 2 - 2, m_layout.timeLabels.top(), w + 4, m_layout.timeLabels.height()),
+            Qt::AlignCenter, text);
+    }
+    m_p.drawText(m_layout.timeCaption, Qt::AlignCenter, chartTimeCaption(m_format));
+    valueLabels(m_leftTicks, m_leftScale, m_layout.leftLabels, true);
+    valueLabels(m_rightTicks, m_rightScale, m_layout.rightLabels, false);
+
+    m_p.setPen(QColor(90, 95, 110));
+    m_p.setBrush(Qt::NoBrush);
+    m_p.drawRect(m_plot.adjusted(0, 0, -1, -1));
+}
+
+void ChartPainter::valueLabels(const Ticks &ticks, const Scale &s, const QRect &labels,
+                               bool leftSide)
+{
+    for (const auto &[y, v] : ticks) {
+        m_p.setPen(kTickColor);
+        if (leftSide)
+            m_p.drawLine(m_plot.left(), y, m_plot.left() + kTickLength, y);
+        else
+            m_p.drawLine(m_plot.right() - kTickLength, y, m_plot.right(), y);
+        m_p.setPen(kTextColor);
+        const QRect box(labels.left(), y - m_labelMetrics.height() / 2, labels.width(),
+                        m_labelMetrics.height());
+        m_p.drawText(box, (leftSide ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter,
+                     chartValueLabel(v, s.step));
+    }
+}
+
+// The title, the units over the value axes and the value caption.
+void ChartPainter::captions()
+{
+    const QRect &titleRow = m_layout.titleRow;
+    m_p.setPen(QColor(20, 30, 70));
+    m_p.setFont(m_titleFont);
+    const QFontMetrics titleMetrics(m_titleFont);
+    m_p.drawText(
+        titleRow, Qt::AlignCenter,
+        titleMetrics.elidedText(m_model.caption(0), Qt::ElideRight, titleRow.width() - 60));
+    m_p.setFont(m_labelFont);
+    m_p.setPen(kTextColor);
+    if (m_layout.leftAxis)
+        m_p.drawText(titleRow, Qt::AlignLeft | Qt::AlignVCenter, m_model.axisUnit(ChartAxis::Left));
+    if (m_layout.rightAxis)
+        m_p.drawText(titleRow, Qt::AlignRight | Qt::AlignVCenter,
+                     m_model.axisUnit(ChartAxis::Right));
+    valueCaption();
+}
+
+// The value caption written along the axis it names, bottom to top on the left.
+void ChartPainter::valueCaption()
+{
+    const QRect box = m_layout.valueCaptionRight ? m_layout.rightCaption : m_layout.leftCaption;
+    if (m_model.caption(1).isEmpty() || box.height() <= 0)
+        return;
+    m_p.save();
+    m_p.translate(box.center().x() + 1, box.center().y());
+    m_p.rotate(m_layout.valueCaptionRight ? 90.0 : -90.0);
+    const int w = box.height();
+    m_p.drawText(QRect(-w / 2, -box.width() / 2, w, box.width()), Qt::AlignCenter,
+                 m_labelMetrics.elidedText(m_model.caption(1), Qt::ElideRight, w));
+    m_p.restore();
+}
+
+// A short line in each trace's colour and its name, the whole row centred.
+void ChartPainter::legend()
+{
+    const std::vector<int> &traces = m_layout.legend;
+    if (traces.empty())
+        return;
+    const int swatch = 12;
+    int total = 0;
+    std::vector<QString> names;
+    for (int t : traces) {
+        names.push_back(m_model.legendName(t));
+        total += swatch + 4 + m_labelMetrics.horizontalAdvance(names.back()) + 12;
+    }
+    const QRect &row = m_layout.legendRow;
+    int x = row.left() + std::max(0, (row.width() - total) / 2);
+    const int y = row.center().y();
+    m_p.setFont(m_labelFont);
+    for (std::size_t i = 0; i < traces.size(); ++i) {
+        m_p.setRenderHint(QPainter::Antialiasing, true);
+        m_p.setPen(QPen(m_model.trace(traces[i]).color, 2.5, Qt::SolidLine, Qt::RoundCap));
+        m_p.drawLine(QPointF(x + 1, y + 0.5), QPointF(x + swatch - 1, y + 0.5));
+        m_p.setRenderHint(QPainter::Antialiasing, false);
+        m_p.setPen(kTextColor);
+        const int w = m_labelMetrics.horizontalAdvance(names[i]);
+        m_p.drawText(QRect(x + swatch + 4, row.top(), w + 2, row.height()),
+                     Qt::AlignLeft | Qt::AlignVCenter, names[i]);
+        x += swatch + 4 + w + 12;
+    }
+}
+
+// The zoom arrows (one being dragged follows the mouse), the guide of a drag and the
+// full-view button.
+void ChartPainter::zoomHandles()
+{
+    m_p.setRenderHint(QPainter::Antialiasing, true);
+    const ChartHandle dragged = m_pointer.dragged;
+    for (const ChartArrow &a : m_layout.arrows) {
+        QPoint tip = a.tip;
+        if (dragged == a.handle && a.along == Qt::Vertical)
+            tip.setX(std::clamp(m_pointer.dragPos.x(), m_rect.left(), m_rect.right()));
+        else if (dragged == a.handle)
+            tip.setY(std::clamp(m_pointer.dragPos.y(), m_rect.top(), m_rect.bottom()));
+        drawArrow(m_p, tip, a.along, a.direction,
+                  dragged == a.handle || m_pointer.hovered == a.handle);
+    }
+    if (dragged != ChartHandle::None)
+        dragGuide();
+    if (!m_viewport.isFullView())
+        fullViewMark();
+}
+
+// The part of the plot a drag cuts away, shaded, and a dashed line where it cuts.
+void ChartPainter::dragGuide()
+{
+    m_p.setRenderHint(QPainter::Antialiasing, false);
+    const QColor shade(60, 80, 130, 40);
+    m_p.setPen(QPen(QColor(255, 140, 0), 1, Qt::DashLine));
+    const ChartHandle dragged = m_pointer.dragged;
+    const QPoint d = m_pointer.dragPos;
+    const QRect &plot = m_plot;
+    if (dragged == ChartHandle::TimeStart || dragged == ChartHandle::TimeEnd) {
+        const int x = std::clamp(d.x(), plot.left(), plot.right());
+        const QRect cut = dragged == ChartHandle::TimeStart
+                              ? QRect(QPoint(plot.left(), plot.top()), QPoint(x, plot.bottom()))
+                              : QRect(QPoint(x, plot.top()), QPoint(plot.right(), plot.bottom()));
+        m_p.fillRect(cut, shade);
+        m_p.drawLine(x, plot.top(), x, plot.bottom());
+        return;
+    }
+    const int y = std::clamp(d.y(), plot.top(), plot.bottom());
+    const bool top = dragged == ChartHandle::LeftTop || dragged == ChartHandle::RightTop;
+    const QRect cut = top ? QRect(QPoint(plot.left(), plot.top()), QPoint(plot.right(), y))
+                          : QRect(QPoint(plot.left(), y), QPoint(plot.right(), plot.bottom()));
+    m_p.fillRect(cut, shade);
+    m_p.drawLine(plot.left(), y, plot.right(), y);
+}
+
+// The full-view button: a box with four corner marks, "back to the whole picture".
+void ChartPainter::fullViewMark()
+{
+    const QRect b = m_layout.fullViewButton;
+    m_p.setRenderHint(QPainter::Antialiasing, false);
+    m_p.setPen(QColor(70, 95, 150));
+    m_p.setBrush(m_pointer.overFullViewButton ? QColor(255, 220, 150) : QColor(235, 240, 250));
+    m_p.drawRect(b.adjusted(0, 0, -1, -1));
+    m_p.setPen(QPen(QColor(30, 40, 70), 1.5));
+    const QRect i = b.adjusted(3, 3, -4, -4);
+    m_p.drawLine(i.topLeft(), i.topLeft() + QPoint(3, 0));
+    m_p.drawLine(i.topLeft(), i.topLeft() + QPoint(0, 3));
+    m_p.drawLine(i.topRight(), i.topRight() - QPoint(3, 0));
+    m_p.drawLine(i.topRight(), i.topRight() + QPoint(0, 3));
+    m_p.drawLine(i.bottomLeft(), i.bottomLeft() + QPoint(3, 0));
+    m_p.drawLine(i.bottomLeft(), i.bottomLeft() - QPoint(0, 3));
+    m_p.drawLine(i.bottomRight(), i.bottomRight() - QPoint(3, 0));
+    m_p.drawLine(i.bottomRight(), i.bottomRight() - QPoint(0, 3));
+}
+
+} // namespace tq::widgets
