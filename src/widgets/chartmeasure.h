@@ -1,5 +1,6 @@
 #pragma once
 
+#include "chartcursors.h"
 #include "histogramview.h"
 #include "statisticswindow.h"
 #include "stripchart.h"
@@ -8,10 +9,6 @@
 #include <optional>
 
 namespace tq::widgets {
-
-// How each trace's values read as codes; a trace without one is left out of the figures. The
-// chart knows values only; whoever knows the channels gives their scales.
-using TraceScales = std::array<std::optional<text::CodeScale>, StripChart::kTraceCount>;
 
 // The figures of each shown trace that has a scale and points, over the samples [first, last)
 // (indices since the last clear), named spanName ("Visible span", "Between the cursors"). The

@@ -10,6 +10,7 @@
 #include "sim/simulatedport.h"
 #include "support/recordingsink.h"
 #include "widgets/chartmeasure.h"
+#include "widgets/chartmeasuretool.h"
 #include "widgets/statisticswindow.h"
 #include "widgets/stripchart.h"
 
@@ -103,6 +104,30 @@ TEST_P(ChartStatistics, WindowAndHistogramAgreeWithTheNoiseOnTheBoard)
     ASSERT_TRUE(figures.has_value());
     EXPECT_NEAR(figures->meanCodes, mean, 0.005);
     EXPECT_NEAR(figures->deviationCodes, sigma, 0.005);
+}
+
+// The display's chart measures its traces in the units and codes of the device shown.
+TEST_P(ChartStatistics, TheDisplaysChartMeasuresEachTraceOfTheDevice)
+{
+    auto *tool = chart().findChild<tq::widgets::ChartMeasureTool *>();
+    ASSERT_NE(tool, nullptr);
+    StatisticsWindow &window = tool->openStatistics();
+    // Trace k carries address k: 0 the temperature, 1 "Vin3", 2 "Vin4", 3 "Vin1", 4 "Vin2".
+    const QStringList want = {"Temperature (\u00B0C)",
+                              "Temperature (codes)",
+                              "Vin3 (V)",
+                              "Vin3 (codes)",
+                              "Vin4 (V)",
+                              "Vin4 (codes)",
+                              "Vin1 (V)",
+                              "Vin1 (codes)",
+                              "Vin2 (V)",
+                              "Vin2 (codes)"};
+    ASSERT_EQ(window.columnCount(), want.size());
+    for (int c = 0; c < window.columnCount(); ++c)
+        EXPECT_EQ(window.columnHeading(c), want[c]);
+    EXPECT_TRUE(window.spanText().startsWith(QStringLiteral("Visible span: ")));
+    window.close();
 }
 
 class NoiseFreeChart : public ChartStatistics {};
