@@ -233,6 +233,9 @@ void VisualDisplay::Update_Gauge(std::int16_t reset_slider)
     m_gauge->setValue(temperature);
     m_gauge->setPointerStep(0.0);
     m_gauge->setCaption(gaugeCaption(temperature));
+    // The chip's over-temperature output as the program expects it: the temperature above the
+    // limit written.
+    m_gauge->setAlarm(temperature > device::limitTemperature(m_program.limitCode()));
 }
 
 void VisualDisplay::bargraph_move()

@@ -97,6 +97,14 @@ void LinearGauge::setValueStyle(ValueStyle style)
     update();
 }
 
+void LinearGauge::setAlarm(bool on)
+{
+    if (on == m_alarm)
+        return;
+    m_alarm = on;
+    update();
+}
+
 void LinearGauge::setCaption(const QString &text)
 {
     if (text == m_caption)
@@ -306,6 +314,11 @@ void LinearGauge::paintEvent(QPaintEvent *)
     p.setPen(QPen(QColor(110, 116, 130), 1.0));
     p.setBrush(glass);
     p.drawRoundedRect(track.adjusted(-0.5, -2.5, 0.5, 2.5), 3, 3);
+    if (m_alarm) {
+        p.setPen(QPen(QColor(230, 0, 0), 3.0));
+        p.setBrush(Qt::NoBrush);
+        p.drawRoundedRect(track.adjusted(-2.5, -4.5, 2.5, 4.5), 4, 4);
+    }
 
     auto yOf = [&](double v) { return yForValue(std::clamp(v, m_minimum, m_maximum)); };
 

@@ -11,6 +11,7 @@
 #include "support/recordingsink.h"
 #include "widgets/chartmeasure.h"
 #include "widgets/chartmeasuretool.h"
+#include "widgets/lineargauge.h"
 #include "widgets/statisticswindow.h"
 #include "widgets/stripchart.h"
 
@@ -150,5 +151,32 @@ TEST_P(NoiseFreeChart, NoSpreadAndTenNoiseFreeBits)
 INSTANTIATE_TEST_SUITE_P(Noise, ChartStatistics,
                          ::testing::Values(NoiseCase{20.0, 8.197}, NoiseCase{0.0, 0.0}));
 INSTANTIATE_TEST_SUITE_P(Noise, NoiseFreeChart, ::testing::Values(NoiseCase{0.0, 0.0}));
+
+// The gauge shows when the temperature stands above the limit the program wrote: 25.25 degrees
+// against limit code 120 (17 degrees) and code 153 (50 degrees).
+TEST(OverTemperature, TheGaugeIsAlarmedAboveTheLimitWritten)
+{
+    tq::sim::EnvironmentSettings settings;
+    settings.temperature = 25.25;
+    tq::sim::SimulatedPort simulated{tq::sim::Environment(settings)};
+    tq::port::FixedVersionSource os{"Linux test"};
+    tq::testsupport::RecordingMessageSink messages;
+    device::Program program{simulated, os, messages};
+    QWidget page;
+    tq::ui::VisualDisplay display{program, &page};
+    program.startUp({});
+    program.setSettleCount(0);
+    program.chooseDevice(device::TQ3301);
+    display.visualTick();
+    EXPECT_FALSE(display.limitsGauge()->alarm());
+    program.storeLimit(120);
+    program.writeLimit();
+    display.visualTick();
+    EXPECT_TRUE(display.limitsGauge()->alarm());
+    program.storeLimit(153);
+    program.writeLimit();
+    display.visualTick();
+    EXPECT_FALSE(display.limitsGauge()->alarm());
+}
 
 } // namespace
