@@ -5,6 +5,7 @@
 #include "device/conversions.h"
 #include "device/devices.h"
 #include "device/program.h"
+#include "widgets/chartmeasuretool.h"
 #include "widgets/lineargauge.h"
 #include "widgets/stripchart.h"
 
@@ -51,6 +52,19 @@ void setUpChart(StripChart *chart)
     chart->setTraceName(0, QStringLiteral("Temperature"));
 }
 
+// How each trace of the device's chart reads as codes: trace 0 carries the temperature, trace k
+// the input read at address k.
+widgets::TraceScales traceScales(const device::DeviceInfo &device)
+{
+    widgets::TraceScales scales;
+    for (std::int16_t address = 0; address < StripChart::kTraceCount; ++address) {
+        const device::Channel *channel = device::findChannel(device, address);
+        if (channel != nullptr && channel->quantity != device::Quantity::Reference)
+            scales[static_cast<std::size_t>(address)] = device::codeScale(*channel);
+    }
+    return scales;
+}
+
 } // namespace
 
 VisualDisplay::VisualDisplay(device::Program &program, QWidget *tabPage, QObject *parent)
@@ -82,6 +96,13 @@ VisualDisplay::VisualDisplay(device::Program &program, QWidget *tabPage, QObject
     m_inputsChart->setAxisMinimumSpan(StripChart::Axis::Right, 0.5);
     m_inputsChart->hide();
     connect(m_inputsChart, &StripChart::mouseMoved, this, &VisualDisplay::pointerAway);
+    // Cursors, statistics and code histograms on both charts; the shared chart's scales follow
+    // the device shown.
+    for (const device::DeviceInfo &device : device::deviceTable()) {
+        if (device.chart == device::ChartKind::Temperature)
+            new widgets::ChartMeasureTool(*m_temperatureChart, traceScales(device));
+    }
+    new widgets::ChartMeasureTool(*m_inputsChart, widgets::TraceScales{});
 
     // LGauge2 lies under limits_gauge, which is created after it and so drawn over it.
     m_gauge2 = new LinearGauge(tabPage);
@@ -191,6 +212,8 @@ void VisualDisplay::Set_Up_Visual_Display()
             m_inputsChart->setSelectedTraceVisible(device::findChannel(*device, trace) != nullptr);
         }
         nameInputTraces(*device);
+        if (auto *tool = m_inputsChart->findChild<widgets::ChartMeasureTool *>())
+            tool->setScales(traceScales(*device));
     }
     Easy_Setup();
 }
@@ -215,6 +238,9 @@ void VisualDisplay::Update_Gauge(std::int16_t reset_slider)
     m_gauge->setValue(temperature);
     m_gauge->setPointerStep(0.0);
     m_gauge->setCaption(gaugeCaption(temperature));
+    // The chip's over-temperature output as the program expects it: the temperature above the
+    // limit written.
+    m_gauge->setAlarm(temperature > device::limitTemperature(m_program.limitCode()));
 }
 
 void VisualDisplay::bargraph_move()

@@ -66,14 +66,14 @@ std::vector<int> exportedTraces(const StripChart &chart)
     return traces;
 }
 
-// The rows of the visible time range: each as fine as the coarsest of the traces keeps it, so
+// The rows of the samples [first, last): each as fine as the coarsest of the traces keeps it, so
 // every trace's buckets fall wholly inside one row.
-std::vector<Row> exportedRows(const StripChart &chart, const std::vector<int> &traces)
+std::vector<Row> exportedRows(const StripChart &chart, const std::vector<int> &traces, double first,
+                              double last)
 {
     std::int64_t count = 0;
     for (int t : traces)
         count = std::max(count, chart.pointCount(t));
-    const auto [first, last] = chart.visibleTimeRange();
     const std::int64_t end =
         std::min(count, static_cast<std::int64_t>(std::ceil(std::max(last, 0.0))));
     std::vector<Row> rows;
@@ -129,8 +129,13 @@ void QtChartMessages::show(QMessageBox::Icon icon, const QString &title, const Q
 
 QByteArray chartDataCsv(const StripChart &chart)
 {
+    return chartDataCsv(chart, chart.visibleTimeRange());
+}
+
+QByteArray chartDataCsv(const StripChart &chart, std::pair<double, double> range)
+{
     const std::vector<int> traces = exportedTraces(chart);
-    const std::vector<Row> rows = exportedRows(chart, traces);
+    const std::vector<Row> rows = exportedRows(chart, traces, range.first, range.second);
     const bool pairs = !rows.empty() && rows.front().width > 1;
 
     QByteArray csv = "Time (s)";
@@ -173,7 +178,13 @@ bool saveChartImage(const StripChart &chart, const QString &path, QString *error
 
 bool saveChartData(const StripChart &chart, const QString &path, QString *error)
 {
-    const QByteArray csv = chartDataCsv(chart);
+    return saveChartData(chart, chart.visibleTimeRange(), path, error);
+}
+
+bool saveChartData(const StripChart &chart, std::pair<double, double> range, const QString &path,
+                   QString *error)
+{
+    const QByteArray csv = chartDataCsv(chart, range);
     return writeWhole(
         path, [&](QIODevice &device) { return device.write(csv) == csv.size(); }, error);
 }

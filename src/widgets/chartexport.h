@@ -5,6 +5,7 @@
 #include <QString>
 
 #include <optional>
+#include <utility>
 
 class QWidget;
 
@@ -54,6 +55,8 @@ public:
 // in seconds since the last clear. A trace without a point at a row's time leaves its cells
 // empty. Lines end in CR LF; the text is UTF-8.
 QByteArray chartDataCsv(const StripChart &chart);
+// The same for the samples [range.first, range.second) instead of the visible ones.
+QByteArray chartDataCsv(const StripChart &chart, std::pair<double, double> range);
 
 // Writes the chart as shown (its size, zoom and traces) to path: SVG when the name ends in
 // ".svg", PNG otherwise. The file appears only when it was written whole. False with the
@@ -63,5 +66,8 @@ bool saveChartImage(const StripChart &chart, const QString &path, QString *error
 // Writes the chart's data (chartDataCsv) to path, whole or not at all. False with the reason
 // in *error on failure.
 bool saveChartData(const StripChart &chart, const QString &path, QString *error);
+// Writes chartDataCsv(chart, range) to path, whole or not at all.
+bool saveChartData(const StripChart &chart, std::pair<double, double> range, const QString &path,
+                   QString *error);
 
 } // namespace tq::widgets

@@ -83,6 +83,14 @@ void paintTube(QPainter &p, const QRectF &track)
     p.drawRoundedRect(track.adjusted(-0.5, -2.5, 0.5, 2.5), 3, 3);
 }
 
+// A red outline round the tube: the temperature stands above the limit written.
+void paintAlarm(QPainter &p, const QRectF &track)
+{
+    p.setPen(QPen(QColor(230, 0, 0), 3.0));
+    p.setBrush(Qt::NoBrush);
+    p.drawRoundedRect(track.adjusted(-2.5, -4.5, 2.5, 4.5), 4, 4);
+}
+
 } // namespace
 
 LinearGauge::LinearGauge(QWidget *parent) : QWidget(parent)
@@ -122,6 +130,14 @@ void LinearGauge::setValueStyle(ValueStyle style)
     if (style == m_valueStyle)
         return;
     m_valueStyle = style;
+    update();
+}
+
+void LinearGauge::setAlarm(bool on)
+{
+    if (on == m_alarm)
+        return;
+    m_alarm = on;
     update();
 }
 
@@ -315,6 +331,8 @@ void LinearGauge::paintEvent(QPaintEvent *)
     p.drawText(g.unitRow, Qt::AlignCenter, m_unit);
 
     paintTube(p, g.track);
+    if (m_alarm)
+        paintAlarm(p, g.track);
     paintShownValue(p, g.track);
     paintScale(p, g.track, g.labels);
     paintPointers(p, g.track);

@@ -40,6 +40,9 @@ public:
     // The caption under the scale.
     void setCaption(const QString &text);
     QString caption() const { return m_caption; }
+    // Marks the gauge as alarmed (the tube outlined in red), such as a value above a limit.
+    void setAlarm(bool on);
+    bool alarm() const { return m_alarm; }
 
     // Adds (or recolours) pointer number, which the user can then drag; its value starts at the
     // bottom of the scale.
@@ -109,6 +112,7 @@ private:
     QString m_unit = QStringLiteral("\u00B0C");
     double m_value = 0.0;
     ValueStyle m_valueStyle = ValueStyle::Bar;
+    bool m_alarm = false;
     QString m_caption;
     std::map<int, Pointer> m_pointers;
     int m_currentPointer = 1;

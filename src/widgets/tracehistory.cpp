@@ -272,6 +272,35 @@ void TraceHistory::summariseRaw(std::int64_t first, std::int64_t last, text::Sum
     summary.merge(run);
 }
 
+std::int64_t TraceHistory::completeBuckets(int level) const
+{
+    if (level <= kRingLevels)
+        return m_rings[level - 1].complete;
+    return static_cast<std::int64_t>(m_overview.size());
+}
+
+int TraceHistory::widestBucketAt(std::int64_t p, std::int64_t last) const
+{
+    for (int l = levelCount() - 1; l >= 1; --l) {
+        const LevelView view = levelView(l);
+        const std::int64_t j = p / view.width;
+        if (p % view.width == 0 && p + view.width <= last && j >= view.firstBucket &&
+            j < completeBuckets(l))
+            return l;
+    }
+    return 0;
+}
+
+void TraceHistory::mergeBucket(int level, std::int64_t index, text::Summary &summary) const
+{
+    const Bucket b = bucket(level, index);
+    text::Summary part;
+    part.moments = b.moments;
+    part.min = b.range.min;
+    part.max = b.range.max;
+    summary.merge(part);
+}
+
 SpanSummary TraceHistory::summary(std::int64_t first, std::int64_t last) const
 {
     first = std::clamp<std::int64_t>(first, 0, m_count);
@@ -286,24 +315,26 @@ SpanSummary TraceHistory::summary(std::int64_t first, std::int64_t last) const
             p += 2 * into > w ? w - into : -into;
     }
     out.first = p;
+    // The widest complete bucket that starts at p and ends within the span, whatever level
+    // keeps it; samples one by one only where no bucket fits.
     while (p < last) {
-        const int level = levelHolding(p);
-        const std::int64_t w = levelView(level).width;
-        if (w == 1) {
-            summariseRaw(p, last, out.summary);
-            p = last;
-            break;
+        int level = widestBucketAt(p, last);
+        if (level == 0) {
+            const int finest = levelHolding(p);
+            const std::int64_t w = levelView(finest).width;
+            if (w == 1) {
+                const std::int64_t next = std::min(last, (p / kLevelFactor + 1) * kLevelFactor);
+                summariseRaw(p, next, out.summary);
+                p = next;
+                continue;
+            }
+            // An end inside a kept bucket takes it when the span covers at least half of it.
+            if (2 * (last - p) < w)
+                break;
+            level = finest;
         }
-        // Older than the raw ring: complete buckets, each wholly counted or left out; an end
-        // inside one takes it when the span covers at least half of it.
-        if (p + w > last && 2 * (last - p) < w)
-            break;
-        const Bucket b = bucket(level, p / w);
-        text::Summary part;
-        part.moments = b.moments;
-        part.min = b.range.min;
-        part.max = b.range.max;
-        out.summary.merge(part);
+        const std::int64_t w = levelView(level).width;
+        mergeBucket(level, p / w, out.summary);
         p += w;
     }
     out.last = std::max(p, out.first);
@@ -311,17 +342,16 @@ SpanSummary TraceHistory::summary(std::int64_t first, std::int64_t last) const
 }
 
 std::int64_t TraceHistory::countRawCodes(std::int64_t first, std::int64_t last,
+                                         const text::CodeScale &scale,
                                          std::span<std::uint64_t> counts) const
 {
     first = std::clamp<std::int64_t>(std::max(first, firstRawIndex()), 0, m_count);
     last = std::clamp<std::int64_t>(last, first, m_count);
-    if (!m_scale)
-        return last;
     for (std::int64_t i = first; i < last; ++i) {
         const float v = rawAt(i);
         if (std::isnan(v))
             continue;
-        const double code = std::round(m_scale->codeOf(v));
+        const double code = std::round(scale.codeOf(v));
         if (code >= 0 && code < static_cast<double>(counts.size()))
             ++counts[static_cast<std::size_t>(code)];
     }

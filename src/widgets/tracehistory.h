@@ -110,9 +110,10 @@ public:
     // Samples of each code since the clear (or since the scale was set); empty without a scale.
     // Values outside the converter's codes and NaN are not counted.
     std::span<const std::uint64_t> codeCounts() const { return m_codeCounts; }
-    // Adds to counts (one entry per code) the codes of the samples [first, last) that are still
-    // kept one by one; returns the first index counted (last when none is). Needs a scale.
-    std::int64_t countRawCodes(std::int64_t first, std::int64_t last,
+    // Adds to counts (one entry per code) the codes, read through scale, of the samples
+    // [first, last) that are still kept one by one; returns the first index counted (last when
+    // none is).
+    std::int64_t countRawCodes(std::int64_t first, std::int64_t last, const text::CodeScale &scale,
                                std::span<std::uint64_t> counts) const;
 
     // Bytes of memory held by the history, counted by allocated capacity.
@@ -154,6 +155,12 @@ private:
     Bucket bucket(int level, std::int64_t index) const;
     // Adds the samples [first, last), all kept one by one, to summary.
     void summariseRaw(std::int64_t first, std::int64_t last, text::Summary &summary) const;
+    // Complete buckets of a level (1..) since the clear.
+    std::int64_t completeBuckets(int level) const;
+    // The coarsest level with a complete bucket that starts at p and ends by last; 0 for none.
+    int widestBucketAt(std::int64_t p, std::int64_t last) const;
+    // Adds the bucket's samples to summary.
+    void mergeBucket(int level, std::int64_t index, text::Summary &summary) const;
     void countCode(float value);
 
     std::int64_t m_count = 0;

@@ -426,7 +426,7 @@ TEST_F(DaySpan, WholeRunCodeCountsAreExact)
 TEST_F(DaySpan, RawCodesOnlyFromWhereSamplesAreKeptOneByOne)
 {
     std::vector<std::uint64_t> counts(1024, 0);
-    const std::int64_t from = history->countRawCodes(0, kDay, counts);
+    const std::int64_t from = history->countRawCodes(0, kDay, kVolts, counts);
     EXPECT_EQ(from, kDay - static_cast<std::int64_t>(TraceHistory::kRawCapacity));
     std::vector<std::uint64_t> want(1024, 0);
     for (std::int64_t i = from; i < kDay; ++i)

@@ -1,0 +1,173 @@
+// Cursors, readout, statistics, histogram and the export between the cursors on a strip chart,
+// driven with the mouse, the keyboard and the context menu as a user does.
+#include "widgets/chartexport.h"
+#include "widgets/chartmeasuretool.h"
+#include "widgets/histogramwindow.h"
+#include "widgets/statisticswindow.h"
+#include "widgets/stripchart.h"
+
+#include "support/files.h"
+
+#include <QAction>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <deque>
+#include <numeric>
+
+namespace tq::widgets {
+namespace {
+
+constexpr text::CodeScale kDegrees{0.25, -103.0, 1024};
+
+// A chart of 2,400 points of a ramp, the value of point i being i / 4 - 103 (code i % 1024 as
+// a temperature), 50 ms apart, fully in view.
+class MeasureTool : public ::testing::Test {
+protected:
+    MeasureTool()
+    {
+        chart.resize(640, 400);
+        chart.setSampleInterval(0.05);
+        chart.setTraceName(0, QStringLiteral("Temperature"));
+        chart.setAxisUnit(StripChart::Axis::Left, QStringLiteral("\u00B0C"));
+        for (int i = 0; i < 2400; ++i)
+            chart.addPoint(kDegrees.valueOf(i % 1024), 0);
+        plot = chart.plotRect(chart.rect());
+    }
+    // The x of sample in the full view [0, 2400).
+    int xOf(double sample) const
+    {
+        return plot.left() + static_cast<int>(std::lround(sample / 2400.0 * (plot.width() - 1)));
+    }
+    QAction *action(const QString &text)
+    {
+        for (QAction *a : chart.actions())
+            if (a->text() == text)
+                return a;
+        ADD_FAILURE() << "no action " << text.toStdString();
+        return nullptr;
+    }
+
+    StripChart chart;
+    TraceScales scales{kDegrees};
+    ChartMeasureTool tool{chart, scales};
+    QRect plot;
+};
+
+TEST_F(MeasureTool, ClicksPlaceTwoCursorsAndADragMovesTheOneGrabbed)
+{
+    const double pixel = 2400.0 / (plot.width() - 1);
+    QTest::mouseClick(&chart, Qt::LeftButton, {}, QPoint(xOf(600), plot.center().y()));
+    QTest::mouseClick(&chart, Qt::LeftButton, {}, QPoint(xOf(1800), plot.center().y()));
+    ASSERT_EQ(tool.cursors().count(), 2);
+    EXPECT_NEAR(*tool.cursors().position(0), 600, pixel);
+    EXPECT_NEAR(*tool.cursors().position(1), 1800, pixel);
+
+    QTest::mousePress(&chart, Qt::LeftButton, {}, QPoint(xOf(600) + 2, plot.center().y()));
+    QTest::mouseMove(&chart, QPoint(xOf(300), plot.center().y()));
+    QTest::mouseRelease(&chart, Qt::LeftButton, {}, QPoint(xOf(300), plot.center().y()));
+    EXPECT_NEAR(*tool.cursors().position(0), 300, pixel);
+    EXPECT_NEAR(*tool.cursors().position(1), 1800, pixel) << "B stays";
+    EXPECT_EQ(tool.cursors().active(), 0);
+}
+
+TEST_F(MeasureTool, KeysMoveTheActiveCursorAndEscapeRemovesThem)
+{
+    const double pixel = 2400.0 / (plot.width() - 1);
+    QTest::mouseClick(&chart, Qt::LeftButton, {}, QPoint(xOf(600), plot.center().y()));
+    const double a = *tool.cursors().position(0);
+    QTest::keyClick(&chart, Qt::Key_Right);
+    EXPECT_DOUBLE_EQ(*tool.cursors().position(0), a + pixel);
+    QTest::keyClick(&chart, Qt::Key_Left, Qt::ShiftModifier);
+    EXPECT_DOUBLE_EQ(*tool.cursors().position(0), a + pixel - 10 * pixel);
+    QTest::keyClick(&chart, Qt::Key_Escape);
+    EXPECT_EQ(tool.cursors().count(), 0);
+
+    QTest::mouseClick(&chart, Qt::LeftButton, {}, QPoint(xOf(600), plot.center().y()));
+    QAction *remove = action(QStringLiteral("Remove Cursors"));
+    ASSERT_NE(remove, nullptr);
+    remove->trigger();
+    EXPECT_EQ(tool.cursors().count(), 0);
+}
+
+TEST(ChartCursorsReadout, TimesValuesAndDifferencesInTheTraceUnit)
+{
+    StripChart chart;
+    chart.setSampleInterval(0.05);
+    chart.setTraceName(0, QStringLiteral("Temperature"));
+    chart.setAxisUnit(StripChart::Axis::Left, QStringLiteral("\u00B0C"));
+    for (int i = 0; i < 1000; ++i)
+        chart.addPoint(kDegrees.valueOf(i), 0);
+    ChartCursors cursors;
+    cursors.place(600);
+    cursors.place(800.5);
+    // Point 600 is code 600: 47.00 degrees; point 800 is 97.00 degrees.
+    EXPECT_EQ(cursors.readout(chart.model(), TraceScales{kDegrees}),
+              (QStringList{QStringLiteral("A 30.000 s   B 40.025 s   \u0394t 10.025 s"),
+                           QStringLiteral("Temperature   A 47.00 \u00B0C   B 97.00 \u00B0C   "
+                                          "\u0394 50.00 \u00B0C")}));
+}
+
+// Answers each save dialog with the next name given.
+class Answers : public ChartFileDialog {
+public:
+    std::optional<QString> chooseSaveFile(QWidget *, const QString &, const QString &) override
+    {
+        if (names.empty())
+            return std::nullopt;
+        const QString name = names.front();
+        names.pop_front();
+        return name;
+    }
+    std::deque<QString> names;
+};
+
+class NoMessages : public ChartMessages {
+public:
+    void show(QMessageBox::Icon, const QString &, const QString &text) override
+    {
+        ADD_FAILURE() << text.toStdString();
+    }
+};
+
+TEST_F(MeasureTool, StatisticsHistogramAndExportCoverTheSpanBetweenTheCursors)
+{
+    QTest::mouseClick(&chart, Qt::LeftButton, {}, QPoint(xOf(600), plot.center().y()));
+    QTest::mouseClick(&chart, Qt::LeftButton, {}, QPoint(xOf(900), plot.center().y()));
+    const auto [first, last] = *tool.cursors().span();
+    const auto points = static_cast<int>(std::ceil(last) - std::ceil(first));
+
+    StatisticsWindow &statistics = tool.openStatistics();
+    EXPECT_TRUE(statistics.spanText().startsWith(QStringLiteral("Between the cursors: ")));
+    EXPECT_EQ(statistics.cellText(0, 1), QString::number(points));
+    // A ramp of one code a point: its lowest and highest codes are the span's first and last.
+    EXPECT_EQ(statistics.cellText(4, 1), QString::number(std::ceil(first)));
+    EXPECT_EQ(statistics.cellText(5, 1), QString::number(std::ceil(last) - 1));
+
+    HistogramWindow &histogram = tool.openHistogram(0);
+    const auto &counts = histogram.view().data().counts;
+    EXPECT_EQ(std::accumulate(counts.begin(), counts.end(), std::uint64_t{0}),
+              static_cast<std::uint64_t>(points));
+
+    testsupport::TempDir folder;
+    Answers answers;
+    NoMessages messages;
+    tool.setFileServices(&answers, &messages);
+    const QString csv = QString::fromStdString(folder.file("span.csv"));
+    answers.names = {csv};
+    QAction *exportData = action(QStringLiteral("Export Data Between Cursors\u2026"));
+    ASSERT_NE(exportData, nullptr);
+    exportData->trigger();
+    const std::string text = testsupport::readFile(csv.toStdString());
+    // A header and one row per point between the cursors, the first at its time.
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), points + 1);
+    EXPECT_EQ(text.rfind("Time (s),Temperature (\u00B0C)", 0), 0u);
+    statistics.close();
+    histogram.close();
+}
+
+} // namespace
+} // namespace tq::widgets
