@@ -9,7 +9,7 @@ namespace {
 
 // One option of the window program: a flag or a text it fills in.
 struct AppOption {
-    text::OptionSpec spec;
+    text::OptionSpec form; // name, value word and help line
     bool AppOptions::*flag = nullptr;         // set by the flag
     std::string AppOptions::*value = nullptr; // filled by the option's value
 };
@@ -40,7 +40,7 @@ const std::vector<AppOption> &appOptions()
 const AppOption *findAppOption(std::string_view name)
 {
     for (const AppOption &option : appOptions()) {
-        if (option.spec.name == name) {
+        if (option.form.name == name) {
             return &option;
         }
     }
@@ -125,9 +125,9 @@ std::optional<AppOptions> parseAppOptions(const std::vector<std::string> &argume
 
 std::string appUsage()
 {
-    std::vector<text::OptionSpec> specs;
+    std::vector<text::OptionSpec> forms;
     for (const AppOption &option : appOptions()) {
-        specs.push_back(option.spec);
+        forms.push_back(option.form);
     }
     return "Usage: tq330x-eval [OPTIONS] [/SS]\n"
            "The window of the TQ3301/02/03 evaluation software: reads the sensors on the "
@@ -135,7 +135,7 @@ std::string appUsage()
            "board at the parallel port, or on the simulated board, sets their over-temperature\n"
            "limits, plots them live and logs them to a file.\n"
            "\nOptions:\n" +
-           text::optionUsage(specs, 22) +
+           text::optionUsage(forms, 22) +
            "\n/SS anywhere on the command line, in any letter case, shows the operating system's\n"
            "version and the port's address at start. Any other text that does not begin with\n"
            "\"--\" is ignored.\n"

@@ -161,7 +161,7 @@ namespace {
 using ApplyOption = void (*)(GlobalOptions &options, const std::string &value);
 
 struct GlobalOption {
-    text::OptionSpec spec;
+    text::OptionSpec form; // name, value word and help line
     ApplyOption apply;
 };
 
@@ -222,7 +222,7 @@ const std::vector<GlobalOption> &globalOptions()
 const GlobalOption *findGlobalOption(std::string_view name)
 {
     for (const GlobalOption &option : globalOptions()) {
-        if (option.spec.name == name) {
+        if (option.form.name == name) {
             return &option;
         }
     }
@@ -233,11 +233,11 @@ const GlobalOption *findGlobalOption(std::string_view name)
 
 std::string globalOptionsUsage()
 {
-    std::vector<text::OptionSpec> specs;
+    std::vector<text::OptionSpec> forms;
     for (const GlobalOption &option : globalOptions()) {
-        specs.push_back(option.spec);
+        forms.push_back(option.form);
     }
-    return text::optionUsage(specs, 19);
+    return text::optionUsage(forms, 19);
 }
 
 ParsedCommandLine parseCommandLine(const std::vector<std::string> &args)
@@ -258,7 +258,7 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string> &args)
             if (option == nullptr) {
                 throw UsageError("unknown option '" + word + "'");
             }
-            if (option->spec.value.empty()) {
+            if (option->form.value.empty()) {
                 if (inlineValue) {
                     throw UsageError("--" + name + " takes no value");
                 }

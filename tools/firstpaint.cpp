@@ -71,8 +71,10 @@ int main(int argc, char **argv)
     ui::setUpApplication();
     port::LinuxVersionSource os;
     ui::MessageBoxSink messages;
+    board::BoardStack::Options stackOptions;
+    stackOptions.board = options->boardChoice;
     const std::unique_ptr<board::BoardStack> stack =
-        board::BoardStack::open({.board = options->boardChoice}, os, messages, nullptr);
+        board::BoardStack::open(stackOptions, os, messages, nullptr);
     if (!stack) {
         std::fprintf(stderr, "firstpaint: cannot open the board\n");
         return 1;
