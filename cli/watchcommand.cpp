@@ -63,6 +63,91 @@ std::size_t columnWidth(const device::Channel &channel)
     return 8; // "2.4976 V"
 }
 
+// Writes the heading line of the table: the sample, the time and one column per channel.
+void writeWatchHeading(std::ostream &out, std::span<const device::Channel> channels)
+{
+    out << "sample  time        ";
+    for (const device::Channel &channel : channels) {
+        out << "  " << padLeft(quantityKey(channel), columnWidth(channel));
+    }
+    out << '\n';
+}
+
+// Reads every channel once and writes one line: a JSON object, or a row of the table.
+void writeWatchSample(Session &session, const device::DeviceInfo &device,
+                      std::span<const device::Channel> channels, long long sample,
+                      SystemClock::time_point now, double elapsedSeconds)
+{
+    std::ostream &out = session.out();
+    std::string readings = "[";
+    std::string line;
+    for (const device::Channel &channel : channels) {
+        const Reading reading = readChannel(session.program(), device, channel);
+        if (session.json()) {
+            readings += readings.size() > 1 ? "," : "";
+            readings += readingJson(reading, false).str();
+        } else {
+            const std::string value =
+                reading.value ? humanValue(reading) : std::to_string(reading.code);
+            line += "  " + padLeft(value, columnWidth(channel));
+        }
+    }
+    if (session.json()) {
+        // Seconds since the first line, to the microsecond.
+        char elapsed[32];
+        std::snprintf(elapsed, sizeof elapsed, "%.6f", elapsedSeconds);
+        out << JsonObject()
+                   .addString("device", device.name)
+                   .addInteger("sample", sample)
+                   .addString("time", localTime(now, true))
+                   .addRaw("elapsed", elapsed)
+                   .addRaw("readings", readings + "]")
+                   .str()
+            << '\n';
+    } else {
+        char head[32];
+        std::snprintf(head, sizeof head, "%6lld  %s", sample, localTime(now, false).c_str());
+        out << head << line << '\n';
+    }
+}
+
+// Reads and writes a line every interval until stopped, the count is reached or the board fails.
+int runWatch(Session &session, const device::DeviceInfo &device,
+             std::span<const device::Channel> channels, double interval, long long count)
+{
+    const auto step =
+        std::chrono::duration_cast<SteadyClock::duration>(std::chrono::duration<double>(interval));
+    ToolClock &clock = session.clock();
+    const SteadyClock::time_point start = clock.steadyNow();
+    SteadyClock::time_point next = start;
+    SteadyClock::time_point first = start;
+    for (long long sample = 1; !session.stopRequested(); ++sample) {
+        const SystemClock::time_point now = clock.wallNow();
+        const SteadyClock::time_point taken = clock.steadyNow();
+        if (sample == 1) {
+            first = taken;
+        }
+        writeWatchSample(session, device, channels, sample, now,
+                         std::chrono::duration<double>(taken - first).count());
+        if (!session.healthy()) {
+            return 1;
+        }
+        if (count != 0 && sample >= count) {
+            break;
+        }
+        // Fixed steps from the start, so the lines do not drift; a late line starts anew.
+        next += step;
+        const SteadyClock::time_point after = clock.steadyNow();
+        if (next < after) {
+            next = after;
+        }
+        if (!session.waitUntil(next)) {
+            break;
+        }
+    }
+    return 0;
+}
+
 } // namespace
 
 CommandWork prepareWatch(const std::vector<std::string> &args)
@@ -79,76 +164,10 @@ CommandWork prepareWatch(const std::vector<std::string> &args)
     return [&device, interval, count](Session &session) {
         session.selectDevice(device);
         const std::span<const device::Channel> channels = device::registerChannels(device.code);
-        std::ostream &out = session.out();
         if (!session.json()) {
-            out << "sample  time        ";
-            for (const device::Channel &channel : channels) {
-                out << "  " << padLeft(quantityKey(channel), columnWidth(channel));
-            }
-            out << '\n';
+            writeWatchHeading(session.out(), channels);
         }
-
-        const auto step = std::chrono::duration_cast<SteadyClock::duration>(
-            std::chrono::duration<double>(interval));
-        ToolClock &clock = session.clock();
-        const SteadyClock::time_point start = clock.steadyNow();
-        SteadyClock::time_point next = start;
-        SteadyClock::time_point first = start;
-        for (long long sample = 1; !session.stopRequested(); ++sample) {
-            const SystemClock::time_point now = clock.wallNow();
-            const SteadyClock::time_point taken = clock.steadyNow();
-            if (sample == 1) {
-                first = taken;
-            }
-            std::string readings = "[";
-            std::string line;
-            for (const device::Channel &channel : channels) {
-                const Reading reading = readChannel(session.program(), device, channel);
-                if (session.json()) {
-                    readings += readings.size() > 1 ? "," : "";
-                    readings += readingJson(reading, false).str();
-                } else {
-                    const std::string value =
-                        reading.value ? humanValue(reading) : std::to_string(reading.code);
-                    line += "  " + padLeft(value, columnWidth(channel));
-                }
-            }
-            if (session.json()) {
-                // Seconds since the first line, to the microsecond.
-                char elapsed[32];
-                std::snprintf(elapsed, sizeof elapsed, "%.6f",
-                              std::chrono::duration<double>(taken - first).count());
-                out << JsonObject()
-                           .addString("device", device.name)
-                           .addInteger("sample", sample)
-                           .addString("time", localTime(now, true))
-                           .addRaw("elapsed", elapsed)
-                           .addRaw("readings", readings + "]")
-                           .str()
-                    << '\n';
-            } else {
-                char head[32];
-                std::snprintf(head, sizeof head, "%6lld  %s", sample,
-                              localTime(now, false).c_str());
-                out << head << line << '\n';
-            }
-            if (!session.healthy()) {
-                return 1;
-            }
-            if (count != 0 && sample >= count) {
-                break;
-            }
-            // Fixed steps from the start, so the lines do not drift; a late line starts anew.
-            next += step;
-            const SteadyClock::time_point after = clock.steadyNow();
-            if (next < after) {
-                next = after;
-            }
-            if (!session.waitUntil(next)) {
-                break;
-            }
-        }
-        return 0;
+        return runWatch(session, device, channels, interval, count);
     };
 }
 

@@ -62,6 +62,18 @@ void fitButtonFont(QPushButton *button, const QStringList &captions)
     button->setFont(font);
 }
 
+// A transparent label of the panel, placed in twips.
+QLabel *makeLabel(QWidget *parent, const QFont &font, const char *name, const char *text, int left,
+                  int top, int width, int height)
+{
+    auto *l = new QLabel(QString::fromLatin1(text), parent);
+    l->setObjectName(QString::fromLatin1(name));
+    l->setFont(font);
+    l->setAttribute(Qt::WA_TranslucentBackground);
+    placeTwips(l, left, top, width, height);
+    return l;
+}
+
 } // namespace
 
 LogPanel::LogPanel(device::Program &program, QWidget *parent)
@@ -76,6 +88,18 @@ LogPanel::LogPanel(device::Program &program, const Services &services, QWidget *
     // The buttons come within a few pixels of the edge: one frame round the panel, not two.
     setInnerLine(false);
 
+    makeDataLog(services);
+    const QFont font = msSansSerifFont(8.25);
+    buildLabels(font);
+    buildControls(font);
+    setUpLineTimer();
+    connectParts();
+    showState();
+}
+
+// Makes the data log on the given clock, file dialog and message sink, or on the panel's own.
+void LogPanel::makeDataLog(const Services &services)
+{
     log::Clock *clock = services.clock;
     if (clock == nullptr) {
         m_ownClock = std::make_unique<log::SystemClock>();
@@ -95,24 +119,23 @@ LogPanel::LogPanel(device::Program &program, const Services &services, QWidget *
     // The visual display keeps the readings fresh while a log runs; right after a device change
     // the inputs it has not reached yet are read here, so a line never holds another device's.
     m_log->setBeforeLine([this] { m_program.completeReadings(); });
+}
 
-    const QFont font = msSansSerifFont(8.25);
-    auto label = [&](const char *name, const char *text, int left, int top, int width, int height) {
-        auto *l = new QLabel(QString::fromLatin1(text), this);
-        l->setObjectName(QString::fromLatin1(name));
-        l->setFont(font);
-        l->setAttribute(Qt::WA_TranslucentBackground);
-        placeTwips(l, left, top, width, height);
-        return l;
-    };
-    m_loggedLabel = label("Label8", "Logged:", 120, 360, 615, 255);
-    m_lineCountLabel = label("Label14", "0", 840, 360, 735, 255);
+// Builds the "Logged:" and delay labels and the green line count.
+void LogPanel::buildLabels(const QFont &font)
+{
+    m_loggedLabel = makeLabel(this, font, "Label8", "Logged:", 120, 360, 615, 255);
+    m_lineCountLabel = makeLabel(this, font, "Label14", "0", 840, 360, 735, 255);
     m_lineCountLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     QPalette green = m_lineCountLabel->palette();
     green.setColor(QPalette::WindowText, QColor(0, 128, 0));
     m_lineCountLabel->setPalette(green);
-    m_intervalLabel = label("Label15", "Delay(Sec):", 120, 720, 855, 255);
+    m_intervalLabel = makeLabel(this, font, "Label15", "Delay(Sec):", 120, 720, 855, 255);
+}
 
+// Builds the delay box, the logging set box and the "Make New Log" button.
+void LogPanel::buildControls(const QFont &font)
+{
     m_intervalBox = new QLineEdit(QStringLiteral("1"), this);
     m_intervalBox->setObjectName(QStringLiteral("Text1"));
     m_intervalBox->setFont(font);
@@ -134,11 +157,19 @@ LogPanel::LogPanel(device::Program &program, const Services &services, QWidget *
     m_makeLog->setAccessibleName(QStringLiteral("Make New Log"));
     m_makeLog->setFont(font);
     placeTwips(m_makeLog, 120, 1680, 1455, 375);
+}
 
+// Sets up the timer that ticks the log.
+void LogPanel::setUpLineTimer()
+{
     m_lineTimer.setObjectName(QStringLiteral("Timer1"));
     m_lineTimer.setTimerType(Qt::PreciseTimer);
     m_lineTimer.setInterval(log::kTickMilliseconds);
+}
 
+// Connects the delay box, the buttons, the timer and the log's changes to what they do.
+void LogPanel::connectParts()
+{
     m_log->setIntervalText(m_intervalBox->text().toStdString());
     connect(m_intervalBox, &QLineEdit::textChanged, this,
             [this](const QString &text) { m_log->setIntervalText(text.toStdString()); });
@@ -152,7 +183,6 @@ LogPanel::LogPanel(device::Program &program, const Services &services, QWidget *
     });
     connect(&m_lineTimer, &QTimer::timeout, this, &LogPanel::timerTick);
     m_log->setChangeHandler([this] { showState(); });
-    showState();
 }
 
 LogPanel::~LogPanel()

@@ -87,6 +87,16 @@ signals:
     void loggingChanged(bool logging);
 
 private:
+    // Makes the data log on the given clock, file dialog and message sink, or on the panel's own.
+    void makeDataLog(const Services &services);
+    // Builds the "Logged:" and delay labels and the green line count.
+    void buildLabels(const QFont &font);
+    // Builds the delay box, the logging set box and the "Make New Log" button.
+    void buildControls(const QFont &font);
+    // Sets up the timer that ticks the log.
+    void setUpLineTimer();
+    // Connects the delay box, the buttons, the timer and the log's changes to what they do.
+    void connectParts();
     void showState();
 
     device::Program &m_program;

@@ -122,20 +122,49 @@ MainForm::MainForm(device::Program &program, const WindowServices &services,
       m_program(program), m_services(services), m_options(options)
 {
     initUiResources();
+    setUpMessages(services);
+    setUpWindow();
+    buildTabs();
+    setUpPointer();
+    connectParts();
+    if (m_options.engineering) {
+        showEngineeringButtons();
+    }
+
+    // Start-up: defaults, the port, the board. The window then opens on the "Main" tab. Every
+    // switch word from here on tells whether a board answers.
+    m_program.onBoardAnswer([this] { showBoardAnswer(); });
+    m_program.startUp({.commandLine = m_options.commandLine});
+    showBoardAnswer();
+
+    connect(m_tabs, &QTabWidget::currentChanged, this, &MainForm::tabChanged);
+}
+
+// Uses the given message sink, or message boxes of the window's own when none is given.
+void MainForm::setUpMessages(const WindowServices &services)
+{
     if (services.messages) {
         m_messages = services.messages;
     } else {
         m_ownMessages = std::make_unique<MessageBoxSink>();
         m_messages = m_ownMessages.get();
     }
+}
 
+// Gives the window its name, title, icon, font and fixed size.
+void MainForm::setUpWindow()
+{
     setObjectName(QStringLiteral("MainForm"));
     setWindowTitle(QStringLiteral("TQ3301/02/03 Evaluation Software"));
     setWindowIcon(applicationIcon());
     setFont(msSansSerifFont(8.25));
     const qreal dpi = logicalDpi(this);
     setFixedSize(twipsToPixels(9615, dpi), twipsToPixels(5535, dpi));
+}
 
+// Builds the tab strip with its three tabs and their contents, and opens it on the first.
+void MainForm::buildTabs()
+{
     m_tabs = new TabStrip(this);
     m_tabs->setObjectName(QStringLiteral("Main_Form_Tab"));
     placeTwips(m_tabs, 0, 0, 9615, 5535);
@@ -153,9 +182,12 @@ MainForm::MainForm(device::Program &program, const WindowServices &services,
         buildNoBoardLine(m_pages[i], i);
     }
     m_tabs->setCurrentIndex(0);
+}
 
-    // The window's pointer: the hand at start, the arrow once the mouse moves over the tab
-    // strip's free surface or one of a few labels.
+// The window's pointer: the hand at start, the arrow once the mouse moves over the tab strip's
+// free surface or one of a few labels.
+void MainForm::setUpPointer()
+{
     setCursor(handCursor());
     watchPointer(m_tabs->bar());
     for (TabPage *page : m_pages) {
@@ -168,7 +200,11 @@ MainForm::MainForm(device::Program &program, const WindowServices &services,
     }
     connect(m_visual, &VisualDisplay::pointerOverGauge, this, &MainForm::showHandPointer);
     connect(m_visual, &VisualDisplay::pointerAway, this, &MainForm::move_mouse_away);
+}
 
+// Connects the log, the device choice and the buttons to what they do.
+void MainForm::connectParts()
+{
     // A log's lines need fresh readings whichever tab is shown: the visual display's timer runs
     // while a log does, and stops at its end when the "Read/Write" tab is shown.
     connect(m_logPanel, &LogPanel::loggingChanged, this, [this](bool logging) {
@@ -185,22 +221,16 @@ MainForm::MainForm(device::Program &program, const WindowServices &services,
     connect(m_aboutButton, &QPushButton::clicked, this, &MainForm::openAbout);
     connect(m_cmdControl, &QPushButton::clicked, this, &MainForm::openControl);
     connect(m_registerView->cmdControl2(), &QPushButton::clicked, this, &MainForm::openControl);
+}
 
-    if (m_options.engineering) {
-        m_cmdControl->show();
-        m_registerView->cmdControl2()->show();
-        if (QPushButton *easySetup = m_visual->easySetupButton()) {
-            easySetup->show();
-        }
+// Shows the buttons that only the engineering mode offers.
+void MainForm::showEngineeringButtons()
+{
+    m_cmdControl->show();
+    m_registerView->cmdControl2()->show();
+    if (QPushButton *easySetup = m_visual->easySetupButton()) {
+        easySetup->show();
     }
-
-    // Start-up: defaults, the port, the board. The window then opens on the "Main" tab. Every
-    // switch word from here on tells whether a board answers.
-    m_program.onBoardAnswer([this] { showBoardAnswer(); });
-    m_program.startUp({.commandLine = m_options.commandLine});
-    showBoardAnswer();
-
-    connect(m_tabs, &QTabWidget::currentChanged, this, &MainForm::tabChanged);
 }
 
 MainForm::~MainForm()

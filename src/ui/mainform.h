@@ -117,6 +117,18 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // Uses the given message sink, or message boxes of the window's own when none is given.
+    void setUpMessages(const WindowServices &services);
+    // Gives the window its name, title, icon, font and fixed size.
+    void setUpWindow();
+    // Builds the tab strip with its three tabs and their contents, and opens it on the first.
+    void buildTabs();
+    // The hand pointer at start, the arrow over the tab strip's free surface and a few labels.
+    void setUpPointer();
+    // Connects the log, the device choice and the buttons to what they do.
+    void connectParts();
+    // Shows the buttons that only the engineering mode offers.
+    void showEngineeringButtons();
     void buildMainTab(TabPage *page);
     void buildReadWriteTab(TabPage *page);
     void buildVisualTab(TabPage *page);
