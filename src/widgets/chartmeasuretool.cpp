@@ -10,6 +10,7 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QVBoxLayout>
 #include <QPainter>
 
 #include <cmath>
@@ -66,7 +67,9 @@ ChartMeasureTool::ChartMeasureTool(StripChart &chart, const TraceScales &scales)
     connect(m_histogramMenu, &QMenu::aboutToShow, this, &ChartMeasureTool::fillHistogramMenu);
     auto *separator = new QAction(&chart);
     separator->setSeparator(true);
-    chart.addActions({m_export, separator, statistics, histogram, m_remove});
+    m_openWindow = new QAction(QStringLiteral("Open in Window"), &chart);
+    connect(m_openWindow, &QAction::triggered, this, [this] { openWindow(); });
+    chart.addActions({m_export, separator, statistics, histogram, m_remove, m_openWindow});
     m_remove->setEnabled(false);
     m_export->setEnabled(false);
 }
@@ -81,6 +84,36 @@ void ChartMeasureTool::setScales(const TraceScales &scales)
 {
     m_scales = scales;
     m_overlay->update();
+    if (m_windowTool)
+        m_windowTool->setScales(scales);
+}
+
+QWidget &ChartMeasureTool::openWindow()
+{
+    if (!m_window) {
+        // A child of the chart with a window's flag: its own frame, closed with the chart.
+        m_window = new QWidget(&m_chart, Qt::Window);
+        m_window->setWindowTitle(m_chart.caption(0).isEmpty() ? QStringLiteral("Chart")
+                                                              : m_chart.caption(0));
+        auto *copy = new StripChart(m_window);
+        copy->setExportServices({m_fileDialog, m_messages});
+        m_windowTool = new ChartMeasureTool(*copy, m_scales);
+        m_windowTool->setFileServices(m_fileDialog, m_messages);
+        m_windowTool->m_openWindow->setVisible(false);
+        auto *layout = new QVBoxLayout(m_window);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(copy);
+        m_window->resize(960, 560);
+        m_chart.setMirror(copy);
+    }
+    m_window->show();
+    m_window->raise();
+    return *m_window;
+}
+
+StripChart *ChartMeasureTool::windowChart() const
+{
+    return m_chart.mirror();
 }
 
 void ChartMeasureTool::setFileServices(ChartFileDialog *dialog, ChartMessages *messages)

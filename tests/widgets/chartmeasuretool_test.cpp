@@ -169,5 +169,46 @@ TEST_F(MeasureTool, StatisticsHistogramAndExportCoverTheSpanBetweenTheCursors)
     histogram.close();
 }
 
+TEST_F(MeasureTool, OpenInWindowShowsTheSameChartLiveAndIsReused)
+{
+    QAction *open = action(QStringLiteral("Open in Window"));
+    ASSERT_NE(open, nullptr);
+    open->trigger();
+    StripChart *copy = tool.windowChart();
+    ASSERT_NE(copy, nullptr);
+    QWidget *window = copy->window();
+    EXPECT_NE(window, chart.window());
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(copy->pointCount(0), 2400);
+    EXPECT_EQ(copy->legendName(0), QStringLiteral("Temperature"));
+
+    // Points added to the tab's chart reach the window's, value for value.
+    chart.addPoint(kDegrees.valueOf(7), 0);
+    chart.addPoint(kDegrees.valueOf(9), 1);
+    EXPECT_EQ(copy->pointCount(0), 2401);
+    EXPECT_EQ(copy->pointCount(1), 1);
+    EXPECT_EQ(copy->history(0).rawAt(2400), static_cast<float>(kDegrees.valueOf(7)));
+    EXPECT_EQ(chart.pointCount(0), 2401); // the tab keeps its chart
+
+    // The window has its own statistics, over its own chart, without a window of its own.
+    auto *copyTool = copy->findChild<ChartMeasureTool *>();
+    ASSERT_NE(copyTool, nullptr);
+    EXPECT_EQ(copyTool->openStatistics().cellText(0, 1), QStringLiteral("2401"));
+    copyTool->openStatistics().close();
+    bool nestedOpen = false;
+    for (QAction *a : copy->actions())
+        nestedOpen = nestedOpen || (a->text() == QStringLiteral("Open in Window") && a->isVisible());
+    EXPECT_FALSE(nestedOpen);
+
+    // A second open reuses the window; a clear empties both.
+    window->close();
+    open->trigger();
+    EXPECT_EQ(tool.windowChart(), copy);
+    EXPECT_TRUE(window->isVisible());
+    chart.clear();
+    EXPECT_EQ(copy->pointCount(0), 0);
+    window->close();
+}
+
 } // namespace
 } // namespace tq::widgets
