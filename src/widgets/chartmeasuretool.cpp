@@ -50,6 +50,8 @@ private:
 ChartMeasureTool::ChartMeasureTool(StripChart &chart, const TraceScales &scales)
     : QObject(&chart), m_chart(chart), m_scales(scales), m_overlay(new Overlay(*this, &chart))
 {
+    for (int t = 0; t < ChartModel::kTraceCount; ++t)
+        chart.setTraceCodeScale(t, scales[static_cast<std::size_t>(t)]);
     chart.setFocusPolicy(Qt::ClickFocus);
     chart.installEventFilter(this);
     m_remove = new QAction(QStringLiteral("Remove Cursors"), &chart);
@@ -83,6 +85,8 @@ ChartMeasureTool::~ChartMeasureTool()
 void ChartMeasureTool::setScales(const TraceScales &scales)
 {
     m_scales = scales;
+    for (int t = 0; t < ChartModel::kTraceCount; ++t)
+        m_chart.setTraceCodeScale(t, scales[static_cast<std::size_t>(t)]);
     m_overlay->update();
     if (m_windowTool)
         m_windowTool->setScales(scales);
@@ -170,10 +174,14 @@ HistogramWindow &ChartMeasureTool::openHistogram(int trace)
         m_histogram = new HistogramWindow(m_chart.window());
         m_histogram->setAttribute(Qt::WA_DeleteOnClose);
     }
-    const auto [first, last] = span();
-    const text::CodeScale scale =
-        m_scales[static_cast<std::size_t>(trace)].value_or(text::CodeScale{});
-    m_histogram->setData(chartSpanHistogram(m_chart, trace, scale, first, last));
+    m_histogram->setSource([this, trace](bool wholeRun) {
+        if (wholeRun)
+            return chartRunHistogram(m_chart, trace);
+        const auto [first, last] = span();
+        const text::CodeScale scale =
+            m_scales[static_cast<std::size_t>(trace)].value_or(text::CodeScale{});
+        return chartSpanHistogram(m_chart, trace, scale, first, last);
+    });
     m_histogram->show();
     m_histogram->raise();
     return *m_histogram;

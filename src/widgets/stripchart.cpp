@@ -142,6 +142,13 @@ void StripChart::addPoint(double value, int trace)
         m_mirror->addPoint(value, trace);
 }
 
+void StripChart::setTraceCodeScale(int trace, const std::optional<text::CodeScale> &scale)
+{
+    m_model.setCodeScale(trace, scale);
+    if (m_mirror)
+        m_mirror->setTraceCodeScale(trace, scale);
+}
+
 void StripChart::setMirror(StripChart *mirror)
 {
     m_mirror = mirror;

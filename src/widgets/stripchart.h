@@ -133,6 +133,9 @@ public:
     // Bytes held by the chart and the histories of its traces.
     std::size_t memoryBytes() const;
 
+    // Makes trace count each point's code of scale from now on (its whole-run histogram).
+    void setTraceCodeScale(int trace, const std::optional<text::CodeScale> &scale);
+
     // Makes mirror show this chart: it takes a copy of every trace, caption and setting now,
     // then every point added and every clear; nullptr stops that.
     void setMirror(StripChart *mirror);

@@ -210,5 +210,35 @@ TEST_F(MeasureTool, OpenInWindowShowsTheSameChartLiveAndIsReused)
     window->close();
 }
 
+TEST(ChartRunHistogram, TheWindowShowsTheWholeRunCountedFromEveryPointOrTheSpan)
+{
+    StripChart chart;
+    chart.resize(640, 400);
+    chart.setTraceName(0, QStringLiteral("Temperature"));
+    ChartMeasureTool tool{chart, TraceScales{kDegrees}};
+    const int codes[] = {3, 5, 5, 7, 7, 7, 5, 1023, 0};
+    for (int code : codes)
+        chart.addPoint(kDegrees.valueOf(code), 0);
+    std::vector<std::uint64_t> expected(1024, 0);
+    expected[0] = 1;
+    expected[3] = 1;
+    expected[5] = 3;
+    expected[7] = 3;
+    expected[1023] = 1;
+
+    HistogramWindow &window = tool.openHistogram(0);
+    EXPECT_FALSE(window.isWholeRun());
+    EXPECT_TRUE(window.view().data().source.startsWith(QStringLiteral("Span")));
+    window.setWholeRun(true);
+    const HistogramData &run = window.view().data();
+    EXPECT_TRUE(run.source.startsWith(QStringLiteral("Whole run")));
+    EXPECT_EQ(run.counts, expected);
+    EXPECT_EQ(std::accumulate(run.counts.begin(), run.counts.end(), std::uint64_t{0}),
+              static_cast<std::uint64_t>(chart.pointCount(0)));
+    window.setWholeRun(false);
+    EXPECT_TRUE(window.view().data().source.startsWith(QStringLiteral("Span")));
+    window.close();
+}
+
 } // namespace
 } // namespace tq::widgets
