@@ -10,6 +10,7 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QVBoxLayout>
 #include <QPainter>
 
 #include <cmath>
@@ -49,6 +50,8 @@ private:
 ChartMeasureTool::ChartMeasureTool(StripChart &chart, const TraceScales &scales)
     : QObject(&chart), m_chart(chart), m_scales(scales), m_overlay(new Overlay(*this, &chart))
 {
+    for (int t = 0; t < ChartModel::kTraceCount; ++t)
+        chart.setTraceCodeScale(t, scales[static_cast<std::size_t>(t)]);
     chart.setFocusPolicy(Qt::ClickFocus);
     chart.installEventFilter(this);
     m_remove = new QAction(QStringLiteral("Remove Cursors"), &chart);
@@ -66,7 +69,9 @@ ChartMeasureTool::ChartMeasureTool(StripChart &chart, const TraceScales &scales)
     connect(m_histogramMenu, &QMenu::aboutToShow, this, &ChartMeasureTool::fillHistogramMenu);
     auto *separator = new QAction(&chart);
     separator->setSeparator(true);
-    chart.addActions({m_export, separator, statistics, histogram, m_remove});
+    m_openWindow = new QAction(QStringLiteral("Open in Window"), &chart);
+    connect(m_openWindow, &QAction::triggered, this, [this] { openWindow(); });
+    chart.addActions({m_export, separator, statistics, histogram, m_remove, m_openWindow});
     m_remove->setEnabled(false);
     m_export->setEnabled(false);
 }
@@ -80,7 +85,39 @@ ChartMeasureTool::~ChartMeasureTool()
 void ChartMeasureTool::setScales(const TraceScales &scales)
 {
     m_scales = scales;
+    for (int t = 0; t < ChartModel::kTraceCount; ++t)
+        m_chart.setTraceCodeScale(t, scales[static_cast<std::size_t>(t)]);
     m_overlay->update();
+    if (m_windowTool)
+        m_windowTool->setScales(scales);
+}
+
+QWidget &ChartMeasureTool::openWindow()
+{
+    if (!m_window) {
+        // A child of the chart with a window's flag: its own frame, closed with the chart.
+        m_window = new QWidget(&m_chart, Qt::Window);
+        m_window->setWindowTitle(m_chart.caption(0).isEmpty() ? QStringLiteral("Chart")
+                                                              : m_chart.caption(0));
+        auto *copy = new StripChart(m_window);
+        copy->setExportServices({m_fileDialog, m_messages});
+        m_windowTool = new ChartMeasureTool(*copy, m_scales);
+        m_windowTool->setFileServices(m_fileDialog, m_messages);
+        m_windowTool->m_openWindow->setVisible(false);
+        auto *layout = new QVBoxLayout(m_window);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(copy);
+        m_window->resize(960, 560);
+        m_chart.setMirror(copy);
+    }
+    m_window->show();
+    m_window->raise();
+    return *m_window;
+}
+
+StripChart *ChartMeasureTool::windowChart() const
+{
+    return m_chart.mirror();
 }
 
 void ChartMeasureTool::setFileServices(ChartFileDialog *dialog, ChartMessages *messages)
@@ -137,10 +174,14 @@ HistogramWindow &ChartMeasureTool::openHistogram(int trace)
         m_histogram = new HistogramWindow(m_chart.window());
         m_histogram->setAttribute(Qt::WA_DeleteOnClose);
     }
-    const auto [first, last] = span();
-    const text::CodeScale scale =
-        m_scales[static_cast<std::size_t>(trace)].value_or(text::CodeScale{});
-    m_histogram->setData(chartSpanHistogram(m_chart, trace, scale, first, last));
+    m_histogram->setSource([this, trace](bool wholeRun) {
+        if (wholeRun)
+            return chartRunHistogram(m_chart, trace);
+        const auto [first, last] = span();
+        const text::CodeScale scale =
+            m_scales[static_cast<std::size_t>(trace)].value_or(text::CodeScale{});
+        return chartSpanHistogram(m_chart, trace, scale, first, last);
+    });
     m_histogram->show();
     m_histogram->raise();
     return *m_histogram;

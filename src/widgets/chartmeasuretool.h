@@ -41,6 +41,11 @@ public:
     StatisticsWindow &openStatistics();
     // The histogram window of trace over the span; opened (and shown) on first use.
     HistogramWindow &openHistogram(int trace);
+    // "Open in Window": a resizable window of the chart's own with a live copy of the chart and
+    // its own cursors, readout and statistics; opened (and shown) on first use, then reused.
+    QWidget &openWindow();
+    // The chart in that window; nullptr before it opens.
+    StripChart *windowChart() const;
     // Writes the chart's points between the cursors as CSV (the chart's export format),
     // asking for the file; a file that cannot be written gets a message.
     void exportBetweenCursors();
@@ -68,6 +73,9 @@ private:
     int m_dragged = -1;
     QPointer<StatisticsWindow> m_statistics;
     QPointer<HistogramWindow> m_histogram;
+    QPointer<QWidget> m_window;
+    QPointer<ChartMeasureTool> m_windowTool;
+    QAction *m_openWindow;
     QAction *m_remove;
     QAction *m_export;
     QMenu *m_histogramMenu;

@@ -42,6 +42,19 @@ bool ChartModel::addPoint(double value, int trace)
     return true;
 }
 
+void ChartModel::setCodeScale(int trace, const std::optional<text::CodeScale> &scale)
+{
+    if (!isTrace(trace))
+        return;
+    TraceHistory &history = m_traces[trace].history;
+    const auto &now = history.codeScale();
+    const bool same = now.has_value() == scale.has_value() &&
+                      (!scale || (now->step == scale->step && now->offset == scale->offset &&
+                                  now->codes == scale->codes));
+    if (!same)
+        history.setCodeScale(scale);
+}
+
 void ChartModel::selectCaptionSlot(int slot)
 {
     if (slot >= 0 && slot < kCaptionSlots)

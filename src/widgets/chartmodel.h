@@ -43,6 +43,10 @@ public:
     // Appends a point to trace (single precision); false for a stray trace number.
     bool addPoint(double value, int trace);
 
+    // Makes trace count every point's code of scale (the whole-run histogram) from now on;
+    // nullopt stops that. The counts start again only when the scale differs.
+    void setCodeScale(int trace, const std::optional<text::CodeScale> &scale);
+
     // Makes slot the selected caption slot (the one a caption without a slot goes to); other
     // numbers are ignored.
     void selectCaptionSlot(int slot);

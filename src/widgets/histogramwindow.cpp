@@ -3,6 +3,7 @@
 #include "chartexport.h"
 #include "paintedfile.h"
 
+#include <QComboBox>
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -25,14 +26,19 @@ bool saveHistogramData(const HistogramData &data, const QString &path, QString *
 }
 
 HistogramWindow::HistogramWindow(QWidget *parent)
-    : QWidget(parent, Qt::Window), m_view(new HistogramView(this))
+    : QWidget(parent, Qt::Window), m_view(new HistogramView(this)), m_choice(new QComboBox(this))
 {
     setWindowTitle(QStringLiteral("Histogram"));
+    m_choice->addItem(QStringLiteral("Span, point by point"));
+    m_choice->addItem(QStringLiteral("Whole run (exact)"));
+    m_choice->setAccessibleName(QStringLiteral("Histogram of"));
+    connect(m_choice, &QComboBox::currentIndexChanged, this, [this] { refresh(); });
     auto *save = new QPushButton(QStringLiteral("Save Image\u2026"), this);
     auto *exportCsv = new QPushButton(QStringLiteral("Export Data\u2026"), this);
     connect(save, &QPushButton::clicked, this, &HistogramWindow::saveImage);
     connect(exportCsv, &QPushButton::clicked, this, &HistogramWindow::exportData);
     auto *buttons = new QHBoxLayout;
+    buttons->addWidget(m_choice);
     buttons->addStretch(1);
     buttons->addWidget(save);
     buttons->addWidget(exportCsv);
@@ -48,6 +54,28 @@ void HistogramWindow::setData(HistogramData data)
 {
     setWindowTitle(QStringLiteral("Histogram of ") + data.trace);
     m_view->setData(std::move(data));
+}
+
+void HistogramWindow::setSource(std::function<HistogramData(bool)> source)
+{
+    m_source = std::move(source);
+    refresh();
+}
+
+void HistogramWindow::setWholeRun(bool wholeRun)
+{
+    m_choice->setCurrentIndex(wholeRun ? 1 : 0);
+}
+
+bool HistogramWindow::isWholeRun() const
+{
+    return m_choice->currentIndex() == 1;
+}
+
+void HistogramWindow::refresh()
+{
+    if (m_source)
+        setData(m_source(isWholeRun()));
 }
 
 void HistogramWindow::setFileDialog(ChartFileDialog *dialog)

@@ -4,6 +4,9 @@
 
 #include <QWidget>
 
+#include <functional>
+
+class QComboBox;
 class QLabel;
 class QPushButton;
 
@@ -28,6 +31,12 @@ public:
 
     // Shows data.
     void setData(HistogramData data);
+    // Where the histogram comes from: source(false) the span's, point by point, source(true)
+    // the trace's whole run (exact); the window shows the one the user chose, now.
+    void setSource(std::function<HistogramData(bool wholeRun)> source);
+    // Chooses the whole run (true) or the span (false), as the window's list does.
+    void setWholeRun(bool wholeRun);
+    bool isWholeRun() const;
     HistogramView &view() { return *m_view; }
     // Replaces the save dialog and the message boxes (tests); nullptr restores the Qt ones.
     void setFileDialog(ChartFileDialog *dialog);
@@ -43,7 +52,11 @@ private:
     ChartFileDialog &fileDialog();
     ChartMessages &messages();
 
+    void refresh();
+
     HistogramView *m_view;
+    QComboBox *m_choice;
+    std::function<HistogramData(bool)> m_source;
     ChartFileDialog *m_fileDialog = nullptr;
     ChartMessages *m_messages = nullptr;
     std::unique_ptr<ChartFileDialog> m_qtDialog;

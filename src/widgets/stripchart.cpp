@@ -82,6 +82,8 @@ void StripChart::clear()
     m_model.clearPoints();
     m_viewport.releaseEnvelopes();
     changed();
+    if (m_mirror)
+        m_mirror->clear();
 }
 
 void StripChart::setTimeZoom(int level)
@@ -136,6 +138,25 @@ void StripChart::addPoint(double value, int trace)
 {
     if (m_model.addPoint(value, trace))
         scheduleRepaint();
+    if (m_mirror)
+        m_mirror->addPoint(value, trace);
+}
+
+void StripChart::setTraceCodeScale(int trace, const std::optional<text::CodeScale> &scale)
+{
+    m_model.setCodeScale(trace, scale);
+    if (m_mirror)
+        m_mirror->setTraceCodeScale(trace, scale);
+}
+
+void StripChart::setMirror(StripChart *mirror)
+{
+    m_mirror = mirror;
+    if (!mirror || mirror == this)
+        return;
+    mirror->m_model = m_model;
+    mirror->m_viewport.releaseEnvelopes();
+    mirror->changed();
 }
 
 void StripChart::setTraceColor(int trace, const QColor &color)

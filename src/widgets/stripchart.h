@@ -9,6 +9,7 @@
 
 #include <QColor>
 #include <QImage>
+#include <QPointer>
 #include <QString>
 #include <QTimer>
 #include <QWidget>
@@ -132,6 +133,15 @@ public:
     // Bytes held by the chart and the histories of its traces.
     std::size_t memoryBytes() const;
 
+    // Makes trace count each point's code of scale from now on (its whole-run histogram).
+    void setTraceCodeScale(int trace, const std::optional<text::CodeScale> &scale);
+
+    // Makes mirror show this chart: it takes a copy of every trace, caption and setting now,
+    // then every point added and every clear; nullptr stops that.
+    void setMirror(StripChart *mirror);
+    // The chart that follows this one, if any.
+    StripChart *mirror() const { return m_mirror; }
+
     // Draws the whole chart into rect; the widget's repaint uses it, and so can any painter.
     void paintChart(QPainter &painter, const QRect &rect) const;
 
@@ -205,6 +215,7 @@ private:
     std::uint64_t m_generation = 0;
     std::optional<PaintedState> m_painted;
 
+    QPointer<StripChart> m_mirror;
     ExportServices m_export;
     std::unique_ptr<ChartFileDialog> m_ownFileDialog;
     std::unique_ptr<ChartMessages> m_ownMessages;

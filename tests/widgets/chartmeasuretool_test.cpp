@@ -169,5 +169,76 @@ TEST_F(MeasureTool, StatisticsHistogramAndExportCoverTheSpanBetweenTheCursors)
     histogram.close();
 }
 
+TEST_F(MeasureTool, OpenInWindowShowsTheSameChartLiveAndIsReused)
+{
+    QAction *open = action(QStringLiteral("Open in Window"));
+    ASSERT_NE(open, nullptr);
+    open->trigger();
+    StripChart *copy = tool.windowChart();
+    ASSERT_NE(copy, nullptr);
+    QWidget *window = copy->window();
+    EXPECT_NE(window, chart.window());
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(copy->pointCount(0), 2400);
+    EXPECT_EQ(copy->legendName(0), QStringLiteral("Temperature"));
+
+    // Points added to the tab's chart reach the window's, value for value.
+    chart.addPoint(kDegrees.valueOf(7), 0);
+    chart.addPoint(kDegrees.valueOf(9), 1);
+    EXPECT_EQ(copy->pointCount(0), 2401);
+    EXPECT_EQ(copy->pointCount(1), 1);
+    EXPECT_EQ(copy->history(0).rawAt(2400), static_cast<float>(kDegrees.valueOf(7)));
+    EXPECT_EQ(chart.pointCount(0), 2401); // the tab keeps its chart
+
+    // The window has its own statistics, over its own chart, without a window of its own.
+    auto *copyTool = copy->findChild<ChartMeasureTool *>();
+    ASSERT_NE(copyTool, nullptr);
+    EXPECT_EQ(copyTool->openStatistics().cellText(0, 1), QStringLiteral("2401"));
+    copyTool->openStatistics().close();
+    bool nestedOpen = false;
+    for (QAction *a : copy->actions())
+        nestedOpen = nestedOpen || (a->text() == QStringLiteral("Open in Window") && a->isVisible());
+    EXPECT_FALSE(nestedOpen);
+
+    // A second open reuses the window; a clear empties both.
+    window->close();
+    open->trigger();
+    EXPECT_EQ(tool.windowChart(), copy);
+    EXPECT_TRUE(window->isVisible());
+    chart.clear();
+    EXPECT_EQ(copy->pointCount(0), 0);
+    window->close();
+}
+
+TEST(ChartRunHistogram, TheWindowShowsTheWholeRunCountedFromEveryPointOrTheSpan)
+{
+    StripChart chart;
+    chart.resize(640, 400);
+    chart.setTraceName(0, QStringLiteral("Temperature"));
+    ChartMeasureTool tool{chart, TraceScales{kDegrees}};
+    const int codes[] = {3, 5, 5, 7, 7, 7, 5, 1023, 0};
+    for (int code : codes)
+        chart.addPoint(kDegrees.valueOf(code), 0);
+    std::vector<std::uint64_t> expected(1024, 0);
+    expected[0] = 1;
+    expected[3] = 1;
+    expected[5] = 3;
+    expected[7] = 3;
+    expected[1023] = 1;
+
+    HistogramWindow &window = tool.openHistogram(0);
+    EXPECT_FALSE(window.isWholeRun());
+    EXPECT_TRUE(window.view().data().source.startsWith(QStringLiteral("Span")));
+    window.setWholeRun(true);
+    const HistogramData &run = window.view().data();
+    EXPECT_TRUE(run.source.startsWith(QStringLiteral("Whole run")));
+    EXPECT_EQ(run.counts, expected);
+    EXPECT_EQ(std::accumulate(run.counts.begin(), run.counts.end(), std::uint64_t{0}),
+              static_cast<std::uint64_t>(chart.pointCount(0)));
+    window.setWholeRun(false);
+    EXPECT_TRUE(window.view().data().source.startsWith(QStringLiteral("Span")));
+    window.close();
+}
+
 } // namespace
 } // namespace tq::widgets
