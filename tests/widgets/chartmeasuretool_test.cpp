@@ -6,6 +6,7 @@
 #include "widgets/statisticswindow.h"
 #include "widgets/stripchart.h"
 
+#include "answeringdialog.h"
 #include "support/files.h"
 
 #include <QAction>
@@ -110,20 +111,6 @@ TEST(ChartCursorsReadout, TimesValuesAndDifferencesInTheTraceUnit)
                            QStringLiteral("Temperature   A 47.00 \u00B0C   B 97.00 \u00B0C   "
                                           "\u0394 50.00 \u00B0C")}));
 }
-
-// Answers each save dialog with the next name given.
-class Answers : public ChartFileDialog {
-public:
-    std::optional<QString> chooseSaveFile(QWidget *, const QString &, const QString &) override
-    {
-        if (names.empty())
-            return std::nullopt;
-        const QString name = names.front();
-        names.pop_front();
-        return name;
-    }
-    std::deque<QString> names;
-};
 
 class NoMessages : public ChartMessages {
 public:

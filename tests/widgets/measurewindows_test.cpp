@@ -4,6 +4,7 @@
 #include "widgets/histogramwindow.h"
 #include "widgets/statisticswindow.h"
 
+#include "answeringdialog.h"
 #include "support/files.h"
 
 #include <QImage>
@@ -152,20 +153,6 @@ TEST(Histogram, MissingCodesAreMarkedAndFilledCodesHaveBars)
     EXPECT_EQ(at(512, 400 - 46 - 2), QColor(70, 110, 180));
     EXPECT_EQ(at(511, 400 - 46 - 2), QColor(Qt::white));
 }
-
-// Answers each save dialog with the next name given.
-class Answers : public ChartFileDialog {
-public:
-    std::optional<QString> chooseSaveFile(QWidget *, const QString &, const QString &) override
-    {
-        if (names.empty())
-            return std::nullopt;
-        const QString name = names.front();
-        names.pop_front();
-        return name;
-    }
-    std::deque<QString> names;
-};
 
 class Messages : public ChartMessages {
 public:
