@@ -147,19 +147,7 @@ void ChartPainter::prepareLayer(qreal dpr)
 // The time axis's ticks, and those of each value axis in use.
 void ChartPainter::makeTicks()
 {
-    const double interval = m_model.sampleInterval();
-    const double secondsSpan = m_span * interval;
-    m_timeStep = chartTimeStep(secondsSpan / std::max(2, m_plot.width() / 60));
-    m_format = chartTimeFormat(secondsSpan, m_timeStep);
-    const double firstSecond = m_first * interval;
-    const double firstTick = std::ceil(firstSecond / m_timeStep - 1e-9);
-    for (int i = 0; i <= kMaxTicks; ++i) {
-        const double t = (firstTick + i) * m_timeStep;
-        if (t > firstSecond + secondsSpan + 1e-9)
-            break;
-        if (t >= 0.0) // no time before the first point
-            m_timeTicks.emplace_back(static_cast<int>(std::lround(mapX(t / interval))), t);
-    }
+    m_time = ChartTimeAxis::compute(m_first, m_last, m_model.sampleInterval(), m_plot);
     if (m_layout.leftAxis)
         m_leftTicks = valueTicks(m_leftScale);
     if (m_layout.rightAxis)
@@ -218,10 +206,9 @@ void ChartPainter::paintPlot()
     m_p.restore();
 }
 
-ChartAxesKey ChartPainter::axesKey() const
+ChartValueAxes ChartPainter::valueAxes() const
 {
-    return {m_timeTicks, m_leftTicks,      m_rightTicks,     m_timeStep,
-            m_format,    m_leftScale.step, m_rightScale.step};
+    return {m_leftTicks, m_rightTicks, m_leftScale.step, m_rightScale.step};
 }
 
 void ChartPainter::paintMid()
@@ -264,7 +251,7 @@ void ChartPainter::plotGround()
         m_image.fill(QColor(255, 255, 255));
     PlotPainter lp(m_p, m_image, m_plot, m_vector);
     lp->setPen(kGridColor);
-    for (const auto &[x, t] : m_timeTicks) {
+    for (const auto &[x, t] : m_time.ticks) {
         if (x > m_plot.left() && x < m_plot.right())
             lp->drawLine(x, m_plot.top() + 1, x, m_plot.bottom() - 1);
     }
@@ -414,16 +401,16 @@ void ChartPainter::fillBand(const ChartModel::Trace &trace, const MinMax *env) c
 void ChartPainter::axes()
 {
     m_p.setFont(m_labelFont);
-    for (const auto &[x, t] : m_timeTicks) {
+    for (const auto &[x, t] : m_time.ticks) {
         timeTickMark(x);
-        const QString text = chartTimeLabel(t, m_timeStep, m_format);
+        const QString text = chartTimeLabel(t, m_time.step, m_time.format);
         const int w = m_labelMetrics.horizontalAdvance(text);
         m_p.setPen(kTextColor);
         m_p.drawText(
             QRect(x - w / 2 - 2, m_layout.timeLabels.top(), w + 4, m_layout.timeLabels.height()),
             Qt::AlignCenter, text);
     }
-    m_p.drawText(m_layout.timeCaption, Qt::AlignCenter, chartTimeCaption(m_format));
+    m_p.drawText(m_layout.timeCaption, Qt::AlignCenter, chartTimeCaption(m_time.format));
     valueLabels(m_leftTicks, m_leftScale, m_layout.leftLabels, true);
     valueLabels(m_rightTicks, m_rightScale, m_layout.rightLabels, false);
 
@@ -435,7 +422,7 @@ void ChartPainter::axes()
 // The tick marks inside the plot's edges: under the time axis and beside each value axis.
 void ChartPainter::tickMarks()
 {
-    for (const auto &[x, t] : m_timeTicks)
+    for (const auto &[x, t] : m_time.ticks)
         timeTickMark(x);
     for (const auto &[y, v] : m_leftTicks)
         valueTickMark(y, true);

@@ -31,19 +31,16 @@ struct ChartScene {
     QImage &plotLayer;
 };
 
-// What a repaint draws around the traces that follows the points: the ticks of each axis with
-// their values and the steps and format their labels are written in. Two repaints with equal
-// keys (and equal settings, size and pointer) draw the same frame, grid, axes and legend.
-struct ChartAxesKey {
-    std::vector<std::pair<int, double>> timeTicks; // position, value
-    std::vector<std::pair<int, double>> leftTicks;
+// The ticks of the value axes in use, with their values and the steps their labels are
+// written in. Two repaints with equal time axes and equal value axes (and equal settings, size
+// and pointer) draw the same frame, grid, axes and legend.
+struct ChartValueAxes {
+    std::vector<std::pair<int, double>> leftTicks; // position, value
     std::vector<std::pair<int, double>> rightTicks;
-    double timeStep = 0.0;
-    ChartTimeFormat format = ChartTimeFormat::Seconds;
     double leftStep = 0.0;
     double rightStep = 0.0;
 
-    bool operator==(const ChartAxesKey &) const = default;
+    bool operator==(const ChartValueAxes &) const = default;
 };
 
 // One repaint of a strip chart, drawn in three layers from the bottom up: the back (the frame
@@ -62,8 +59,10 @@ public:
     // Draws only what lies inside the plot's border (ground, grid, traces, tick marks, drag
     // guide, full-view button): the repaint of new points while the axes stay as they are.
     void paintPlot();
-    // What this repaint draws around the traces that follows the points.
-    ChartAxesKey axesKey() const;
+    // The time axis this repaint draws.
+    const ChartTimeAxis &timeAxis() const { return m_time; }
+    // The value axes this repaint draws.
+    ChartValueAxes valueAxes() const;
 
 private:
     using Ticks = std::vector<std::pair<int, double>>; // position, value
@@ -122,9 +121,7 @@ private:
     const QFont m_titleFont;
     const QFont m_labelFont;
     const QFontMetrics m_labelMetrics;
-    double m_timeStep = 1.0;
-    ChartTimeFormat m_format = ChartTimeFormat::Seconds;
-    Ticks m_timeTicks;
+    ChartTimeAxis m_time;
     Ticks m_leftTicks;
     Ticks m_rightTicks;
 };
