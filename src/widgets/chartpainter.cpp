@@ -183,6 +183,12 @@ const ChartPainter::Scale &ChartPainter::scaleOf(ChartAxis axis) const
 
 void ChartPainter::paint()
 {
+    paint(QRegion(m_rect));
+}
+
+void ChartPainter::paint(const QRegion &region)
+{
+    m_region = region;
     m_p.save();
     m_p.setRenderHint(QPainter::Antialiasing, false);
     paintBack();
@@ -410,7 +416,8 @@ void ChartPainter::axes()
             QRect(x - w / 2 - 2, m_layout.timeLabels.top(), w + 4, m_layout.timeLabels.height()),
             Qt::AlignCenter, text);
     }
-    m_p.drawText(m_layout.timeCaption, Qt::AlignCenter, chartTimeCaption(m_time.format));
+    if (reaches(m_layout.timeCaption))
+        m_p.drawText(m_layout.timeCaption, Qt::AlignCenter, chartTimeCaption(m_time.format));
     valueLabels(m_leftTicks, m_leftScale, m_layout.leftLabels, true);
     valueLabels(m_rightTicks, m_rightScale, m_layout.rightLabels, false);
 
@@ -448,8 +455,13 @@ void ChartPainter::valueTickMark(int y, bool leftSide)
 void ChartPainter::valueLabels(const Ticks &ticks, const Scale &s, const QRect &labels,
                                bool leftSide)
 {
+    // A label is centred on its tick, so it can stand out of the column by half its height.
+    const int h = m_labelMetrics.height();
+    const bool labelsShow = reaches(labels.adjusted(0, -h, 0, h));
     for (const auto &[y, v] : ticks) {
         valueTickMark(y, leftSide);
+        if (!labelsShow)
+            continue;
         m_p.setPen(kTextColor);
         const QRect box(labels.left(), y - m_labelMetrics.height() / 2, labels.width(),
                         m_labelMetrics.height());
@@ -462,17 +474,19 @@ void ChartPainter::valueLabels(const Ticks &ticks, const Scale &s, const QRect &
 void ChartPainter::captions()
 {
     const QRect &titleRow = m_layout.titleRow;
-    m_p.setPen(QColor(20, 30, 70));
-    m_p.setFont(m_titleFont);
-    const QFontMetrics titleMetrics(m_titleFont);
-    m_p.drawText(
-        titleRow, Qt::AlignCenter,
-        titleMetrics.elidedText(m_model.caption(0), Qt::ElideRight, titleRow.width() - 60));
+    if (reaches(titleRow)) {
+        m_p.setPen(QColor(20, 30, 70));
+        m_p.setFont(m_titleFont);
+        const QFontMetrics titleMetrics(m_titleFont);
+        m_p.drawText(
+            titleRow, Qt::AlignCenter,
+            titleMetrics.elidedText(m_model.caption(0), Qt::ElideRight, titleRow.width() - 60));
+    }
     m_p.setFont(m_labelFont);
     m_p.setPen(kTextColor);
-    if (m_layout.leftAxis)
+    if (m_layout.leftAxis && reaches(titleRow))
         m_p.drawText(titleRow, Qt::AlignLeft | Qt::AlignVCenter, m_model.axisUnit(ChartAxis::Left));
-    if (m_layout.rightAxis)
+    if (m_layout.rightAxis && reaches(titleRow))
         m_p.drawText(titleRow, Qt::AlignRight | Qt::AlignVCenter,
                      m_model.axisUnit(ChartAxis::Right));
     valueCaption();
@@ -482,7 +496,8 @@ void ChartPainter::captions()
 void ChartPainter::valueCaption()
 {
     const QRect box = m_layout.valueCaptionRight ? m_layout.rightCaption : m_layout.leftCaption;
-    if (m_model.caption(1).isEmpty() || box.height() <= 0)
+    // Turned about a point a pixel right of the box's centre: it may stand a pixel out.
+    if (m_model.caption(1).isEmpty() || box.height() <= 0 || !reaches(box.adjusted(-1, 0, 1, 0)))
         return;
     m_p.save();
     m_p.translate(box.center().x() + 1, box.center().y());
@@ -497,7 +512,7 @@ void ChartPainter::valueCaption()
 void ChartPainter::legend()
 {
     const std::vector<int> &traces = m_layout.legend;
-    if (traces.empty())
+    if (traces.empty() || !reaches(m_layout.legendRow))
         return;
     const int swatch = 12;
     int total = 0;

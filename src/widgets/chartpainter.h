@@ -9,6 +9,7 @@
 #include <QFontMetrics>
 #include <QImage>
 #include <QRect>
+#include <QRegion>
 
 #include <utility>
 #include <vector>
@@ -56,6 +57,9 @@ public:
     ChartPainter(const ChartScene &scene, QPainter &painter, const QRect &rect, qreal dpr = 0.0);
     // Draws every layer onto the painter, whose state it leaves as it found it.
     void paint();
+    // Draws what reaches into region, to which the painter is clipped: the texts and marks
+    // that lie wholly outside it are left out.
+    void paint(const QRegion &region);
     // Draws only what lies inside the plot's border (ground, grid, traces, tick marks, drag
     // guide, full-view button): the repaint of new points while the axes stay as they are.
     void paintPlot();
@@ -94,6 +98,8 @@ private:
     void valueTickMark(int y, bool leftSide);
     void axes();
     void valueLabels(const Ticks &ticks, const Scale &s, const QRect &labels, bool leftSide);
+    // True when something drawn within r shows in the region being painted.
+    bool reaches(const QRect &r) const { return m_region.intersects(r); }
     void captions();
     void valueCaption();
     void legend();
@@ -122,6 +128,7 @@ private:
     const QFont m_labelFont;
     const QFontMetrics m_labelMetrics;
     ChartTimeAxis m_time;
+    QRegion m_region;
     Ticks m_leftTicks;
     Ticks m_rightTicks;
 };
