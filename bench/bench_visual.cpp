@@ -12,9 +12,9 @@
 #include "device/devices.h"
 #include "device/program.h"
 #include "port/messagesink.h"
-#include "support/recordingsink.h"
 #include "port/osversion.h"
 #include "sim/simulatedport.h"
+#include "support/recordingsink.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -149,8 +149,9 @@ BENCHMARK(BM_PlottingWindow)->Iterations(20)->Unit(benchmark::kMillisecond)->Use
 // The same window driven one tick at a time, with no timer: each iteration is one visual tick
 // at the default settle count, then the repaint of each chart that its own timer would ask for,
 // then whatever else the tick left to paint. The charts first take state.range(0) seconds of
-// ticks; the 400 iterations add 20 s more. A figure that stays put from run to run (and under callgrind), for comparing changes;
-// the window's CPU share is about 20 times it, plus the event loop's own wake-ups.
+// ticks; the 400 iterations add 20 s more. A figure that stays put from run to run (and under
+// callgrind), for comparing changes; the window's CPU share is about 20 times it, plus the event
+// loop's own wake-ups.
 void BM_PlottingTick(benchmark::State &state)
 {
     ensureApplication();

@@ -89,8 +89,11 @@ struct RowMap {
 // Joins a trace's points into polylines, broken where the trace has no value.
 class TraceLine {
 public:
-    explicit TraceLine(QPainter *painter) : m_painter(painter) {}
+    // A line drawn by painter, with room for points points before it grows.
+    TraceLine(QPainter *painter, int points) : m_painter(painter) { m_points.reserve(points); }
 
+    // The painter that draws the line.
+    QPainter *painter() const { return m_painter; }
     // Adds a point to the line being drawn.
     void add(QPointF point) { m_points << point; }
     // The points of the line being drawn.
@@ -202,7 +205,6 @@ void ChartPainter::paintPlot()
     m_p.save();
     m_p.setClipRect(m_plot.adjusted(1, 1, -1, -1));
     m_p.setRenderHint(QPainter::Antialiasing, false);
-    plotGround();
     paintMid();
     tickMarks();
     if (m_pointer.dragged != ChartHandle::None)
@@ -217,10 +219,23 @@ ChartValueAxes ChartPainter::valueAxes() const
     return {m_leftTicks, m_rightTicks, m_leftScale.step, m_rightScale.step};
 }
 
+// The plot's ground, grid and traces, drawn by one painter into the plot's image, which then
+// goes onto the chart; a vector device gets them straight.
 void ChartPainter::paintMid()
 {
-    for (int t = 0; t < ChartModel::kTraceCount; ++t)
-        trace(t);
+    if (m_vector)
+        m_p.fillRect(m_plot, QColor(255, 255, 255));
+    else
+        m_image.fill(QColor(255, 255, 255));
+    {
+        PlotPainter lp(m_p, m_image, m_plot, m_vector);
+        grid(*lp.painter());
+        lp->setClipRect(m_plot.adjusted(1, 1, -1, -1));
+        lp->setRenderHint(QPainter::Antialiasing, true);
+        TraceLine line(lp.painter(), 2 * m_columns + 2);
+        for (int t = 0; t < ChartModel::kTraceCount; ++t)
+            trace(line, t);
+    }
     if (!m_vector)
         m_p.drawImage(m_plot.topLeft(), m_image);
 }
@@ -233,9 +248,7 @@ void ChartPainter::paintFore()
     zoomHandles();
 }
 
-// The panel with its border, then the plot's white ground and grid: the time axis's lines and
-// those of the left axis, or of the right one when no trace uses the left. A vector device
-// gets lines, never pixels.
+// The panel with its border.
 void ChartPainter::paintBack()
 {
     QLinearGradient panel(m_rect.topLeft(), m_rect.bottomLeft());
@@ -244,32 +257,34 @@ void ChartPainter::paintBack()
     m_p.fillRect(m_rect, panel);
     m_p.setPen(QColor(150, 155, 165));
     m_p.drawRect(m_rect.adjusted(0, 0, -1, -1));
-    plotGround();
 }
 
-// The plot's white ground and grid: the time axis's lines and those of the left axis, or of
-// the right one when no trace uses the left.
-void ChartPainter::plotGround()
+// The plot's grid: the time axis's lines and those of the left axis, or of the right one when
+// no trace uses the left.
+void ChartPainter::grid(QPainter &lp) const
 {
-    if (m_vector)
-        m_p.fillRect(m_plot, QColor(255, 255, 255));
-    else
-        m_image.fill(QColor(255, 255, 255));
-    PlotPainter lp(m_p, m_image, m_plot, m_vector);
-    lp->setPen(kGridColor);
+    // One pixel wide and upright: filled as rectangles, the raster engine's quickest way to the
+    // same pixels a line without antialiasing sets.
+    const auto line = [&](QPoint from, QPoint to) {
+        if (m_vector)
+            lp.drawLine(from, to);
+        else
+            lp.fillRect(QRect(from, to), kGridColor);
+    };
+    lp.setPen(kGridColor);
     for (const auto &[x, t] : m_time.ticks) {
         if (x > m_plot.left() && x < m_plot.right())
-            lp->drawLine(x, m_plot.top() + 1, x, m_plot.bottom() - 1);
+            line(QPoint(x, m_plot.top() + 1), QPoint(x, m_plot.bottom() - 1));
     }
     for (const auto &[y, v] : m_layout.leftAxis ? m_leftTicks : m_rightTicks) {
         if (y > m_plot.top() && y < m_plot.bottom())
-            lp->drawLine(m_plot.left() + 1, y, m_plot.right() - 1, y);
+            line(QPoint(m_plot.left() + 1, y), QPoint(m_plot.right() - 1, y));
     }
 }
 
 // Trace t as a line when zoomed in far enough to show every sample or when its envelope is
 // thin (a slow signal), else as a band filled column by column.
-void ChartPainter::trace(int t)
+void ChartPainter::trace(TraceLine &line, int t)
 {
     const ChartModel::Trace &trace = m_model.trace(t);
     if (!trace.visible || trace.history.count() == 0)
@@ -279,7 +294,7 @@ void ChartPainter::trace(int t)
     const bool everySample = m_span / m_columns < 2.0 && std::max<std::int64_t>(rawFirst, 0) + 1 >=
                                                              trace.history.firstRawIndex();
     if (everySample || m_vector || isThinBand(env, rowMap(scaleOf(trace.axis))))
-        strokeTrace(trace, env, everySample);
+        strokeTrace(line, trace, env, everySample);
     else
         fillBand(trace, env);
 }
@@ -304,15 +319,12 @@ bool ChartPainter::isThinBand(const MinMax *env, const RowMap &rowOf) const
     return bandPixels <= 3 * bandColumns;
 }
 
-void ChartPainter::strokeTrace(const ChartModel::Trace &trace, const MinMax *env, bool everySample)
+void ChartPainter::strokeTrace(TraceLine &line, const ChartModel::Trace &trace, const MinMax *env,
+                               bool everySample)
 {
-    PlotPainter lp(m_p, m_image, m_plot, m_vector);
-    lp->setClipRect(m_plot.adjusted(1, 1, -1, -1));
-    lp->setRenderHint(QPainter::Antialiasing, true);
     QPen pen(trace.color, 1.0);
     pen.setCosmetic(true); // the raster engine's fast path
-    lp->setPen(pen);
-    TraceLine line(lp.painter());
+    line.painter()->setPen(pen);
     if (everySample)
         addSamples(line, trace);
     else
@@ -545,6 +557,8 @@ void ChartPainter::zoomHandles()
     m_p.setRenderHint(QPainter::Antialiasing, true);
     const ChartHandle dragged = m_pointer.dragged;
     for (const ChartArrow &a : m_layout.arrows) {
+        if (dragged != a.handle && !reaches(a.grip)) // the grip holds the arrow at rest
+            continue;
         QPoint tip = a.tip;
         if (dragged == a.handle && a.along == Qt::Vertical)
             tip.setX(std::clamp(m_pointer.dragPos.x(), m_rect.left(), m_rect.right()));

@@ -44,10 +44,10 @@ struct ChartValueAxes {
     bool operator==(const ChartValueAxes &) const = default;
 };
 
-// One repaint of a strip chart, drawn in three layers from the bottom up: the back (the frame
-// and the plot's grid), the middle (each trace's line or envelope) and the front (the axes with
-// their labels, the captions, the legend and the zoom handles). The constructor works out what
-// every layer shares: the time shown, the value scales, the ticks and the plot's image.
+// One repaint of a strip chart, drawn in three layers from the bottom up: the back (the frame),
+// the middle (the plot's ground and grid, each trace's line or envelope) and the front (the
+// axes with their labels, the captions, the legend and the zoom handles). The constructor works out
+// what every layer shares: the time shown, the value scales, the ticks and the plot's image.
 class ChartPainter {
 public:
     using Scale = ChartViewport::Scale;
@@ -78,21 +78,22 @@ private:
     double mapY(const Scale &s, double v) const;
     const Scale &scaleOf(ChartAxis axis) const;
 
-    // The back layer: the panel and the plot's ground and grid.
+    // The back layer: the panel.
     void paintBack();
-    // The middle layer: the traces, then the plot's image onto the chart.
+    // The middle layer: the plot's ground, grid and traces.
     void paintMid();
+    void grid(QPainter &lp) const;
     // The front layer: axes, captions, legend and zoom handles.
     void paintFore();
 
-    void trace(int t);
+    void trace(TraceLine &line, int t);
     RowMap rowMap(const Scale &s) const;
     bool isThinBand(const MinMax *env, const RowMap &rowOf) const;
-    void strokeTrace(const ChartModel::Trace &trace, const MinMax *env, bool everySample);
+    void strokeTrace(TraceLine &line, const ChartModel::Trace &trace, const MinMax *env,
+                     bool everySample);
     void addSamples(TraceLine &line, const ChartModel::Trace &trace) const;
     void addEnvelope(TraceLine &line, const MinMax *env, const Scale &s) const;
     void fillBand(const ChartModel::Trace &trace, const MinMax *env) const;
-    void plotGround();
     void tickMarks();
     void timeTickMark(int x);
     void valueTickMark(int y, bool leftSide);

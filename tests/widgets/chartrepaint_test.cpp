@@ -21,8 +21,10 @@ namespace {
 // The window's pixels as the platform shows them (the offscreen platform's backing store).
 QImage onScreen(QWidget &widget)
 {
-    return widget.screen()->grabWindow(widget.winId()).toImage().convertToFormat(
-        QImage::Format_RGB32);
+    return widget.screen()
+        ->grabWindow(widget.winId())
+        .toImage()
+        .convertToFormat(QImage::Format_RGB32);
 }
 
 QImage wholeChart(const StripChart &chart)
@@ -131,10 +133,21 @@ const PointsCase kPointsCases[] = {
     {"within the first minute", 20, 30, {}, nullptr, true, false, true},
     {"past the first minute, the time axis moving", 130, 17, {}, nullptr, false, false, true},
     {"a point beyond the fitted axis", 20, 3, 80.0, nullptr, true, false, false},
-    {"a caption changed", 20, 5, {},
-     [](StripChart &c) { c.setCaption(0, QStringLiteral("Temperatures")); }, false, true, true},
-    {"a value range changed", 130, 5, {},
-     [](StripChart &c) { c.setValueRange(StripChart::Axis::Left, 0.0, 50.0); }, false, true,
+    {"a caption changed",
+     20,
+     5,
+     {},
+     [](StripChart &c) { c.setCaption(0, QStringLiteral("Temperatures")); },
+     false,
+     true,
+     true},
+    {"a value range changed",
+     130,
+     5,
+     {},
+     [](StripChart &c) { c.setValueRange(StripChart::Axis::Left, 0.0, 50.0); },
+     false,
+     true,
      true},
 };
 
