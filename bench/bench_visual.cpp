@@ -7,13 +7,14 @@
 #include "ui/tabstrip.h"
 #include "ui/visualdisplay.h"
 #include "ui/windowservices.h"
+#include "widgets/stripchart.h"
 
 #include "device/devices.h"
 #include "device/program.h"
 #include "port/messagesink.h"
-#include "support/recordingsink.h"
 #include "port/osversion.h"
 #include "sim/simulatedport.h"
+#include "support/recordingsink.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -24,8 +25,10 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <ctime>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -99,7 +102,9 @@ void runEventLoop(int ms)
 
 // The main window on the simulated board, shown on the "Visual Display" tab with the TQ3302
 // chosen; each iteration is one second of its own timer's ticks, the chart filling as it goes.
-// cpu_percent is the process's CPU time over the wall time, in percent of one core. The chart
+// cpu_percent is the median over the seconds of the process's CPU time over the wall time, in
+// percent of one core (a virtual machine's stray second of other work moves the mean, not the
+// median); cpu_percent_mean is the mean. The chart
 // first runs for TQ_BENCH_PLOT_WARMUP seconds (default 5) so that the repaints are those of a
 // chart past its first minute when that is set to 60 or more.
 void BM_PlottingWindow(benchmark::State &state)
@@ -121,19 +126,64 @@ void BM_PlottingWindow(benchmark::State &state)
     const QByteArray warmup = qgetenv("TQ_BENCH_PLOT_WARMUP");
     runEventLoop(1000 * (warmup.isEmpty() ? 5 : warmup.toInt()));
 
-    double cpu = 0.0;
-    double wall = 0.0;
+    std::vector<double> percents;
     for (auto _ : state) {
         QElapsedTimer clock;
         clock.start();
         const double cpuBefore = processCpuSeconds();
         runEventLoop(1000);
-        cpu += processCpuSeconds() - cpuBefore;
-        wall += static_cast<double>(clock.nsecsElapsed()) * 1e-9;
+        const double cpu = processCpuSeconds() - cpuBefore;
+        percents.push_back(100.0 * cpu / (static_cast<double>(clock.nsecsElapsed()) * 1e-9));
     }
-    state.counters["cpu_percent"] = 100.0 * cpu / wall;
+    double sum = 0.0;
+    for (double p : percents)
+        sum += p;
+    std::sort(percents.begin(), percents.end());
+    const std::size_t n = percents.size();
+    state.counters["cpu_percent"] = (percents[(n - 1) / 2] + percents[n / 2]) / 2.0;
+    state.counters["cpu_percent_mean"] = sum / static_cast<double>(n);
     state.SetLabel("TQ3302 on the Visual Display, 1 s of 50 ms ticks");
 }
-BENCHMARK(BM_PlottingWindow)->Iterations(10)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_PlottingWindow)->Iterations(20)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The same window driven one tick at a time, with no timer: each iteration is one visual tick
+// at the default settle count, then the repaint of each chart that its own timer would ask for,
+// then whatever else the tick left to paint. The charts first take state.range(0) seconds of
+// ticks; the 400 iterations add 20 s more. A figure that stays put from run to run (and under
+// callgrind), for comparing changes; the window's CPU share is about 20 times it, plus the event
+// loop's own wake-ups.
+void BM_PlottingTick(benchmark::State &state)
+{
+    ensureApplication();
+    tq::sim::SimulatedPort board;
+    tq::port::FixedVersionSource os{"Linux bench"};
+    tq::testsupport::RecordingMessageSink messages;
+    tq::device::Program program(board, os, messages);
+    tq::ui::WindowServices services;
+    services.messages = &messages;
+    tq::ui::MainForm form(program, services, tq::ui::MainFormOptions{});
+    form.show();
+    runEventLoop(200);
+    form.tabs()->setCurrentIndex(2);
+    const int index = form.cmbVisAddress()->findText(QStringLiteral("TQ3302"));
+    form.cmbVisAddress()->setCurrentIndex(index);
+    emit form.cmbVisAddress()->activated(index);
+    tq::ui::VisualDisplay &display = form.visualDisplay();
+    display.visualTimer().stop();
+    const std::vector<tq::widgets::StripChart *> charts{display.temperatureChart(),
+                                                        display.inputsChart()};
+    const auto tick = [&] {
+        display.visualTick();
+        for (tq::widgets::StripChart *chart : charts)
+            chart->repaint(chart->pointsRepaintRegion());
+        QCoreApplication::processEvents();
+    };
+    for (std::int64_t i = 0; i < state.range(0) * 20; ++i)
+        tick();
+    for (auto _ : state)
+        tick();
+    state.SetLabel("TQ3302 on the Visual Display, one 50 ms tick and its repaints");
+}
+BENCHMARK(BM_PlottingTick)->Arg(5)->Arg(70)->Iterations(400)->Unit(benchmark::kMicrosecond);
 
 } // namespace

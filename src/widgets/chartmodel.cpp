@@ -32,6 +32,7 @@ void ChartModel::clearPoints()
 {
     for (Trace &trace : m_traces)
         trace.history.clear();
+    ++m_pointsRevision;
 }
 
 bool ChartModel::addPoint(double value, int trace)
@@ -39,6 +40,7 @@ bool ChartModel::addPoint(double value, int trace)
     if (!isTrace(trace))
         return false;
     m_traces[trace].history.append(static_cast<float>(value));
+    ++m_pointsRevision;
     return true;
 }
 
@@ -85,6 +87,7 @@ bool ChartModel::setTraceVisible(int trace, bool visible)
     if (!isTrace(trace) || m_traces[trace].visible == visible)
         return false;
     m_traces[trace].visible = visible;
+    ++m_pointsRevision;
     return true;
 }
 

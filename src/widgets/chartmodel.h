@@ -94,6 +94,9 @@ public:
     double sampleInterval() const { return m_sampleInterval; }
     // Points of the longest trace since the clear.
     std::int64_t latest() const;
+    // A number that changes whenever a point is added, the points are cleared or a trace is
+    // shown or hidden: what a trace's drawn envelope depends on.
+    std::uint64_t pointsRevision() const { return m_pointsRevision; }
     // Bytes held by the model and its histories.
     std::size_t memoryBytes() const;
 
@@ -105,6 +108,7 @@ private:
     int m_captionSlot = 0;
     int m_selectedTrace = 0;
     double m_sampleInterval = 0.05;
+    std::uint64_t m_pointsRevision = 0;
 };
 
 } // namespace tq::widgets

@@ -89,8 +89,11 @@ struct RowMap {
 // Joins a trace's points into polylines, broken where the trace has no value.
 class TraceLine {
 public:
-    explicit TraceLine(QPainter *painter) : m_painter(painter) {}
+    // A line drawn by painter, with room for points points before it grows.
+    TraceLine(QPainter *painter, int points) : m_painter(painter) { m_points.reserve(points); }
 
+    // The painter that draws the line.
+    QPainter *painter() const { return m_painter; }
     // Adds a point to the line being drawn.
     void add(QPointF point) { m_points << point; }
     // The points of the line being drawn.
@@ -147,19 +150,7 @@ void ChartPainter::prepareLayer(qreal dpr)
 // The time axis's ticks, and those of each value axis in use.
 void ChartPainter::makeTicks()
 {
-    const double interval = m_model.sampleInterval();
-    const double secondsSpan = m_span * interval;
-    m_timeStep = chartTimeStep(secondsSpan / std::max(2, m_plot.width() / 60));
-    m_format = chartTimeFormat(secondsSpan, m_timeStep);
-    const double firstSecond = m_first * interval;
-    const double firstTick = std::ceil(firstSecond / m_timeStep - 1e-9);
-    for (int i = 0; i <= kMaxTicks; ++i) {
-        const double t = (firstTick + i) * m_timeStep;
-        if (t > firstSecond + secondsSpan + 1e-9)
-            break;
-        if (t >= 0.0) // no time before the first point
-            m_timeTicks.emplace_back(static_cast<int>(std::lround(mapX(t / interval))), t);
-    }
+    m_time = ChartTimeAxis::compute(m_first, m_last, m_model.sampleInterval(), m_plot);
     if (m_layout.leftAxis)
         m_leftTicks = valueTicks(m_leftScale);
     if (m_layout.rightAxis)
@@ -195,6 +186,12 @@ const ChartPainter::Scale &ChartPainter::scaleOf(ChartAxis axis) const
 
 void ChartPainter::paint()
 {
+    paint(QRegion(m_rect));
+}
+
+void ChartPainter::paint(const QRegion &region)
+{
+    m_region = region;
     m_p.save();
     m_p.setRenderHint(QPainter::Antialiasing, false);
     paintBack();
@@ -208,7 +205,6 @@ void ChartPainter::paintPlot()
     m_p.save();
     m_p.setClipRect(m_plot.adjusted(1, 1, -1, -1));
     m_p.setRenderHint(QPainter::Antialiasing, false);
-    plotGround();
     paintMid();
     tickMarks();
     if (m_pointer.dragged != ChartHandle::None)
@@ -218,16 +214,28 @@ void ChartPainter::paintPlot()
     m_p.restore();
 }
 
-ChartAxesKey ChartPainter::axesKey() const
+ChartValueAxes ChartPainter::valueAxes() const
 {
-    return {m_timeTicks, m_leftTicks,      m_rightTicks,     m_timeStep,
-            m_format,    m_leftScale.step, m_rightScale.step};
+    return {m_leftTicks, m_rightTicks, m_leftScale.step, m_rightScale.step};
 }
 
+// The plot's ground, grid and traces, drawn by one painter into the plot's image, which then
+// goes onto the chart; a vector device gets them straight.
 void ChartPainter::paintMid()
 {
-    for (int t = 0; t < ChartModel::kTraceCount; ++t)
-        trace(t);
+    if (m_vector)
+        m_p.fillRect(m_plot, QColor(255, 255, 255));
+    else
+        m_image.fill(QColor(255, 255, 255));
+    {
+        PlotPainter lp(m_p, m_image, m_plot, m_vector);
+        grid(*lp.painter());
+        lp->setClipRect(m_plot.adjusted(1, 1, -1, -1));
+        lp->setRenderHint(QPainter::Antialiasing, true);
+        TraceLine line(lp.painter(), 2 * m_columns + 2);
+        for (int t = 0; t < ChartModel::kTraceCount; ++t)
+            trace(line, t);
+    }
     if (!m_vector)
         m_p.drawImage(m_plot.topLeft(), m_image);
 }
@@ -240,9 +248,7 @@ void ChartPainter::paintFore()
     zoomHandles();
 }
 
-// The panel with its border, then the plot's white ground and grid: the time axis's lines and
-// those of the left axis, or of the right one when no trace uses the left. A vector device
-// gets lines, never pixels.
+// The panel with its border.
 void ChartPainter::paintBack()
 {
     QLinearGradient panel(m_rect.topLeft(), m_rect.bottomLeft());
@@ -251,32 +257,34 @@ void ChartPainter::paintBack()
     m_p.fillRect(m_rect, panel);
     m_p.setPen(QColor(150, 155, 165));
     m_p.drawRect(m_rect.adjusted(0, 0, -1, -1));
-    plotGround();
 }
 
-// The plot's white ground and grid: the time axis's lines and those of the left axis, or of
-// the right one when no trace uses the left.
-void ChartPainter::plotGround()
+// The plot's grid: the time axis's lines and those of the left axis, or of the right one when
+// no trace uses the left.
+void ChartPainter::grid(QPainter &lp) const
 {
-    if (m_vector)
-        m_p.fillRect(m_plot, QColor(255, 255, 255));
-    else
-        m_image.fill(QColor(255, 255, 255));
-    PlotPainter lp(m_p, m_image, m_plot, m_vector);
-    lp->setPen(kGridColor);
-    for (const auto &[x, t] : m_timeTicks) {
+    // One pixel wide and upright: filled as rectangles, the raster engine's quickest way to the
+    // same pixels a line without antialiasing sets.
+    const auto line = [&](QPoint from, QPoint to) {
+        if (m_vector)
+            lp.drawLine(from, to);
+        else
+            lp.fillRect(QRect(from, to), kGridColor);
+    };
+    lp.setPen(kGridColor);
+    for (const auto &[x, t] : m_time.ticks) {
         if (x > m_plot.left() && x < m_plot.right())
-            lp->drawLine(x, m_plot.top() + 1, x, m_plot.bottom() - 1);
+            line(QPoint(x, m_plot.top() + 1), QPoint(x, m_plot.bottom() - 1));
     }
     for (const auto &[y, v] : m_layout.leftAxis ? m_leftTicks : m_rightTicks) {
         if (y > m_plot.top() && y < m_plot.bottom())
-            lp->drawLine(m_plot.left() + 1, y, m_plot.right() - 1, y);
+            line(QPoint(m_plot.left() + 1, y), QPoint(m_plot.right() - 1, y));
     }
 }
 
 // Trace t as a line when zoomed in far enough to show every sample or when its envelope is
 // thin (a slow signal), else as a band filled column by column.
-void ChartPainter::trace(int t)
+void ChartPainter::trace(TraceLine &line, int t)
 {
     const ChartModel::Trace &trace = m_model.trace(t);
     if (!trace.visible || trace.history.count() == 0)
@@ -286,7 +294,7 @@ void ChartPainter::trace(int t)
     const bool everySample = m_span / m_columns < 2.0 && std::max<std::int64_t>(rawFirst, 0) + 1 >=
                                                              trace.history.firstRawIndex();
     if (everySample || m_vector || isThinBand(env, rowMap(scaleOf(trace.axis))))
-        strokeTrace(trace, env, everySample);
+        strokeTrace(line, trace, env, everySample);
     else
         fillBand(trace, env);
 }
@@ -311,15 +319,12 @@ bool ChartPainter::isThinBand(const MinMax *env, const RowMap &rowOf) const
     return bandPixels <= 3 * bandColumns;
 }
 
-void ChartPainter::strokeTrace(const ChartModel::Trace &trace, const MinMax *env, bool everySample)
+void ChartPainter::strokeTrace(TraceLine &line, const ChartModel::Trace &trace, const MinMax *env,
+                               bool everySample)
 {
-    PlotPainter lp(m_p, m_image, m_plot, m_vector);
-    lp->setClipRect(m_plot.adjusted(1, 1, -1, -1));
-    lp->setRenderHint(QPainter::Antialiasing, true);
     QPen pen(trace.color, 1.0);
     pen.setCosmetic(true); // the raster engine's fast path
-    lp->setPen(pen);
-    TraceLine line(lp.painter());
+    line.painter()->setPen(pen);
     if (everySample)
         addSamples(line, trace);
     else
@@ -414,16 +419,17 @@ void ChartPainter::fillBand(const ChartModel::Trace &trace, const MinMax *env) c
 void ChartPainter::axes()
 {
     m_p.setFont(m_labelFont);
-    for (const auto &[x, t] : m_timeTicks) {
+    for (const auto &[x, t] : m_time.ticks) {
         timeTickMark(x);
-        const QString text = chartTimeLabel(t, m_timeStep, m_format);
+        const QString text = chartTimeLabel(t, m_time.step, m_time.format);
         const int w = m_labelMetrics.horizontalAdvance(text);
         m_p.setPen(kTextColor);
         m_p.drawText(
             QRect(x - w / 2 - 2, m_layout.timeLabels.top(), w + 4, m_layout.timeLabels.height()),
             Qt::AlignCenter, text);
     }
-    m_p.drawText(m_layout.timeCaption, Qt::AlignCenter, chartTimeCaption(m_format));
+    if (reaches(m_layout.timeCaption))
+        m_p.drawText(m_layout.timeCaption, Qt::AlignCenter, chartTimeCaption(m_time.format));
     valueLabels(m_leftTicks, m_leftScale, m_layout.leftLabels, true);
     valueLabels(m_rightTicks, m_rightScale, m_layout.rightLabels, false);
 
@@ -435,7 +441,7 @@ void ChartPainter::axes()
 // The tick marks inside the plot's edges: under the time axis and beside each value axis.
 void ChartPainter::tickMarks()
 {
-    for (const auto &[x, t] : m_timeTicks)
+    for (const auto &[x, t] : m_time.ticks)
         timeTickMark(x);
     for (const auto &[y, v] : m_leftTicks)
         valueTickMark(y, true);
@@ -461,8 +467,13 @@ void ChartPainter::valueTickMark(int y, bool leftSide)
 void ChartPainter::valueLabels(const Ticks &ticks, const Scale &s, const QRect &labels,
                                bool leftSide)
 {
+    // A label is centred on its tick, so it can stand out of the column by half its height.
+    const int h = m_labelMetrics.height();
+    const bool labelsShow = reaches(labels.adjusted(0, -h, 0, h));
     for (const auto &[y, v] : ticks) {
         valueTickMark(y, leftSide);
+        if (!labelsShow)
+            continue;
         m_p.setPen(kTextColor);
         const QRect box(labels.left(), y - m_labelMetrics.height() / 2, labels.width(),
                         m_labelMetrics.height());
@@ -475,17 +486,19 @@ void ChartPainter::valueLabels(const Ticks &ticks, const Scale &s, const QRect &
 void ChartPainter::captions()
 {
     const QRect &titleRow = m_layout.titleRow;
-    m_p.setPen(QColor(20, 30, 70));
-    m_p.setFont(m_titleFont);
-    const QFontMetrics titleMetrics(m_titleFont);
-    m_p.drawText(
-        titleRow, Qt::AlignCenter,
-        titleMetrics.elidedText(m_model.caption(0), Qt::ElideRight, titleRow.width() - 60));
+    if (reaches(titleRow)) {
+        m_p.setPen(QColor(20, 30, 70));
+        m_p.setFont(m_titleFont);
+        const QFontMetrics titleMetrics(m_titleFont);
+        m_p.drawText(
+            titleRow, Qt::AlignCenter,
+            titleMetrics.elidedText(m_model.caption(0), Qt::ElideRight, titleRow.width() - 60));
+    }
     m_p.setFont(m_labelFont);
     m_p.setPen(kTextColor);
-    if (m_layout.leftAxis)
+    if (m_layout.leftAxis && reaches(titleRow))
         m_p.drawText(titleRow, Qt::AlignLeft | Qt::AlignVCenter, m_model.axisUnit(ChartAxis::Left));
-    if (m_layout.rightAxis)
+    if (m_layout.rightAxis && reaches(titleRow))
         m_p.drawText(titleRow, Qt::AlignRight | Qt::AlignVCenter,
                      m_model.axisUnit(ChartAxis::Right));
     valueCaption();
@@ -495,7 +508,8 @@ void ChartPainter::captions()
 void ChartPainter::valueCaption()
 {
     const QRect box = m_layout.valueCaptionRight ? m_layout.rightCaption : m_layout.leftCaption;
-    if (m_model.caption(1).isEmpty() || box.height() <= 0)
+    // Turned about a point a pixel right of the box's centre: it may stand a pixel out.
+    if (m_model.caption(1).isEmpty() || box.height() <= 0 || !reaches(box.adjusted(-1, 0, 1, 0)))
         return;
     m_p.save();
     m_p.translate(box.center().x() + 1, box.center().y());
@@ -510,7 +524,7 @@ void ChartPainter::valueCaption()
 void ChartPainter::legend()
 {
     const std::vector<int> &traces = m_layout.legend;
-    if (traces.empty())
+    if (traces.empty() || !reaches(m_layout.legendRow))
         return;
     const int swatch = 12;
     int total = 0;
@@ -543,6 +557,8 @@ void ChartPainter::zoomHandles()
     m_p.setRenderHint(QPainter::Antialiasing, true);
     const ChartHandle dragged = m_pointer.dragged;
     for (const ChartArrow &a : m_layout.arrows) {
+        if (dragged != a.handle && !reaches(a.grip)) // the grip holds the arrow at rest
+            continue;
         QPoint tip = a.tip;
         if (dragged == a.handle && a.along == Qt::Vertical)
             tip.setX(std::clamp(m_pointer.dragPos.x(), m_rect.left(), m_rect.right()));

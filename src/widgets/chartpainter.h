@@ -9,6 +9,7 @@
 #include <QFontMetrics>
 #include <QImage>
 #include <QRect>
+#include <QRegion>
 
 #include <utility>
 #include <vector>
@@ -31,25 +32,22 @@ struct ChartScene {
     QImage &plotLayer;
 };
 
-// What a repaint draws around the traces that follows the points: the ticks of each axis with
-// their values and the steps and format their labels are written in. Two repaints with equal
-// keys (and equal settings, size and pointer) draw the same frame, grid, axes and legend.
-struct ChartAxesKey {
-    std::vector<std::pair<int, double>> timeTicks; // position, value
-    std::vector<std::pair<int, double>> leftTicks;
+// The ticks of the value axes in use, with their values and the steps their labels are
+// written in. Two repaints with equal time axes and equal value axes (and equal settings, size
+// and pointer) draw the same frame, grid, axes and legend.
+struct ChartValueAxes {
+    std::vector<std::pair<int, double>> leftTicks; // position, value
     std::vector<std::pair<int, double>> rightTicks;
-    double timeStep = 0.0;
-    ChartTimeFormat format = ChartTimeFormat::Seconds;
     double leftStep = 0.0;
     double rightStep = 0.0;
 
-    bool operator==(const ChartAxesKey &) const = default;
+    bool operator==(const ChartValueAxes &) const = default;
 };
 
-// One repaint of a strip chart, drawn in three layers from the bottom up: the back (the frame
-// and the plot's grid), the middle (each trace's line or envelope) and the front (the axes with
-// their labels, the captions, the legend and the zoom handles). The constructor works out what
-// every layer shares: the time shown, the value scales, the ticks and the plot's image.
+// One repaint of a strip chart, drawn in three layers from the bottom up: the back (the frame),
+// the middle (the plot's ground and grid, each trace's line or envelope) and the front (the
+// axes with their labels, the captions, the legend and the zoom handles). The constructor works out
+// what every layer shares: the time shown, the value scales, the ticks and the plot's image.
 class ChartPainter {
 public:
     using Scale = ChartViewport::Scale;
@@ -59,11 +57,16 @@ public:
     ChartPainter(const ChartScene &scene, QPainter &painter, const QRect &rect, qreal dpr = 0.0);
     // Draws every layer onto the painter, whose state it leaves as it found it.
     void paint();
+    // Draws what reaches into region, to which the painter is clipped: the texts and marks
+    // that lie wholly outside it are left out.
+    void paint(const QRegion &region);
     // Draws only what lies inside the plot's border (ground, grid, traces, tick marks, drag
     // guide, full-view button): the repaint of new points while the axes stay as they are.
     void paintPlot();
-    // What this repaint draws around the traces that follows the points.
-    ChartAxesKey axesKey() const;
+    // The time axis this repaint draws.
+    const ChartTimeAxis &timeAxis() const { return m_time; }
+    // The value axes this repaint draws.
+    ChartValueAxes valueAxes() const;
 
 private:
     using Ticks = std::vector<std::pair<int, double>>; // position, value
@@ -75,26 +78,29 @@ private:
     double mapY(const Scale &s, double v) const;
     const Scale &scaleOf(ChartAxis axis) const;
 
-    // The back layer: the panel and the plot's ground and grid.
+    // The back layer: the panel.
     void paintBack();
-    // The middle layer: the traces, then the plot's image onto the chart.
+    // The middle layer: the plot's ground, grid and traces.
     void paintMid();
+    void grid(QPainter &lp) const;
     // The front layer: axes, captions, legend and zoom handles.
     void paintFore();
 
-    void trace(int t);
+    void trace(TraceLine &line, int t);
     RowMap rowMap(const Scale &s) const;
     bool isThinBand(const MinMax *env, const RowMap &rowOf) const;
-    void strokeTrace(const ChartModel::Trace &trace, const MinMax *env, bool everySample);
+    void strokeTrace(TraceLine &line, const ChartModel::Trace &trace, const MinMax *env,
+                     bool everySample);
     void addSamples(TraceLine &line, const ChartModel::Trace &trace) const;
     void addEnvelope(TraceLine &line, const MinMax *env, const Scale &s) const;
     void fillBand(const ChartModel::Trace &trace, const MinMax *env) const;
-    void plotGround();
     void tickMarks();
     void timeTickMark(int x);
     void valueTickMark(int y, bool leftSide);
     void axes();
     void valueLabels(const Ticks &ticks, const Scale &s, const QRect &labels, bool leftSide);
+    // True when something drawn within r shows in the region being painted.
+    bool reaches(const QRect &r) const { return m_region.intersects(r); }
     void captions();
     void valueCaption();
     void legend();
@@ -122,9 +128,8 @@ private:
     const QFont m_titleFont;
     const QFont m_labelFont;
     const QFontMetrics m_labelMetrics;
-    double m_timeStep = 1.0;
-    ChartTimeFormat m_format = ChartTimeFormat::Seconds;
-    Ticks m_timeTicks;
+    ChartTimeAxis m_time;
+    QRegion m_region;
     Ticks m_leftTicks;
     Ticks m_rightTicks;
 };

@@ -4,6 +4,7 @@
 
 #include <QLocale>
 
+#include <algorithm>
 #include <cmath>
 
 namespace tq::widgets {
@@ -66,6 +67,28 @@ QString chartTimeCaption(ChartTimeFormat format)
         return QStringLiteral("Time (h:min)");
     }
     return {};
+}
+
+ChartTimeAxis ChartTimeAxis::compute(double first, double last, double interval, const QRect &plot)
+{
+    constexpr int kMaxTicks = 200; // a bound on the ticks, whatever the numbers
+    ChartTimeAxis axis;
+    const double span = last - first;
+    const double secondsSpan = span * interval;
+    axis.step = chartTimeStep(secondsSpan / std::max(2, plot.width() / 60));
+    axis.format = chartTimeFormat(secondsSpan, axis.step);
+    const double firstSecond = first * interval;
+    const double firstTick = std::ceil(firstSecond / axis.step - 1e-9);
+    for (int i = 0; i <= kMaxTicks; ++i) {
+        const double t = (firstTick + i) * axis.step;
+        if (t > firstSecond + secondsSpan + 1e-9)
+            break;
+        if (t < 0.0) // no time before the first point
+            continue;
+        const double x = plot.left() + (t / interval - first) / span * plot.width();
+        axis.ticks.emplace_back(static_cast<int>(std::lround(x)), t);
+    }
+    return axis;
 }
 
 } // namespace tq::widgets

@@ -1,6 +1,10 @@
 #pragma once
 
+#include <QRect>
 #include <QString>
+
+#include <utility>
+#include <vector>
 
 namespace tq::widgets {
 
@@ -19,5 +23,18 @@ ChartTimeFormat chartTimeFormat(double spanSeconds, double step);
 QString chartTimeLabel(double seconds, double step, ChartTimeFormat format);
 // The time axis's caption for a format ("Time (s)").
 QString chartTimeCaption(ChartTimeFormat format);
+
+// Where a time axis's ticks go and what their labels say: a chart drawing it and a chart
+// deciding what a repaint must cover work it out the same way.
+struct ChartTimeAxis {
+    std::vector<std::pair<int, double>> ticks; // position, seconds
+    double step = 1.0;
+    ChartTimeFormat format = ChartTimeFormat::Seconds;
+
+    // The axis of samples first to last (interval seconds apart) drawn across plot.
+    static ChartTimeAxis compute(double first, double last, double interval, const QRect &plot);
+
+    bool operator==(const ChartTimeAxis &) const = default;
+};
 
 } // namespace tq::widgets

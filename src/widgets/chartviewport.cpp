@@ -96,7 +96,11 @@ std::pair<double, double> ChartViewport::visibleTimeRange() const
 
 void ChartViewport::computeEnvelopes(double first, double last, int columns) const
 {
-    m_envelopeColumns = std::max(columns, 0);
+    const EnvelopeKey key{first, last, std::max(columns, 0), m_model.pointsRevision()};
+    if (m_envelopeKey == key)
+        return;
+    m_envelopeKey = key;
+    m_envelopeColumns = key.columns;
     const int traces = ChartModel::kTraceCount;
     m_envelopes.resize(static_cast<std::size_t>(traces) * m_envelopeColumns);
     for (int t = 0; t < traces; ++t) {
@@ -119,6 +123,8 @@ void ChartViewport::releaseEnvelopes()
 {
     m_envelopes.clear();
     m_envelopes.shrink_to_fit();
+    m_envelopeColumns = 0;
+    m_envelopeKey.reset();
 }
 
 std::pair<double, double> ChartViewport::fittedRange(ChartAxis axis, const ValueAxis &a) const

@@ -5,6 +5,8 @@
 #include <QRect>
 
 #include <array>
+#include <cstdint>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -93,8 +95,20 @@ private:
     double m_timeLast = 0.0;
 
     // Scratch space of a fit and a repaint: one column envelope per trace.
+    // What the envelopes held were computed for: the same again reuses them (a repaint
+    // computes them once to decide what to redraw and again to draw it).
+    struct EnvelopeKey {
+        double first = 0.0;
+        double last = 0.0;
+        int columns = 0;
+        std::uint64_t pointsRevision = 0;
+
+        bool operator==(const EnvelopeKey &) const = default;
+    };
+
     mutable std::vector<MinMax> m_envelopes;
     mutable int m_envelopeColumns = 0;
+    mutable std::optional<EnvelopeKey> m_envelopeKey;
 };
 
 } // namespace tq::widgets

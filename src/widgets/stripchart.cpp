@@ -292,22 +292,71 @@ void StripChart::changed()
     update();
 }
 
-StripChart::PaintedState StripChart::stateOf(const ChartPainter &painter) const
+StripChart::PaintedState StripChart::stateOf(const ChartPainter *painter) const
 {
-    return {painter.axesKey(), m_generation,     size(),      devicePixelRatioF(),
-            hasFocus(),        m_zoom.pointer(), isFullView()};
+    PaintedState state;
+    state.generation = m_generation;
+    state.size = size();
+    state.dpr = devicePixelRatioF();
+    state.focus = hasFocus();
+    state.pointer = m_zoom.pointer();
+    state.fullView = isFullView();
+    if (painter != nullptr) {
+        state.time = painter->timeAxis();
+        state.values = painter->valueAxes();
+    }
+    return state;
+}
+
+StripChart::Change StripChart::changeSince(const PaintedState &state) const
+{
+    if (!m_painted)
+        return Change::More;
+    if (*m_painted == state)
+        return Change::None;
+    // A full view's time axis grows with every point, so its ticks and labels move while the
+    // rest of the frame stays: that alone redraws only the plot and the labels' row.
+    PaintedState sameTime = state;
+    sameTime.time.ticks = m_painted->time.ticks;
+    sameTime.time.step = m_painted->time.step;
+    return *m_painted == sameTime ? Change::TimeAxis : Change::More;
+}
+
+QRect StripChart::plotInside(const ChartLayout &layout)
+{
+    return layout.plot.adjusted(1, 1, -1, -1);
+}
+
+QRect StripChart::timeLabelRow(const ChartLayout &layout) const
+{
+    return {0, layout.timeLabels.top(), width(), layout.timeLabels.height()};
+}
+
+QRegion StripChart::pointsRepaintRegion() const
+{
+    // Worked out without fitting the value axes, which needs every trace's envelope: they are
+    // taken to stand, and the repaint itself finds out when they moved.
+    if (!m_painted)
+        return rect();
+    const ChartLayout layout = chartLayout(rect());
+    const auto [first, last] = m_viewport.visibleTimeRange();
+    PaintedState state = stateOf(nullptr);
+    state.time = ChartTimeAxis::compute(first, last, m_model.sampleInterval(), layout.plot);
+    state.values = m_painted->values;
+    switch (changeSince(state)) {
+    case Change::None:
+        return plotInside(layout);
+    case Change::TimeAxis:
+        return QRegion(plotInside(layout)) + timeLabelRow(layout);
+    case Change::More:
+        break;
+    }
+    return rect();
 }
 
 void StripChart::repaintPoints()
 {
-    const ChartLayout layout = chartLayout(rect());
-    const ChartScene scene{m_model, m_viewport, layout, m_zoom.pointer(), m_plotLayer};
-    QPainter idle;
-    const ChartPainter painter(scene, idle, rect(), devicePixelRatioF());
-    if (m_painted && *m_painted == stateOf(painter))
-        update(layout.plot.adjusted(1, 1, -1, -1));
-    else
-        update();
+    update(pointsRepaintRegion());
 }
 
 void StripChart::scheduleRepaint()
@@ -318,7 +367,10 @@ void StripChart::scheduleRepaint()
 
 ChartLayout StripChart::chartLayout(const QRect &rect) const
 {
-    return ChartLayout::compute(m_model, rect);
+    // Every setting the layout reads moves the generation on.
+    if (!m_layout || m_layout->generation != m_generation || m_layout->rect != rect)
+        m_layout = CachedLayout{m_generation, rect, ChartLayout::compute(m_model, rect)};
+    return m_layout->layout;
 }
 
 QRect StripChart::plotRect(const QRect &rect) const
@@ -335,21 +387,29 @@ void StripChart::paintChart(QPainter &painter, const QRect &rect) const
 
 void StripChart::paintEvent(QPaintEvent *event)
 {
-    // New points alone repaint the inside of the plot; anything else, the whole chart.
+    // New points alone repaint the inside of the plot, and the time axis's labels when its
+    // ticks moved; anything else, the whole chart.
     QPainter p(this);
     const ChartLayout layout = chartLayout(rect());
     const ChartScene scene{m_model, m_viewport, layout, m_zoom.pointer(), m_plotLayer};
     ChartPainter painter(scene, p, rect());
-    const PaintedState state = stateOf(painter);
-    if (m_painted && *m_painted == state &&
-        layout.plot.adjusted(1, 1, -1, -1).contains(event->rect())) {
+    const PaintedState state = stateOf(&painter);
+    const Change change = changeSince(state);
+    if (change == Change::None && plotInside(layout).contains(event->rect())) {
         painter.paintPlot();
         return;
     }
+    // The system clip holds the painting to the event's region. What lies outside it stays
+    // what the last whole repaint drew: still right when nothing around the plot changed, or
+    // when only the time axis moved and the region covers the plot and the labels' row.
     painter.paint();
     if (hasFocus())
         drawFocusFrame(p, rect(), *this);
-    if (event->rect().contains(rect())) {
+    const QRegion pointsRegion = QRegion(plotInside(layout)) + timeLabelRow(layout);
+    const bool stillTrue =
+        change == Change::None ||
+        (change == Change::TimeAxis && pointsRegion.subtracted(event->region()).isEmpty());
+    if (stillTrue || event->rect().contains(rect())) {
         m_painted = state;
     } else {
         m_painted.reset(); // part of a changed chart drawn: the rest waits for a whole repaint

@@ -10,6 +10,7 @@
 #include <QColor>
 #include <QImage>
 #include <QPointer>
+#include <QRegion>
 #include <QString>
 #include <QTimer>
 #include <QWidget>
@@ -149,6 +150,9 @@ public:
     QRect plotRect(const QRect &rect) const;
     // Where every part of the chart goes when drawn into rect.
     ChartLayout chartLayout(const QRect &rect) const;
+    // What a repaint of new points redraws: the plot's inside while nothing around it moved,
+    // with the time axis's row when only the time ticks moved, else the whole chart.
+    QRegion pointsRepaintRegion() const;
     // What the chart shows: traces, captions, histories.
     const ChartModel &model() const { return m_model; }
     // How the chart is viewed: time and value ranges.
@@ -185,23 +189,33 @@ protected:
 
 private:
     // What the last whole repaint drew around the traces: while it holds, new points repaint
-    // only the inside of the plot.
+    // only the inside of the plot (and the time axis's labels when only they moved).
     struct PaintedState {
-        ChartAxesKey axes;
         std::uint64_t generation = 0;
         QSize size;
         qreal dpr = 1.0;
         bool focus = false;
         ChartPointer pointer;
         bool fullView = true;
+        ChartTimeAxis time;
+        ChartValueAxes values;
 
         bool operator==(const PaintedState &) const = default;
     };
 
+    // How far a repaint differs from the last whole one: not at all, in the time axis's
+    // ticks and labels only, or in more.
+    enum class Change { None, TimeAxis, More };
+
     // A setting the chart draws changed: the next repaint is a whole one.
     void changed();
-    PaintedState stateOf(const ChartPainter &painter) const;
-    // The repaint timer: the plot's inside when only points were added, else the whole chart.
+    // The state of a repaint by painter; with none, of the settings, size and pointer alone.
+    PaintedState stateOf(const ChartPainter *painter) const;
+    Change changeSince(const PaintedState &state) const;
+    // The plot's inside, and the row of the time axis's labels across the whole chart.
+    static QRect plotInside(const ChartLayout &layout);
+    QRect timeLabelRow(const ChartLayout &layout) const;
+    // The repaint timer: asks for the repaint of pointsRepaintRegion().
     void repaintPoints();
     void scheduleRepaint();
     // Runs the file dialog, then write(path); a failure goes to the message sink.
@@ -222,6 +236,15 @@ private:
 
     // The plot area of the last repaint, drawn offscreen.
     mutable QImage m_plotLayer;
+
+    // The last layout worked out, for the settings of generation and a chart drawn into rect:
+    // measuring the labels' fonts costs more than a repaint of new points.
+    struct CachedLayout {
+        std::uint64_t generation = 0;
+        QRect rect;
+        ChartLayout layout;
+    };
+    mutable std::optional<CachedLayout> m_layout;
 };
 
 } // namespace tq::widgets

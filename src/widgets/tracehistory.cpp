@@ -155,6 +155,24 @@ TraceHistory::Bucket TraceHistory::bucket(int level, std::int64_t index) const
     return m_overview[static_cast<std::size_t>(index)];
 }
 
+MinMax TraceHistory::rangeOf(int level, std::int64_t index) const
+{
+    if (level == 0) {
+        MinMax range = MinMax::empty();
+        range.add(rawAt(index));
+        return range;
+    }
+    if (level <= kRingLevels) {
+        const RingLevel &ring = m_rings[level - 1];
+        if (index == ring.complete)
+            return ring.partial.range;
+        return ring.buckets[static_cast<std::size_t>(index) & (kLevelCapacity - 1)].range;
+    }
+    if (index == static_cast<std::int64_t>(m_overview.size()))
+        return m_overviewPartial.range;
+    return m_overview[static_cast<std::size_t>(index)].range;
+}
+
 void TraceHistory::envelope(double first, double last, std::span<MinMax> out) const
 {
     const auto columns = static_cast<std::int64_t>(out.size());
@@ -198,12 +216,12 @@ void TraceHistory::envelope(double first, double last, std::span<MinMax> out) co
             j0 = std::max(j0, view.firstBucket);
             j1 = std::min(j1, view.endBucket);
             for (std::int64_t j = j0; j < j1; ++j)
-                run.merge(bucket(l, j).range);
+                run.merge(rangeOf(l, j));
         } else {
             // Coarser than a column: the bucket under the column's middle.
             const auto j = static_cast<std::int64_t>(std::floor((a + b) / 2.0 / w));
             if (j >= view.firstBucket && j < view.endBucket)
-                run = bucket(l, j).range;
+                run = rangeOf(l, j);
         }
         out[static_cast<std::size_t>(c)] = run;
     }
@@ -239,7 +257,7 @@ MinMax TraceHistory::stretch(std::int64_t start, std::int64_t width) const
         const std::int64_t end =
             std::min((start + width + view.width - 1) / view.width, view.endBucket);
         for (std::int64_t j = first; j < end; ++j)
-            run.merge(bucket(l, j).range);
+            run.merge(rangeOf(l, j));
         break;
     }
     return run;

@@ -153,6 +153,8 @@ private:
     // The finest level that holds index (the overview when none finer does).
     int levelHolding(std::int64_t index) const;
     Bucket bucket(int level, std::int64_t index) const;
+    // The range alone of bucket index of level: what an envelope reads, without the moments.
+    MinMax rangeOf(int level, std::int64_t index) const;
     // Adds the samples [first, last), all kept one by one, to summary.
     void summariseRaw(std::int64_t first, std::int64_t last, text::Summary &summary) const;
     // Complete buckets of a level (1..) since the clear.
