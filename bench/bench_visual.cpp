@@ -100,6 +100,29 @@ void runEventLoop(int ms)
     loop.exec();
 }
 
+// The main window on the simulated board at the default settle count, shown on the "Visual
+// Display" tab with the TQ3302 chosen, as a user runs it.
+struct PlottingWindow {
+    PlottingWindow()
+    {
+        services.messages = &messages;
+        form.show();
+        runEventLoop(200);
+        form.tabs()->setCurrentIndex(2);
+        const int index = form.cmbVisAddress()->findText(QStringLiteral("TQ3302"));
+        form.cmbVisAddress()->setCurrentIndex(index);
+        emit form.cmbVisAddress()->activated(index);
+    }
+
+    bool applicationReady = (ensureApplication(), true); // before any widget
+    tq::sim::SimulatedPort board;
+    tq::port::FixedVersionSource os{"Linux bench"};
+    tq::testsupport::RecordingMessageSink messages;
+    tq::device::Program program{board, os, messages};
+    tq::ui::WindowServices services;
+    tq::ui::MainForm form{program, services, tq::ui::MainFormOptions{}};
+};
+
 // The main window on the simulated board, shown on the "Visual Display" tab with the TQ3302
 // chosen; each iteration is one second of its own timer's ticks, the chart filling as it goes.
 // cpu_percent is the median over the seconds of the process's CPU time over the wall time, in
@@ -109,20 +132,7 @@ void runEventLoop(int ms)
 // chart past its first minute when that is set to 60 or more.
 void BM_PlottingWindow(benchmark::State &state)
 {
-    ensureApplication();
-    tq::sim::SimulatedPort board;
-    tq::port::FixedVersionSource os{"Linux bench"};
-    tq::testsupport::RecordingMessageSink messages;
-    tq::device::Program program(board, os, messages);
-    tq::ui::WindowServices services;
-    services.messages = &messages;
-    tq::ui::MainForm form(program, services, tq::ui::MainFormOptions{});
-    form.show();
-    runEventLoop(200);
-    form.tabs()->setCurrentIndex(2);
-    const int index = form.cmbVisAddress()->findText(QStringLiteral("TQ3302"));
-    form.cmbVisAddress()->setCurrentIndex(index);
-    emit form.cmbVisAddress()->activated(index);
+    PlottingWindow window;
     const QByteArray warmup = qgetenv("TQ_BENCH_PLOT_WARMUP");
     runEventLoop(1000 * (warmup.isEmpty() ? 5 : warmup.toInt()));
 
@@ -154,21 +164,8 @@ BENCHMARK(BM_PlottingWindow)->Iterations(20)->Unit(benchmark::kMillisecond)->Use
 // loop's own wake-ups.
 void BM_PlottingTick(benchmark::State &state)
 {
-    ensureApplication();
-    tq::sim::SimulatedPort board;
-    tq::port::FixedVersionSource os{"Linux bench"};
-    tq::testsupport::RecordingMessageSink messages;
-    tq::device::Program program(board, os, messages);
-    tq::ui::WindowServices services;
-    services.messages = &messages;
-    tq::ui::MainForm form(program, services, tq::ui::MainFormOptions{});
-    form.show();
-    runEventLoop(200);
-    form.tabs()->setCurrentIndex(2);
-    const int index = form.cmbVisAddress()->findText(QStringLiteral("TQ3302"));
-    form.cmbVisAddress()->setCurrentIndex(index);
-    emit form.cmbVisAddress()->activated(index);
-    tq::ui::VisualDisplay &display = form.visualDisplay();
+    PlottingWindow window;
+    tq::ui::VisualDisplay &display = window.form.visualDisplay();
     display.visualTimer().stop();
     const std::vector<tq::widgets::StripChart *> charts{display.temperatureChart(),
                                                         display.inputsChart()};
