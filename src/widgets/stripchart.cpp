@@ -327,9 +327,10 @@ QRect StripChart::plotInside(const ChartLayout &layout)
     return layout.plot.adjusted(1, 1, -1, -1);
 }
 
-QRect StripChart::timeLabelRow(const ChartLayout &layout) const
+QRegion StripChart::plotAndTimeLabels(const ChartLayout &layout) const
 {
-    return {0, layout.timeLabels.top(), width(), layout.timeLabels.height()};
+    const QRect labelRow(0, layout.timeLabels.top(), width(), layout.timeLabels.height());
+    return QRegion(plotInside(layout)) + labelRow;
 }
 
 QRegion StripChart::pointsRepaintRegion() const
@@ -347,7 +348,7 @@ QRegion StripChart::pointsRepaintRegion() const
     case Change::None:
         return plotInside(layout);
     case Change::TimeAxis:
-        return QRegion(plotInside(layout)) + timeLabelRow(layout);
+        return plotAndTimeLabels(layout);
     case Change::More:
         break;
     }
@@ -405,10 +406,9 @@ void StripChart::paintEvent(QPaintEvent *event)
     painter.paint();
     if (hasFocus())
         drawFocusFrame(p, rect(), *this);
-    const QRegion pointsRegion = QRegion(plotInside(layout)) + timeLabelRow(layout);
     const bool stillTrue =
-        change == Change::None ||
-        (change == Change::TimeAxis && pointsRegion.subtracted(event->region()).isEmpty());
+        change == Change::None || (change == Change::TimeAxis &&
+                                   plotAndTimeLabels(layout).subtracted(event->region()).isEmpty());
     if (stillTrue || event->rect().contains(rect())) {
         m_painted = state;
     } else {

@@ -212,9 +212,11 @@ private:
     // The state of a repaint by painter; with none, of the settings, size and pointer alone.
     PaintedState stateOf(const ChartPainter *painter) const;
     Change changeSince(const PaintedState &state) const;
-    // The plot's inside, and the row of the time axis's labels across the whole chart.
+    // The plot's inside.
     static QRect plotInside(const ChartLayout &layout);
-    QRect timeLabelRow(const ChartLayout &layout) const;
+    // The plot's inside and the row of the time axis's labels across the whole chart: what a
+    // repaint covers when only the time ticks moved.
+    QRegion plotAndTimeLabels(const ChartLayout &layout) const;
     // The repaint timer: asks for the repaint of pointsRepaintRegion().
     void repaintPoints();
     void scheduleRepaint();
