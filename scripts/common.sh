@@ -5,8 +5,10 @@ repo_root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 jobs=${TQ_JOBS:-2}
 
 # A compiler cache, when the machine has one, makes rebuilds of unchanged sources cheap.
+# Paths under the checkout are hashed relative to it, so two checkouts share their objects.
 launcher=()
 if command -v ccache >/dev/null 2>&1; then
+    export CCACHE_BASEDIR="$repo_root"
     launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
 fi
 
