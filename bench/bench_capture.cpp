@@ -120,8 +120,9 @@ void BM_Sensor_Read_Selected(benchmark::State &state)
 {
     Bench bench(state.range(0) != 0);
     bench.program().chooseDevice(tq::device::TQ3302);
+    const tq::device::Channel &vin1 = tq::device::findDevice(tq::device::TQ3302)->inputs.front();
     for (auto _ : state) {
-        benchmark::DoNotOptimize(bench.program().readChannel(3));
+        benchmark::DoNotOptimize(bench.program().read(vin1));
         bench.account(state, 67);
         if (bench.program().state().Selected_Device != tq::device::TQ3302) {
             bench.program().chooseDevice(tq::device::TQ3302);

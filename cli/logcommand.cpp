@@ -71,9 +71,9 @@ void readBeforeEachLine(log::DataLog &dataLog, device::Program &program,
                         const device::DeviceInfo &device)
 {
     dataLog.setBeforeLine([&program, &device] {
-        program.readTemperature();
+        program.read(device.registerList.front());
         for (const device::Channel &input : device.inputs) {
-            program.readInputVoltage(input.address);
+            program.read(input);
         }
     });
 }

@@ -12,7 +12,7 @@ Reading readChannel(device::Program &program, const device::DeviceInfo &device,
                     const device::Channel &channel)
 {
     Reading reading{device.name, channel, 0, std::nullopt, {}};
-    reading.code = static_cast<int>(program.readChannel(channel.address));
+    reading.code = static_cast<int>(program.read(channel).lineCode);
     if (channel.convert != nullptr) {
         reading.value = channel.convert(reading.code);
         reading.unit = channel.ascii;

@@ -22,13 +22,8 @@ double BoardWatch::now() const
     return m_clock();
 }
 
-bool BoardWatch::noteReading(double code, int cycleLength, bool boardAnswers)
+bool BoardWatch::due() const
 {
-    m_fullScaleRun = code == kFullScaleCode ? m_fullScaleRun + 1 : 0;
-    const bool suspect = !boardAnswers || m_fullScaleRun >= (cycleLength > 0 ? cycleLength : 1);
-    if (!suspect) {
-        return false;
-    }
     // Clock readings are sums of fractions that do not add up exactly in binary: a reading
     // within a microsecond of the interval counts as on time.
     return !m_lastJudged || now() - *m_lastJudged + 1e-6 >= kCheckInterval;
@@ -37,7 +32,6 @@ bool BoardWatch::noteReading(double code, int cycleLength, bool boardAnswers)
 void BoardWatch::judged()
 {
     m_lastJudged = now();
-    m_fullScaleRun = 0;
 }
 
 } // namespace tq::device

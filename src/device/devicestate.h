@@ -12,12 +12,8 @@ struct DeviceState {
     std::array<std::uint16_t, 3> Switch_Base{}; // routing bits, assigned at board start-up
     std::uint16_t Switch_Options = 0;           // option bits of the switch word
     std::uint16_t Switch_Word = 0;              // last word composed and sent
-    float Current_Temperature = 0.0f;           // °C, last temperature read for display
-    std::array<float, 4> Input_Voltages{};      // volts; element i read at address i + 1
-    // Which of the two values above come from the selected device: bit 0 the temperature, bit
-    // i the input at address i, each set by its reading and all cleared when another device is
-    // selected.
-    std::uint8_t Readings_Taken = 0;
+    float Current_Temperature = 0.0f;           // °C, the last temperature a chip measured
+    std::array<float, 4> Input_Voltages{};      // volts, the last a chip measured at address i + 1
 };
 
 // Default switch options: both input pairs and both external references on.

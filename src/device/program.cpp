@@ -10,16 +10,6 @@
 
 namespace tq::device {
 
-namespace {
-
-// The bit of Readings_Taken that marks the value kept for address (0..4); 0 for others.
-std::uint8_t readingBit(std::int16_t address)
-{
-    return (address >= 0 && address <= 4) ? static_cast<std::uint8_t>(1u << address) : 0;
-}
-
-} // namespace
-
 Program::Program(port::PortLibrary &library, port::OsVersionSource &os, port::MessageSink &messages,
                  SecondsClock clock)
     : m_library(library), m_parts(std::make_unique<ProgramParts>(library, os, messages, m_state)),
@@ -79,9 +69,8 @@ void Program::restart(const StartupSettings &settings)
 {
     m_state.Limit_Codes.fill(kDefaultLimitCode);
     m_parts->lines.setSettleCount(settings.settleCount);
-    m_state.Readings_Taken = 0;
-    m_watch.restartCycle();
-    m_temperatureFullScale = false;
+    m_latest.fill(std::nullopt);
+    m_chips.forget();
     Initialise_Board(settings.writeLimits);
     if (settings.switchOptions) {
         m_state.Switch_Options = *settings.switchOptions;
@@ -99,11 +88,10 @@ void Program::selectDevice(std::int16_t code)
     if (code == m_state.Selected_Device) {
         return;
     }
+    const bool noticeBefore = !chipNotice().empty();
     m_state.Selected_Device = code;
-    m_state.Readings_Taken = 0;
-    m_watch.restartCycle();
-    if (m_temperatureFullScale) {
-        m_temperatureFullScale = false;
+    m_latest.fill(std::nullopt);
+    if (noticeBefore || !chipNotice().empty()) {
         notify();
     }
 }
@@ -127,39 +115,112 @@ void Program::setBoardOptions(std::uint16_t options)
     sendSwitchWord();
 }
 
-double Program::readChannel(std::int16_t address)
+Reading Program::read(const Channel &channel)
 {
-    const double code = m_parts->data.Read_Device_Channel(address);
-    const bool due = m_watch.noteReading(code, cycleLength(), boardAnswer().answers);
-    // A temperature at full scale says either that the board is gone or that the chip does not
-    // drive its line; a check right away tells which, before anything is shown.
-    const bool fullScaleNow = address == kTemperatureAddress && noteTemperatureCode(code);
-    if (due || fullScaleNow) {
+    if (portUsable() && !boardAnswer().answers && m_watch.due()) {
         checkBoard();
     }
-    return code;
+    Reading reading{findDevice(m_state.Selected_Device), channel, 0, 0.0, ReadingOrigin::Chip};
+    reading.lineCode =
+        static_cast<std::uint16_t>(m_parts->data.Read_Device_Channel(channel.address));
+    reading.time = m_watch.now();
+    reading.origin = judge(reading);
+    keep(reading);
+    return reading;
 }
 
-float Program::readTemperature()
+// The code alone cannot say whether a chip produced it: the data line idles high, so a line that
+// nothing drives reads 1023, which is also an input at full scale or a reference switched off.
+// What decides, in this order:
+// - the board's answer (the switch read-back): while it is wrong, nothing is known to route a
+//   chip to the lines, so no reading counts; a program without a usable port reads nothing;
+// - any code below 1023: something pulled the line low, so the chip drove it;
+// - a temperature of 1023: 152.75 °C is above what the chips measure, so the line was
+//   undriven;
+// - any other 1023: the chip's temperature is read at once, and it tells which (a chip known
+//   to be silent is read again at most once a second).
+ReadingOrigin Program::judge(const Reading &reading)
 {
-    const double code = readChannel(kTemperatureAddress);
-    m_state.Current_Temperature = temperatureFromCode(code);
-    m_state.Readings_Taken |= readingBit(kTemperatureAddress);
-    return m_state.Current_Temperature;
+    if (reading.device == nullptr || !portUsable() || !boardAnswer().answers) {
+        return ReadingOrigin::NoBoard;
+    }
+    const DeviceInfo &device = *reading.device;
+    if (reading.lineCode != kFullScaleCode) {
+        chipDrives(device);
+        return ReadingOrigin::Chip;
+    }
+    if (reading.channel.quantity == Quantity::Temperature) {
+        return judgeUndriven(device);
+    }
+    if (m_chips.silent(device) && !m_watch.due()) {
+        return ReadingOrigin::SilentChip;
+    }
+    Reading temperature{&device, registerChannels(device.code).front(), 0, 0.0,
+                        ReadingOrigin::Chip};
+    temperature.lineCode =
+        static_cast<std::uint16_t>(m_parts->data.Read_Device_Channel(kTemperatureAddress));
+    temperature.time = m_watch.now();
+    if (temperature.lineCode != kFullScaleCode) {
+        chipDrives(device);
+        keep(temperature);
+        return ReadingOrigin::Chip;
+    }
+    temperature.origin = judgeUndriven(device);
+    keep(temperature);
+    return temperature.origin;
 }
 
-float Program::readInputVoltage(std::int16_t address)
+ReadingOrigin Program::judgeUndriven(const DeviceInfo &device)
 {
-    float &volts = m_state.Input_Voltages[static_cast<std::size_t>(address - 1)];
-    volts = voltsFromCode(readChannel(address));
-    m_state.Readings_Taken |= readingBit(address);
-    return volts;
+    if (!m_chips.silent(device) || m_watch.due()) {
+        checkBoard();
+    }
+    if (!boardAnswer().answers) {
+        return ReadingOrigin::NoBoard;
+    }
+    if (m_chips.noteSilent(device) && &device == findDevice(m_state.Selected_Device)) {
+        notify();
+    }
+    return ReadingOrigin::SilentChip;
 }
 
-bool Program::readingTaken(std::int16_t address) const
+void Program::chipDrives(const DeviceInfo &device)
 {
-    const std::uint8_t bit = readingBit(address);
-    return bit != 0 && (m_state.Readings_Taken & bit) != 0;
+    if (!m_chips.noteDriving(device)) {
+        return;
+    }
+    // Back on the board after a time without driving its line, the chip starts as after power-up
+    // and holds no limit; it gets the one written to it before, as a returning board does.
+    if (m_limitWritten[static_cast<std::size_t>(device.limitIndex)]) {
+        writeLimit();
+    }
+    notify();
+}
+
+void Program::keep(const Reading &reading)
+{
+    const auto address = static_cast<std::size_t>(reading.channel.address);
+    if (address >= m_latest.size()) {
+        return;
+    }
+    m_latest[address] = reading;
+    if (!reading.measured()) {
+        return;
+    }
+    if (reading.channel.quantity == Quantity::Temperature) {
+        m_state.Current_Temperature = temperatureFromCode(reading.lineCode);
+    } else if (reading.channel.quantity == Quantity::Input && address >= 1 && address <= 4) {
+        m_state.Input_Voltages[address - 1] = voltsFromCode(reading.lineCode);
+    }
+}
+
+const std::optional<Reading> &Program::latest(std::int16_t address) const
+{
+    static const std::optional<Reading> none;
+    if (address < 0 || static_cast<std::size_t>(address) >= m_latest.size()) {
+        return none;
+    }
+    return m_latest[static_cast<std::size_t>(address)];
 }
 
 void Program::completeReadings()
@@ -168,20 +229,14 @@ void Program::completeReadings()
     if (device == nullptr) {
         return;
     }
-    if (!readingTaken(kTemperatureAddress)) {
-        readTemperature();
+    if (!latest(kTemperatureAddress)) {
+        read(registerChannels(device->code).front());
     }
     for (const Channel &input : device->inputs) {
-        if (!readingTaken(input.address)) {
-            readInputVoltage(input.address);
+        if (!latest(input.address)) {
+            read(input);
         }
     }
-}
-
-int Program::cycleLength() const
-{
-    const DeviceInfo *device = findDevice(m_state.Selected_Device);
-    return device ? 1 + static_cast<int>(device->inputs.size()) : 1;
 }
 
 void Program::writeLimit()
@@ -240,6 +295,7 @@ void Program::afterVerdict(bool answeredBefore)
         // The board may have been off the port or powered down: it holds no limit and no
         // routing of ours. Set it up again as the start-up does, then route back.
         m_resending = true;
+        m_chips.forget();
         const std::int16_t selected = m_state.Selected_Device;
         configureDevices(false);
         m_state.Selected_Device = selected;
@@ -250,19 +306,6 @@ void Program::afterVerdict(bool answeredBefore)
         m_watch.judged();
     }
     notify();
-}
-
-bool Program::noteTemperatureCode(double code)
-{
-    const bool fullScale = code == BoardWatch::kFullScaleCode;
-    if (fullScale == m_temperatureFullScale) {
-        return false;
-    }
-    m_temperatureFullScale = fullScale;
-    if (!fullScale) {
-        notify();
-    }
-    return fullScale;
 }
 
 void Program::shutDown()
@@ -289,7 +332,7 @@ std::string Program::boardNotice() const
 std::string Program::chipNotice() const
 {
     const DeviceInfo *device = findDevice(m_state.Selected_Device);
-    if (!m_temperatureFullScale || !boardAnswer().answers || device == nullptr) {
+    if (device == nullptr || !m_chips.silent(*device) || !boardAnswer().answers) {
         return {};
     }
     return notDrivenText(device->name);

@@ -2,7 +2,9 @@
 
 #include "boardanswer.h"
 #include "boardwatch.h"
+#include "chippresence.h"
 #include "devicestate.h"
+#include "reading.h"
 #include "settle.h"
 
 #include <array>
@@ -90,18 +92,16 @@ public:
     // Sets the settle count (whole, clamped to 0..2^24).
     void setSettleCount(double count);
 
-    // Reads one channel of the selected device; returns its code. While the readings look
-    // like a missing board, checks the board now and then (checkBoard).
-    double readChannel(std::int16_t address);
-    // Reads the selected device's temperature and keeps it as the one on display.
-    float readTemperature();
-    // Reads the input at address (1..4) of the selected device and keeps its voltage.
-    float readInputVoltage(std::int16_t address);
-    // Whether the value kept for address (0 the temperature, 1..4 an input) was read from the
-    // selected device since it was selected.
-    bool readingTaken(std::int16_t address) const;
+    // Reads channel of the selected device and judges who produced the code (see judge());
+    // keeps the reading as the latest of its address. While no board answers, the board is
+    // checked first (at most once a second), so a board that is back gets its set-up before
+    // the read.
+    Reading read(const Channel &channel);
+    // The latest reading of the selected device's channel at address (0..7) since the device
+    // was selected; nullopt before one.
+    const std::optional<Reading> &latest(std::int16_t address) const;
     // Reads the temperature and each input of the selected device that has not been read from
-    // it since it was selected, so that every value kept is the device's own.
+    // it since it was selected, so that every reading kept is the device's own.
     void completeReadings();
 
     // The selected device's stored limit code.
@@ -124,8 +124,8 @@ public:
     // Why no board answers ("No board answers at /dev/parport0: switch read back FFFF, expected
     // E060"); empty while the board answers.
     std::string boardNotice() const;
-    // While the board answers but the selected device's last temperature read gave 1023: that
-    // the chip does not drive its data line; empty otherwise.
+    // While the board answers but the selected device's chip is known to leave its data line
+    // undriven: that it does not drive its data line; empty otherwise.
     std::string chipNotice() const;
     // What the user should know about the board: boardNotice(), else chipNotice().
     std::string notice() const;
@@ -149,11 +149,16 @@ private:
     // After a switch word was judged: sends the board's set-up again when the board answers
     // after a time without an answer, then tells the listener.
     void afterVerdict(bool answeredBefore);
-    // Keeps whether the selected device's temperature reads full scale; true when it has just
-    // begun to (the caller then checks the board), and tells the listener when it has ended.
-    bool noteTemperatureCode(double code);
-    // Readings that make one cycle of the selected device: its temperature and inputs.
-    int cycleLength() const;
+    // Who produced reading's code; may read the temperature and check the board to tell.
+    ReadingOrigin judge(const Reading &reading);
+    // The line gave full scale where the chip cannot (a temperature of 152.75 °C): the board or
+    // the chip is silent; checks the board when that is news or the last verdict is old.
+    ReadingOrigin judgeUndriven(const DeviceInfo &device);
+    // Notes that device drove its line: a chip that was silent gets its limit again.
+    void chipDrives(const DeviceInfo &device);
+    // Keeps reading as the latest of its address, and a measured temperature or input as the
+    // value on display.
+    void keep(const Reading &reading);
     void notify();
 
     port::PortLibrary &m_library;
@@ -161,7 +166,8 @@ private:
     std::unique_ptr<ProgramParts> m_parts;
     BoardWatch m_watch;
     std::array<bool, 3> m_limitWritten{}; // per device, table order: a limit went to it
-    bool m_temperatureFullScale = false;  // the selected device's last temperature code 1023
+    ChipPresence m_chips;
+    std::array<std::optional<Reading>, 8> m_latest; // the selected device's, by address
     bool m_resending = false;
     std::function<void()> m_listener;
 };

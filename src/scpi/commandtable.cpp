@@ -121,7 +121,7 @@ std::optional<int> wholeNumber(CommandContext &context, int lowest, int highest)
 // The value of the channel read now: converted where it has a conversion, else its code.
 std::string reading(CommandContext &context, const Channel &channel)
 {
-    const double code = context.instrument.program().readChannel(channel.address);
+    const double code = context.instrument.program().read(channel).lineCode;
     return channel.convert ? number(channel.convert(code)) : std::to_string(std::lround(code));
 }
 
@@ -251,7 +251,7 @@ void code(CommandContext &c)
         return;
     }
     if (const Channel *channel = namedChannel(c, *device, device->registerList)) {
-        c.reply = std::to_string(std::lround(c.instrument.program().readChannel(channel->address)));
+        c.reply = std::to_string(c.instrument.program().read(*channel).lineCode);
     }
 }
 

@@ -230,8 +230,7 @@ void RegisterView::Show_Register()
     Name_Bits_Ten();
     m_entryPanel->setBoxesEnabled(false);
     m_info->showRegister(fromView(channel->entryType), fromView(channel->entryAddress));
-    const double code = m_program.readChannel(channel->address);
-    m_registerValue = text::roundHalfEven16(code).value_or(0);
+    m_registerValue = static_cast<std::int16_t>(m_program.read(*channel).lineCode);
     m_info->showValue(m_registerValue);
     Show_Low_Bits(m_registerValue);
     m_registerValue = static_cast<std::int16_t>(m_registerValue >> 2);

@@ -255,19 +255,17 @@ void VisualDisplay::bargraph_move()
 double VisualDisplay::plotted(std::int16_t address) const
 {
     // A value not yet read from the selected device is a gap, never another device's reading.
-    if (!m_program.readingTaken(address))
+    const std::optional<device::Reading> &reading = m_program.latest(address);
+    if (!reading)
         return std::numeric_limits<double>::quiet_NaN();
-    const device::DeviceState &state = m_program.state();
-    return address == device::kTemperatureAddress
-               ? static_cast<double>(state.Current_Temperature)
-               : static_cast<double>(state.Input_Voltages[static_cast<std::size_t>(address - 1)]);
+    return reading->value().value_or(std::numeric_limits<double>::quiet_NaN());
 }
 
 void VisualDisplay::visualTick()
 {
     const device::DeviceInfo *device = device::findDevice(m_program.state().Selected_Device);
     if (device != nullptr && device->chart == device::ChartKind::Temperature) {
-        m_program.readTemperature();
+        m_program.read(device->registerList.front());
         m_temperatureChart->addPoint(plotted(device::kTemperatureAddress), 0);
     } else if (device != nullptr) {
         // One reading a tick: the temperature, each input by address, then a tick that reads
@@ -275,9 +273,9 @@ void VisualDisplay::visualTick()
         const std::span<const device::Channel> inputs = device->inputsByAddress;
         const auto last = static_cast<std::int16_t>(inputs.size() + 1);
         if (m_visualStep == 0)
-            m_program.readTemperature();
+            m_program.read(device->registerList.front());
         else if (m_visualStep >= 1 && m_visualStep < last)
-            m_program.readInputVoltage(inputs[static_cast<std::size_t>(m_visualStep - 1)].address);
+            m_program.read(inputs[static_cast<std::size_t>(m_visualStep - 1)]);
         m_visualStep = m_visualStep < last ? static_cast<std::int16_t>(m_visualStep + 1) : 0;
         m_inputsChart->addPoint(plotted(device::kTemperatureAddress), 0);
         for (const device::Channel &input : inputs)

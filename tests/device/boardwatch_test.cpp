@@ -51,8 +51,9 @@ protected:
         program.setSettleCount(0);
     }
 
-    // Reads the selected device's temperature and inputs in turn, one every tick, for seconds.
-    // Stops early when until() holds after a reading; the seconds spent.
+    // Reads the selected device's temperature and inputs in turn, one every tick, for seconds,
+    // keeping each reading in readings. Stops early when until() holds after a reading; the
+    // seconds spent.
     double readFor(double seconds, const std::function<bool()> &until = {})
     {
         const double begin = now;
@@ -61,11 +62,9 @@ protected:
             const DeviceInfo *device = findDevice(program.state().Selected_Device);
             const int cycle = 1 + static_cast<int>(device->inputs.size());
             const int step = m_step++ % cycle;
-            if (step == 0)
-                program.readTemperature();
-            else
-                program.readInputVoltage(
-                    device->inputs[static_cast<std::size_t>(step - 1)].address);
+            readings.push_back(program.read(
+                step == 0 ? device->registerList.front()
+                          : device->inputs[static_cast<std::size_t>(step - 1)]));
             if (until && until())
                 break;
         }
@@ -76,6 +75,7 @@ protected:
     bool answers() const { return program.boardAnswer().answers; }
 
     double now = 100.0;
+    std::vector<Reading> readings;
     SimulatedPort port{tq::sim::Environment(fixedSurroundings())};
     tq::port::FixedVersionSource os{"Linux test"};
     tq::testsupport::RecordingMessageSink messages;
@@ -181,9 +181,17 @@ TEST_F(BoardWatchTest, AMissingChipIsNamedWhileTheBoardAnswers)
     for (std::uint16_t word : words)
         EXPECT_EQ(word, 0xE060);
 
+    for (const Reading &reading : readings)
+        EXPECT_EQ(reading.origin, ReadingOrigin::SilentChip) << reading.channel.key;
+
     board().setFaults({});
-    readFor(kTick * 5);
+    board().clearRecord();
+    readings.clear();
+    readFor(kTick);
     EXPECT_EQ(program.notice(), "") << "the chip back on the board reads again";
+    EXPECT_TRUE(readings.back().measured());
+    EXPECT_EQ(board().limitWrites(), (std::vector<BoardEvent>{limitWrite(Chip::TQ3302, 153)}))
+        << "back after power-up, the chip gets its limit again";
 }
 
 TEST_F(BoardWatchTest, ADeviceChoiceClearsTheChipNotice)
@@ -192,13 +200,13 @@ TEST_F(BoardWatchTest, ADeviceChoiceClearsTheChipNotice)
     tq::sim::BoardFaults faults;
     faults.missing[static_cast<std::size_t>(Chip::TQ3301)] = true;
     board().setFaults(faults);
-    program.readTemperature();
+    program.read(startDevice().registerList.front());
     EXPECT_EQ(program.chipNotice(), std::string("TQ3301") + kNotDriven);
     program.chooseDevice(TQ3303);
     EXPECT_EQ(program.chipNotice(), "");
 }
 
-TEST_F(BoardWatchTest, AStuckReadBackIsCaughtAtTheNextSwitchWordWhileReadingsStayRight)
+TEST_F(BoardWatchTest, AStuckReadBackIsCaughtAtTheNextSwitchWordAndNoReadingCounts)
 {
     start();
     tq::sim::BoardFaults faults;
@@ -206,7 +214,14 @@ TEST_F(BoardWatchTest, AStuckReadBackIsCaughtAtTheNextSwitchWordWhileReadingsSta
     board().setFaults(faults);
     program.chooseDevice(TQ3302);
     EXPECT_EQ(program.boardAnswer(), (BoardAnswer{true, false, 0xA07F, 0x0000}));
-    EXPECT_EQ(program.readTemperature(), 31.75f);
+    board().clearRecord();
+    // The chip still shifts its code out, but with the routing unconfirmed the program cannot
+    // tell whose code it is.
+    const Reading reading = program.read(findDevice(TQ3302)->registerList.front());
+    EXPECT_EQ(reading.origin, ReadingOrigin::NoBoard);
+    EXPECT_EQ(reading.code(), std::nullopt);
+    ASSERT_EQ(board().channelReads().size(), 1u);
+    EXPECT_EQ(board().channelReads()[0].chip, Chip::TQ3302);
     EXPECT_EQ(board().latchedSwitchWord(), 0xE060) << "the switch still latches and routes";
 
     board().setFaults({});
@@ -220,13 +235,13 @@ TEST_F(BoardWatchTest, ReadingsOfAnotherDeviceDoNotCountAsTaken)
     program.chooseDevice(TQ3302);
     program.completeReadings();
     for (std::int16_t address = 0; address <= 4; ++address)
-        EXPECT_TRUE(program.readingTaken(address)) << address;
+        EXPECT_TRUE(program.latest(address).has_value()) << address;
 
     program.chooseDevice(TQ3303);
-    for (std::int16_t address = 0; address <= 4; ++address)
-        EXPECT_FALSE(program.readingTaken(address)) << address;
+    for (std::int16_t address = 0; address <= 7; ++address)
+        EXPECT_FALSE(program.latest(address).has_value()) << address;
     board().clearRecord();
-    program.readInputVoltage(1);
+    program.read(findDevice(TQ3303)->inputs.front());
     program.completeReadings();
     program.completeReadings();
     std::vector<int> addresses;

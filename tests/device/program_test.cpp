@@ -35,6 +35,17 @@ tq::sim::EnvironmentSettings fixedSurroundings()
     return settings;
 }
 
+// The reading of the selected device's channel at address; an address no device has reads as
+// the temperature channel does (only an unknown device is read there).
+Reading readAt(Program &program, std::int16_t address)
+{
+    const DeviceInfo *device = findDevice(program.state().Selected_Device);
+    const Channel *channel = device ? findChannel(*device, address) : nullptr;
+    Channel any = startDevice().registerList.front();
+    any.address = address;
+    return program.read(channel ? *channel : any);
+}
+
 Chip chipOf(std::int16_t code)
 {
     return code == TQ3301 ? Chip::TQ3301 : code == TQ3302 ? Chip::TQ3302 : Chip::TQ3303;
@@ -128,7 +139,9 @@ TEST_P(EveryChannel, ReadsTheCodeTheSurroundingsSet)
         expected = tq::sim::Environment::voltageCode(*settings.tq3302In[number - 1]);
     }
 
-    EXPECT_EQ(program.readChannel(static_cast<std::int16_t>(address)), expected);
+    const Reading reading = readAt(program, static_cast<std::int16_t>(address));
+    EXPECT_EQ(reading.code(), expected);
+    EXPECT_EQ(reading.device, findDevice(GetParam().device));
     const auto reads = board().channelReads();
     ASSERT_EQ(reads.size(), 1u);
     EXPECT_EQ(reads[0].chip, chipOf(GetParam().device));
@@ -157,11 +170,15 @@ TEST_F(ProgramOnBoard, FixedSurroundingsGiveKnownCodes)
 {
     // 31.75 °C is code 539; 0.5 V is 205; 1.25 V is 512.
     start();
-    EXPECT_EQ(program.readChannel(0), 539);
+    EXPECT_EQ(readAt(program, 0).code(), 539);
+    EXPECT_EQ(readAt(program, 0).value(), 31.75);
     choose(TQ3302);
-    EXPECT_EQ(program.readChannel(3), 205);
+    EXPECT_EQ(readAt(program, 3).code(), 205);
+    EXPECT_EQ(readAt(program, 3).value(), 0.500488281250); // 205 * 2.5 / 1024
     choose(TQ3303);
-    EXPECT_EQ(program.readChannel(1), 512);
+    EXPECT_EQ(readAt(program, 1).code(), 512);
+    EXPECT_EQ(readAt(program, 7).code(), 512);
+    EXPECT_EQ(readAt(program, 7).value(), std::nullopt) << "the reference has no unit";
 }
 
 class LimitChange : public ProgramOnBoard, public ::testing::WithParamInterface<std::int16_t> {};
@@ -242,7 +259,9 @@ TEST_P(UnknownDevice, ReadsZeroAndMovesNoLine)
     const auto limitsBefore = program.state().Limit_Codes;
     const auto waitsBefore = ProgramTestView::lines(program).delaysWaited();
 
-    EXPECT_EQ(program.readChannel(0), 0);
+    const Reading reading = readAt(program, 0);
+    EXPECT_EQ(reading.lineCode, 0);
+    EXPECT_FALSE(reading.measured());
     ProgramTestView::data(program).Write_Device_Limit(100);
     program.sendSwitchWord();
     program.storeLimit(100);
@@ -301,7 +320,9 @@ TEST(ProgramWithoutPort, StartsUpTouchingNoAddressAndReadsZero)
     EXPECT_EQ(program.portStatus().baseAddress, 0);
     EXPECT_EQ(program.state().Selected_Device, TQ3301);
     library.inByteResult = 0xFF;
-    EXPECT_EQ(program.readChannel(0), 0);
+    const Reading reading = readAt(program, 0);
+    EXPECT_EQ(reading.lineCode, 0);
+    EXPECT_EQ(reading.origin, ReadingOrigin::NoBoard) << "without a port nothing is measured";
     program.shutDown();
     EXPECT_TRUE(library.writes.empty());
     EXPECT_EQ(library.inCalls, 0);

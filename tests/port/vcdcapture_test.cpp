@@ -332,7 +332,7 @@ void runEverything(device::Program &program)
     for (const device::DeviceInfo &device : device::deviceTable()) {
         program.chooseDevice(device.code);
         for (const device::Channel &channel : device::registerChannels(device.code)) {
-            program.readChannel(channel.address);
+            program.read(channel);
         }
         program.storeLimit(limit);
         program.writeLimit();
