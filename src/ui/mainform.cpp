@@ -554,7 +554,13 @@ void MainForm::showRemoteReset()
         copyComboText(m_cmbVisAddress, fromView(device->name));
     }
     m_registerView->clearEntries();
-    m_visual->clearMultiTraceChart();
+    // The Visual Display starts again on the device the reset selected, as a choice made there
+    // would; behind another tab it is set up when the tab opens.
+    if (m_tabs->currentIndex() == 2) {
+        m_visual->Set_Up_Visual_Display();
+    } else {
+        m_visual->clearMultiTraceChart();
+    }
     showRemoteChange();
 }
 

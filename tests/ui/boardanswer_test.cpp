@@ -127,10 +127,11 @@ TEST_P(AnswerUpdateTest, EverySwitchWordUpdatesTheLineOnEveryTab)
     simulatedPort().setConnector(sim::SimulatedPort::Connector::Empty);
     act(GetParam());
     ASSERT_EQ(board().switchWords().size(), 3u) << "the word went nowhere";
-    // The option's word is judged against the word sent before it (A07F). A device choice also
-    // reads the temperature, which reads full scale: the board is checked at once, the word in
-    // force going twice and judged against itself.
-    const char *expected[] = {"E060", "E060", "A07F", "BF60"};
+    // The first word after the board went away is judged against the word sent before it
+    // (A07F). Opening Read/Write reads the temperature first, which reads full scale: the board
+    // is checked at once, and the choice's word then goes twice and is judged against itself.
+    // Readings right after a verdict take it as it is, without a check of their own.
+    const char *expected[] = {"E060", "A07F", "A07F", "A07F"};
     const QString notice =
         QStringLiteral("No board answers at Simulated port: switch read back FFFF, expected ") +
         QLatin1String(expected[static_cast<int>(GetParam())]);

@@ -257,6 +257,68 @@ TEST_F(FreshReadingsTest, AChipThatDoesNotDriveItsLineIsNamedOnTheRedLine)
     EXPECT_FALSE(form().noBoardLine(2)->isVisible());
 }
 
+// A chip taken off the board and put back while one of the window's timers reads it: the red
+// line names it within a second and goes within a second of its return, and the chip, which
+// comes back as after power-up, gets the limit that Read/Write shows again.
+class ChipAwayTest : public BoardAwayTest {
+protected:
+    void startReadingTq3303()
+    {
+        switch (GetParam()) {
+        case Reader::ContinuousReading:
+            openTab(1);
+            chooseFromList(form().cmbAddress(), QStringLiteral("TQ3303"));
+            click(view().entry(2)); // "Vin": only the input is read, never the temperature
+            click(view().ribbon());
+            ASSERT_TRUE(view().continuousReadTimer().isActive());
+            break;
+        case Reader::VisualDisplay:
+            openTab(2);
+            chooseFromList(form().cmbVisAddress(), QStringLiteral("TQ3303"));
+            break;
+        case Reader::Log:
+            startLog("TQ3303", "chip.csv");
+            openTab(0);
+            break;
+        }
+    }
+    void setMissing(bool missing)
+    {
+        sim::BoardFaults faults;
+        faults.missing[static_cast<std::size_t>(sim::Chip::TQ3303)] = missing;
+        board().setFaults(faults);
+    }
+};
+
+TEST_P(ChipAwayTest, TheRedLineAndTheLimitFollowTheChip)
+{
+    startReadingTq3303();
+    runTimers(1.0);
+    ASSERT_FALSE(redLineShown());
+
+    setMissing(true);
+    EXPECT_LE(runTimers(3.0, [this] { return redLineShown(); }), 1.0);
+    EXPECT_EQ(form().noBoardLine(form().tabs()->currentIndex())->text(),
+              QStringLiteral("TQ3303 does not drive its data line: temperature code 1023 (152.75 "
+                             "°C is above what the chip measures)"));
+    runTimers(2.0);
+    EXPECT_TRUE(redLineShown()) << "the line stays while the chip is away";
+
+    board().clearRecord();
+    setMissing(false);
+    EXPECT_EQ(board().limitCode(sim::Chip::TQ3303), -1) << "back as after power-up";
+    EXPECT_LE(runTimers(3.0, [this] { return !redLineShown(); }), 1.0);
+    EXPECT_FALSE(redLineShown());
+    EXPECT_EQ(board().limitWrites(),
+              (std::vector<sim::BoardEvent>{testsupport::limitWrite(sim::Chip::TQ3303, 153)}));
+    EXPECT_EQ(board().limitCode(sim::Chip::TQ3303), 153);
+    EXPECT_TRUE(board().protocolErrors().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Readers, ChipAwayTest,
+                         ::testing::Values(Reader::ContinuousReading, Reader::VisualDisplay,
+                                           Reader::Log));
+
 TEST_F(FreshReadingsTest, ADeviceChoiceClearsTheEntryBoxesAndTheirColours)
 {
     selectLimit();

@@ -47,6 +47,8 @@ struct ChannelCase {
     const char *type;
     const char *address;
     int channel; // address the board must be asked for
+    int reads;   // channel reads: an input at full scale also has the chip's temperature read,
+                 // which tells a full-scale value from a chip that leaves its line undriven
 };
 
 void PrintTo(const ChannelCase &c, std::ostream *os)
@@ -96,22 +98,26 @@ TEST_P(ChannelEntryTest, ShowsTheCodeInHexDecimalAndTenDigits)
     EXPECT_FALSE(view().decimalEntryBox()->isEnabled());
 
     const auto reads = board().channelReads();
-    ASSERT_EQ(reads.size(), 1u) << describe(events());
+    ASSERT_EQ(static_cast<int>(reads.size()), c.reads) << describe(events());
     EXPECT_EQ(reads[0].chip, chip);
     EXPECT_EQ(reads[0].value, c.channel);
     EXPECT_EQ(reads[0].code, c.code);
+    if (c.reads > 1) {
+        EXPECT_EQ(reads[1].chip, chip);
+        EXPECT_EQ(reads[1].value, 0);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Codes, ChannelEntryTest,
-                         ::testing::Values(ChannelCase{"TQ3301", 1, 6, "Temperature", "0", 0},
-                                           ChannelCase{"TQ3301", 1, 515, "Temperature", "0", 0},
-                                           ChannelCase{"TQ3301", 1, 1023, "Temperature", "0", 0},
-                                           ChannelCase{"TQ3302", 2, 6, "ADC Value", "1", 3},
-                                           ChannelCase{"TQ3302", 4, 515, "ADC Value", "2", 4},
-                                           ChannelCase{"TQ3302", 5, 1023, "ADC Value", "3", 1},
-                                           ChannelCase{"TQ3302", 6, 515, "ADC Value", "4", 2},
-                                           ChannelCase{"TQ3303", 2, 515, "ADC Value", "1", 1},
-                                           ChannelCase{"TQ3303", 1, 6, "Temperature", "0", 0}));
+                         ::testing::Values(ChannelCase{"TQ3301", 1, 6, "Temperature", "0", 0, 1},
+                                           ChannelCase{"TQ3301", 1, 515, "Temperature", "0", 0, 1},
+                                           ChannelCase{"TQ3301", 1, 1023, "Temperature", "0", 0, 1},
+                                           ChannelCase{"TQ3302", 2, 6, "ADC Value", "1", 3, 1},
+                                           ChannelCase{"TQ3302", 4, 515, "ADC Value", "2", 4, 1},
+                                           ChannelCase{"TQ3302", 5, 1023, "ADC Value", "3", 1, 2},
+                                           ChannelCase{"TQ3302", 6, 515, "ADC Value", "4", 2, 1},
+                                           ChannelCase{"TQ3303", 2, 515, "ADC Value", "1", 1, 1},
+                                           ChannelCase{"TQ3303", 1, 6, "Temperature", "0", 0, 1}));
 
 TEST_F(RegisterViewTest, InternalReferenceShowsTheRawCode)
 {

@@ -5,6 +5,7 @@
 #include "ui/tabstrip.h"
 #include "ui/visualdisplay.h"
 #include "widgets/lineargauge.h"
+#include "widgets/stripchart.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -114,6 +115,25 @@ TEST_F(ScpiWindow, RemoteChoiceOnTheVisualTabSetsItUpAgain)
     EXPECT_EQ(form().lblTemp()->text(), QStringLiteral("TQ3303"));
     EXPECT_EQ(form().cmbAddress()->currentText(), QStringLiteral("TQ3303"));
     EXPECT_TRUE(form().visualDisplay().visualTimer().isActive());
+}
+
+TEST_F(ScpiWindow, ARemoteResetStartsTheVisualDisplayAgainOnTheFirstDevice)
+{
+    openTab(2);
+    EXPECT_EQ(ask("INST TQ3302;*OPC?"), "1");
+    EXPECT_EQ(ask("INST TQ3303;*OPC?"), "1");
+    runTimers(0.5);
+    EXPECT_EQ(ask("*RST;*OPC?"), "1");
+
+    VisualDisplay &visual = form().visualDisplay();
+    EXPECT_EQ(form().cmbVisAddress()->currentText(), QStringLiteral("TQ3301"));
+    EXPECT_TRUE(visual.temperatureChart()->isVisible()) << "the TQ3301's own chart";
+    EXPECT_FALSE(visual.inputsChart()->isVisible());
+    EXPECT_EQ(visual.temperatureChart()->caption(0), QStringLiteral("TQ3301 Temperature"));
+    const std::int64_t before = visual.temperatureChart()->pointCount(0);
+    runTimers(0.5);
+    EXPECT_GE(visual.temperatureChart()->pointCount(0), before + 9) << "and it plots at once";
+    EXPECT_EQ(visual.inputsChart()->pointCount(0), 0) << "nothing of the TQ3303 is kept";
 }
 
 TEST_F(ScpiWindow, RemoteLimitShowsOnTheRegisterViewAndTheGauge)
