@@ -7,7 +7,6 @@
 #include "log/logformat.h"
 
 #include "device/devices.h"
-#include "device/devicestate.h"
 #include "port/messagesink.h"
 #include "support/recordingsink.h"
 
@@ -18,8 +17,10 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <unistd.h>
 
@@ -46,23 +47,38 @@ private:
     std::filesystem::path m_dir;
 };
 
-tq::device::DeviceState loggedState()
-{
-    tq::device::DeviceState state;
-    state.Selected_Device = tq::device::TQ3302; // the longest line
-    state.Current_Temperature = 25.25f;
-    state.Input_Voltages = {1.25f, 0.3125f, 2.4975586f, 0.0f};
-    return state;
-}
+// The TQ3302's latest readings (the longest line): 25.25 °C, and at addresses 1..4 the inputs
+// 1.25 V, 0.3125 V, 2.4975586 V and 0 V.
+class LoggedReadings : public tq::log::ReadingSource {
+public:
+    LoggedReadings()
+    {
+        const tq::device::DeviceInfo &device = *tq::device::findDevice(tq::device::TQ3302);
+        const std::uint16_t codes[8] = {513, 512, 128, 1023, 0, 0, 0, 0};
+        for (std::int16_t address = 0; address <= 4; ++address) {
+            m_latest[static_cast<std::size_t>(address)] = tq::device::Reading{
+                &device, *tq::device::findChannel(device, address),
+                codes[static_cast<std::size_t>(address)], 0.0, tq::device::ReadingOrigin::Chip};
+        }
+    }
+    std::int16_t selectedDevice() const override { return tq::device::TQ3302; }
+    const std::optional<tq::device::Reading> &latest(std::int16_t address) const override
+    {
+        return m_latest[static_cast<std::size_t>(address) % m_latest.size()];
+    }
+
+private:
+    std::array<std::optional<tq::device::Reading>, 8> m_latest;
+};
 
 // One due line through the whole log: schedule test, format, open, append, close.
 void BM_LogLineAtIntervalZero(benchmark::State &bench)
 {
     TempLog file;
-    const tq::device::DeviceState state = loggedState();
+    const LoggedReadings readings;
     tq::log::SystemClock clock;
     tq::testsupport::RecordingMessageSink messages;
-    tq::log::DataLog log(state, clock, messages);
+    tq::log::DataLog log(readings, clock, messages);
     log.setIntervalText("0");
     log.makeNewLog(file.path());
     for (auto _ : bench) {
@@ -79,8 +95,9 @@ BENCHMARK(BM_LogLineAtIntervalZero)->Unit(benchmark::kMicrosecond);
 void BM_AppendLine(benchmark::State &bench)
 {
     TempLog file;
-    const std::string line = tq::log::lineText(tq::device::TQ3302, {14, 3, 27}, 25.25f,
-                                               {1.25f, 0.3125f, 2.4975586f, 0.0f});
+    // The TQ3302's columns: the temperature, then Vin1..Vin4 (addresses 3, 4, 1, 2).
+    const std::optional<float> values[] = {25.25f, 2.4975586f, 0.0f, 1.25f, 0.3125f};
+    const std::string line = tq::log::lineText(tq::device::TQ3302, {14, 3, 27}, values);
     for (auto _ : bench) {
         if (!tq::log::appendToFile(file.path(), line)) {
             bench.SkipWithError("append failed");
@@ -109,10 +126,10 @@ void BM_TimerTicksOverRealTime(benchmark::State &bench)
 
     for (auto _ : bench) {
         TempLog file;
-        const tq::device::DeviceState state = loggedState();
+        const LoggedReadings readings;
         tq::log::SystemClock clock;
         tq::testsupport::RecordingMessageSink messages;
-        tq::log::DataLog log(state, clock, messages);
+        tq::log::DataLog log(readings, clock, messages);
         const bool writing = bench.range(0) != 0;
         log.setIntervalText("0");
         if (writing) {

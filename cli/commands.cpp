@@ -21,9 +21,12 @@ const std::array kCommands = {
             "QUANTITY: temperature, reference, vin1..vin4 (TQ3302), vin (TQ3303), or all (every\n"
             "channel in the register list's order), in any letter case; one line per quantity\n"
             "with the channel address, the 10-bit code in decimal and hexadecimal and the value\n"
-            "(degrees Celsius, volts; the reference has none).\n"
+            "(degrees Celsius, volts; the reference has none). A reading that no chip produced\n"
+            "(no board answers, or the chip does not drive its data line) says so instead:\n"
+            "\"no answer: \" and why.\n"
             "JSON keys: device, quantity, address, code, and value and unit (\"C\", \"V\") where\n"
-            "the quantity has a conversion.\n",
+            "the quantity has a conversion; without an answer code and value are null and\n"
+            "reason says why.\n",
             prepareRead},
     Command{"set-limit", "set-limit DEVICE CODE\nset-limit DEVICE --celsius T",
             "store and write the over-temperature limit",
@@ -35,7 +38,8 @@ const std::array kCommands = {
     Command{"watch", "watch DEVICE [--interval S] [--count N]",
             "read every channel of a device repeatedly",
             "Reads every channel of the device each S seconds (default 1) and prints one line\n"
-            "each time, until N lines (default: no end) or Ctrl-C, which ends cleanly.\n"
+            "each time, until N lines (default: no end) or Ctrl-C, which ends cleanly. A reading\n"
+            "that no chip produced shows as \"-\"; the samples go on while the board is away.\n"
             "JSON keys: device, sample, time, elapsed, readings (objects as read prints).\n",
             prepareWatch},
     Command{"log", "log DEVICE FILE.csv [--interval S] [--count N] [--duration S]",
@@ -45,8 +49,9 @@ const std::array kCommands = {
             "the time of day, an empty column, the temperature and the device's inputs (the\n"
             "TQ3302's columns Vin1..Vin4), each read from the device just before its line.\n"
             "Ends after N lines, after S seconds of --duration, on Ctrl-C, or after the\n"
-            "log's limit of 1000001 lines; every line in the file is whole. A name not\n"
-            "ending in \".csv\" is refused. Prints the number of lines written.\n"
+            "log's limit of 1000001 lines; every line in the file is whole. A reading that no\n"
+            "chip produced leaves its field empty; the line keeps its time and the log goes on.\n"
+            "A name not ending in \".csv\" is refused. Prints the number of lines written.\n"
             "JSON keys: device, file, lines, ended (count, duration, stopped, limit, failure).\n",
             prepareLog},
     Command{"stats", "stats DEVICE QUANTITY... [--count N] [--interval S] [--histogram]",
@@ -59,11 +64,12 @@ const std::array kCommands = {
             "--histogram adds the count of every code from the lowest to the highest read, the\n"
             "empty ones between included. On a terminal a progress line shows on standard\n"
             "error while it reads. Ctrl-C ends the reading early; the figures cover what was\n"
-            "read.\n"
+            "read. Readings that no chip produced are left out of every figure and counted on\n"
+            "a line of their own; without any measured reading no figure is printed.\n"
             "JSON keys: device, quantity, address, unit, count, mean, std_dev, peak_to_peak,\n"
             "min, max (in the unit; where the quantity has one), the same with _codes,\n"
-            "noise_free_bits, effective_bits, and with --histogram histogram (objects with\n"
-            "code and count).\n",
+            "noise_free_bits, effective_bits, unanswered (and reason when it is not 0), and\n"
+            "with --histogram histogram (objects with code and count).\n",
             prepareStats},
     Command{"serve", "serve [--listen HOST:PORT] [--read-only]",
             "answer SCPI commands on TCP, as a bench instrument",
@@ -74,6 +80,8 @@ const std::array kCommands = {
             "An address other than loopback lets anyone who can reach it change the limit:\n"
             "SCPI has no password. --read-only refuses every command that writes\n"
             "(-203,\"Command protected\"). Up to 8 clients at once. Prints the address served.\n"
+            "A measurement without an answer replies 9.91E37 and queues -241 (no board answers)\n"
+            "or -240 (the chip does not drive its data line).\n"
             "The commands and examples: docs/scpi.md.\n",
             prepareServe},
 };

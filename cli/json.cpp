@@ -128,6 +128,11 @@ JsonObject &JsonObject::addNumber(std::string_view name, double value)
     return *this;
 }
 
+JsonObject &JsonObject::addNull(std::string_view name)
+{
+    return addRaw(name, "null");
+}
+
 JsonObject &JsonObject::addRaw(std::string_view name, std::string_view json)
 {
     key(name);

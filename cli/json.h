@@ -22,6 +22,8 @@ public:
     JsonObject &addBool(std::string_view key, bool value);
     // Adds a number member.
     JsonObject &addNumber(std::string_view key, double value);
+    // Adds a member whose value is null (a value that does not exist).
+    JsonObject &addNull(std::string_view key);
     // Adds a member whose value is already JSON text (an array or an object).
     JsonObject &addRaw(std::string_view key, std::string_view json);
     // The object's text, "{...}".

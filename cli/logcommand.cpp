@@ -66,14 +66,13 @@ LogRequest parseLogRequest(const std::vector<std::string> &args)
 }
 
 // Before each line: the temperature and every input of the device, read as the visual display
-// reads them, into the values that the line writes.
-void readBeforeEachLine(log::DataLog &dataLog, device::Program &program,
-                        const device::DeviceInfo &device)
+// reads them, into the readings that the line writes (an empty field where no chip answered).
+void readBeforeEachLine(log::DataLog &dataLog, Session &session, const device::DeviceInfo &device)
 {
-    dataLog.setBeforeLine([&program, &device] {
-        program.read(device.registerList.front());
+    dataLog.setBeforeLine([&session, &device] {
+        session.read(device.registerList.front());
         for (const device::Channel &input : device.inputs) {
-            program.read(input);
+            session.read(input);
         }
     });
 }
@@ -162,11 +161,10 @@ CommandWork prepareLog(const std::vector<std::string> &args)
     return [request](Session &session) {
         const device::DeviceInfo &device = *request.device;
         session.selectDevice(device);
-        device::Program &program = session.program();
         StreamMessageSink messages(session.err());
-        log::DataLog dataLog(program.state(), session.clock(), messages);
+        log::DataLog dataLog(session.program(), session.clock(), messages);
         dataLog.setIntervalText(numberText(request.interval));
-        readBeforeEachLine(dataLog, program, device);
+        readBeforeEachLine(dataLog, session, device);
 
         if (dataLog.makeNewLog(request.path) != log::DataLog::MakeResult::Started) {
             session.err() << "tq330x: cannot write to the log file '" << request.path << "'\n";

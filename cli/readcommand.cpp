@@ -3,7 +3,6 @@
 #include "readings.h"
 #include "session.h"
 
-#include <cstdio>
 #include <ostream>
 
 namespace tq::cli {
@@ -21,21 +20,12 @@ CommandWork prepareRead(const std::vector<std::string> &args)
     return [&device, channels](Session &session) {
         session.selectDevice(device);
         for (const device::Channel &channel : channels) {
-            const Reading reading = readChannel(session.program(), device, channel);
+            const device::Reading reading = session.read(channel);
             if (session.json()) {
                 session.out() << readingJson(reading, true).str() << '\n';
-                continue;
+            } else {
+                session.out() << device.name << "  " << readingText(reading) << '\n';
             }
-            char line[128];
-            std::snprintf(line, sizeof line, "%s  %-11s  address %d  code %4d  %s",
-                          device.name.data(), quantityKey(channel).c_str(), channel.address,
-                          reading.code, hexCode(reading.code).c_str());
-            session.out() << line;
-            const std::string value = humanValue(reading);
-            if (!value.empty()) {
-                session.out() << "  " << value;
-            }
-            session.out() << '\n';
         }
         return 0;
     };

@@ -1,5 +1,7 @@
 #include "session.h"
 
+#include "tool.h"
+
 #include <algorithm>
 #include <ostream>
 #include <thread>
@@ -143,6 +145,21 @@ void Session::applyOptions()
     }
 }
 
+device::Reading Session::read(const device::Channel &channel)
+{
+    device::Reading reading = m_program->read(channel);
+    ++m_readings;
+    if (!reading.measured()) {
+        ++m_unanswered;
+        std::string reason = device::unansweredText(reading);
+        if (std::find(m_unansweredReasons.begin(), m_unansweredReasons.end(), reason) ==
+            m_unansweredReasons.end()) {
+            m_unansweredReasons.push_back(std::move(reason));
+        }
+    }
+    return reading;
+}
+
 bool Session::stopRequested() const
 {
     return m_hooks.stop != nullptr && m_hooks.stop->load(std::memory_order_relaxed);
@@ -208,8 +225,21 @@ int Session::finish(int status)
         capture->close();
     }
     m_out.flush();
-    if (!healthy() && status == 0) {
-        status = 1;
+    if (!healthy() && status == kExitSuccess) {
+        status = kExitFailure;
+    }
+    if (m_unanswered > 0) {
+        std::string reasons;
+        for (const std::string &reason : m_unansweredReasons) {
+            reasons += (reasons.empty() ? "" : "; ") + reason;
+        }
+        m_err << "tq330x: " << m_unanswered << " of " << m_readings
+              << (m_readings == 1 ? " reading" : " readings") << " had no answer (" << reasons
+              << ")\n"
+              << std::flush;
+        if (status == kExitSuccess) {
+            status = kExitUnanswered;
+        }
     }
     return status;
 }

@@ -15,6 +15,7 @@
 #include <iosfwd>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace tq::cli {
 
@@ -80,8 +81,16 @@ public:
     void selectDevice(const device::DeviceInfo &device);
     // Sends the switch word of the device selected now when --options was given.
     void applyOptions();
+    // Reads channel of the selected device and counts the reading, and whether a chip produced
+    // it. Every command reads through here, so the end of the run can tell how many had none.
+    device::Reading read(const device::Channel &channel);
+    // Readings taken through read() so far.
+    long long readingCount() const { return m_readings; }
+    // Those among them that no chip produced.
+    long long unansweredCount() const { return m_unanswered; }
     // Shuts the port down, closes the capture and returns the exit status: status, or 1 when
-    // the capture or the output failed (told on the error stream).
+    // the capture or the output failed (told on the error stream); when readings had no answer,
+    // says how many on the error stream and makes a status of 0 into 3.
     int finish(int status);
 
     device::Program &program() { return *m_program; }
@@ -122,6 +131,9 @@ private:
     bool m_watchingBoard = false;
     bool m_warnedNoBoard = false;
     std::string m_toldChipNotice;
+    long long m_readings = 0;
+    long long m_unanswered = 0;
+    std::vector<std::string> m_unansweredReasons; // each reason once, in the order first seen
 };
 
 } // namespace tq::cli

@@ -6,6 +6,7 @@
 
 #include "text/statistics.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <iostream>
@@ -18,19 +19,40 @@ namespace {
 
 using SteadyClock = std::chrono::steady_clock;
 
-// What the command gathers of one quantity: its figures and its code counts.
+// What the command gathers of one quantity: its figures and its code counts, made of the
+// measured readings alone, and the readings that no chip produced, counted apart.
 struct QuantityRun {
     device::Channel channel;
     text::CodeScale scale;
     text::Summary summary;
     std::vector<std::uint64_t> counts; // samples of each code
+    long long unanswered = 0;
+    std::vector<std::string> reasons = {}; // why, each reason once
 
-    void add(int code)
+    void add(const device::Reading &reading)
     {
-        if (code >= 0 && static_cast<std::size_t>(code) < counts.size()) {
-            ++counts[static_cast<std::size_t>(code)];
+        const std::optional<std::uint16_t> code = reading.code();
+        if (!code) {
+            ++unanswered;
+            std::string reason = device::unansweredText(reading);
+            if (std::find(reasons.begin(), reasons.end(), reason) == reasons.end()) {
+                reasons.push_back(std::move(reason));
+            }
+            return;
         }
-        summary.add(scale.valueOf(code));
+        if (*code < counts.size()) {
+            ++counts[*code];
+        }
+        summary.add(scale.valueOf(*code));
+    }
+    // The reasons joined by "; ".
+    std::string reasonText() const
+    {
+        std::string text;
+        for (const std::string &reason : reasons) {
+            text += (text.empty() ? "" : "; ") + reason;
+        }
+        return text;
     }
 };
 
@@ -85,9 +107,14 @@ void printText(std::ostream &out, const device::DeviceInfo &device, const Quanti
     std::snprintf(line, sizeof line, "%s  %s  address %d\n", device.name.data(),
                   quantityKey(run.channel).c_str(), run.channel.address);
     out << line;
+    if (run.unanswered > 0) {
+        out << "  No answer: " << run.unanswered << " of "
+            << run.unanswered + run.summary.moments.count << " readings (" << run.reasonText()
+            << "), left out of every figure\n";
+    }
     const std::optional<text::Figures> figures = text::figures(run.summary, run.scale);
     if (!figures) {
-        out << "  no samples\n";
+        out << (run.unanswered > 0 ? "  no measured samples, so no figures\n" : "  no samples\n");
         return;
     }
     std::snprintf(line, sizeof line, "  %-22s %12s %10s\n", "",
@@ -152,6 +179,10 @@ std::string statsJson(const device::DeviceInfo &device, const QuantityRun &run, 
         }
         object.addRaw(std::string(row.key) + "_codes", row.inCodes);
     }
+    object.addInteger("unanswered", run.unanswered);
+    if (run.unanswered > 0) {
+        object.addString("reason", run.reasonText());
+    }
     if (histogram) {
         object.addRaw("histogram", histogramJson(run));
     }
@@ -160,21 +191,20 @@ std::string statsJson(const device::DeviceInfo &device, const QuantityRun &run, 
 
 // Reads count samples of every quantity, one round of them each interval; false when the
 // output failed.
-bool readSamples(Session &session, const device::DeviceInfo &device, std::vector<QuantityRun> &runs,
-                 long long count, double interval)
+bool readSamples(Session &session, std::vector<QuantityRun> &runs, long long count, double interval)
 {
     ProgressLine progress(session.err(), count);
     const auto step =
         std::chrono::duration_cast<SteadyClock::duration>(std::chrono::duration<double>(interval));
-    SteadyClock::time_point next = SteadyClock::now();
+    SteadyClock::time_point next = session.clock().steadyNow();
     for (long long sample = 1; sample <= count && !session.stopRequested(); ++sample) {
         for (QuantityRun &run : runs) {
-            run.add(readChannel(session.program(), device, run.channel).code);
+            run.add(session.read(run.channel));
         }
         progress.show(sample);
         if (interval > 0 && sample < count) {
             // Fixed steps from the start; a late sample starts anew.
-            next = std::max(next + step, SteadyClock::now());
+            next = std::max(next + step, session.clock().steadyNow());
             if (!session.waitUntil(next)) {
                 break;
             }
@@ -209,7 +239,7 @@ CommandWork prepareStats(const std::vector<std::string> &args)
                             {},
                             std::vector<std::uint64_t>(static_cast<std::size_t>(scale.codes), 0)});
         }
-        if (!readSamples(session, device, runs, count, interval)) {
+        if (!readSamples(session, runs, count, interval)) {
             return 1;
         }
         for (const QuantityRun &run : runs) {

@@ -75,7 +75,8 @@ std::string usage()
     text += globalOptionsUsage();
     text += "\nExit status: 0 success, 1 the port, the capture file or the output cannot be "
             "used\n(or no board answers, with --require-board), 2 usage error (nothing reached "
-            "the port).\n";
+            "the port),\n3 the command ran but readings had no answer (no board answers, or a "
+            "chip does not\ndrive its data line; standard error says how many).\n";
     return text;
 }
 

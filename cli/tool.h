@@ -12,6 +12,8 @@ namespace tq::cli {
 inline constexpr int kExitSuccess = 0;
 inline constexpr int kExitFailure = 1; // the port, the capture file or the output cannot be used
 inline constexpr int kExitUsage = 2;   // the command line is wrong; nothing reached the port
+inline constexpr int kExitUnanswered = 3; // the command ran, but readings had no answer (no
+                                          // board answers, or a chip does not drive its line)
 
 // Runs the tool with the arguments that follow the program's name; results go to out, messages
 // and errors to err. Returns the exit status.

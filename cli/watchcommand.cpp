@@ -63,6 +63,17 @@ std::size_t columnWidth(const device::Channel &channel)
     return 8; // "2.4976 V"
 }
 
+// A reading in its column: the value, the code where the channel has no conversion, or a dash
+// where no chip produced the reading.
+std::string cellText(const device::Reading &reading)
+{
+    if (!reading.measured()) {
+        return "-";
+    }
+    const std::string value = humanValue(reading);
+    return value.empty() ? std::to_string(reading.lineCode) : value;
+}
+
 // Writes the heading line of the table: the sample, the time and one column per channel.
 void writeWatchHeading(std::ostream &out, std::span<const device::Channel> channels)
 {
@@ -82,14 +93,12 @@ void writeWatchSample(Session &session, const device::DeviceInfo &device,
     std::string readings = "[";
     std::string line;
     for (const device::Channel &channel : channels) {
-        const Reading reading = readChannel(session.program(), device, channel);
+        const device::Reading reading = session.read(channel);
         if (session.json()) {
             readings += readings.size() > 1 ? "," : "";
             readings += readingJson(reading, false).str();
         } else {
-            const std::string value =
-                reading.value ? humanValue(reading) : std::to_string(reading.code);
-            line += "  " + padLeft(value, columnWidth(channel));
+            line += "  " + padLeft(cellText(reading), columnWidth(channel));
         }
     }
     if (session.json()) {

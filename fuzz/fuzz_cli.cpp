@@ -1,6 +1,7 @@
 // The command-line tool's whole argument list (one argument per input line), run in this
-// process on the simulated board: it never fails, its exit status is 0, 1 or 2, and a usage error
-// (2) has a message and leaves the port untouched. Arguments with a path outside the working
+// process on the simulated board: it never fails, its exit status is 0, 1, 2 or 3, a usage error
+// (2) has a message and leaves the port untouched, and 3 comes only after the count of readings
+// that had no answer. Arguments with a path outside the working
 // folder are left out, so the tool's files (logs, captures) stay in the folder the fuzzer runs in.
 
 #include "fuzzcheck.h"
@@ -71,7 +72,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     std::ostringstream err;
     const int status = tq::cli::run(args, out, err, hooks);
     const std::string input(tq::fuzz::asText(data, size));
-    require(status == 0 || status == 1 || status == 2, "exit status 0, 1 or 2", input);
+    require(status == 0 || status == 1 || status == 2 || status == tq::cli::kExitUnanswered,
+            "exit status 0, 1, 2 or 3", input);
+    if (status == tq::cli::kExitUnanswered) {
+        require(err.str().find(" had no answer (") != std::string::npos,
+                "status 3 says how many readings had no answer", input);
+    }
     if (status == tq::cli::kExitUsage) {
         require(recording.writes().empty(), "a usage error writes nothing to the port", input);
         require(!err.str().empty(), "a usage error says why", input);

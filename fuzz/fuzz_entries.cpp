@@ -5,7 +5,6 @@
 #include "fuzzcheck.h"
 
 #include "bus/linedriver.h"
-#include "device/devicestate.h"
 #include "log/datalog.h"
 #include "port/messagesink.h"
 #include "support/recordingsink.h"
@@ -78,11 +77,7 @@ void checkDelay(std::string_view text)
 // A log that writes into /dev/null through a ".csv" name, ticking on a clock the input moves.
 class NullLog {
 public:
-    NullLog()
-    {
-        std::filesystem::create_symlink("/dev/null", m_dir.file("null.csv"));
-        m_state.Selected_Device = 17;
-    }
+    NullLog() { std::filesystem::create_symlink("/dev/null", m_dir.file("null.csv")); }
 
     void check(std::string_view text, double advance)
     {
@@ -114,10 +109,20 @@ private:
     };
 
     tq::testsupport::TempDir m_dir;
-    tq::device::DeviceState m_state;
+    // The TQ3302 selected, no reading taken: the schedule alone is under test.
+    struct NoReadings : tq::log::ReadingSource {
+        std::int16_t selectedDevice() const override { return 17; }
+        const std::optional<tq::device::Reading> &latest(std::int16_t) const override
+        {
+            static const std::optional<tq::device::Reading> none;
+            return none;
+        }
+    };
+
+    NoReadings m_readings;
     StepClock m_clock;
     tq::testsupport::RecordingMessageSink m_messages;
-    tq::log::DataLog m_log{m_state, m_clock, m_messages};
+    tq::log::DataLog m_log{m_readings, m_clock, m_messages};
 };
 
 } // namespace

@@ -1,13 +1,16 @@
 // The log file's header and lines for any device code, time and values (NaN, infinities, huge
-// and tiny numbers): a known device gives whole lines of the file's shape, with as many columns
-// as its header names; any other code gives nothing.
+// and tiny numbers, readings no chip produced): a known device gives whole lines of the file's
+// shape, with as many columns as its header names and an empty field for each missing value;
+// any other code gives nothing.
 
 #include "fuzzcheck.h"
 
 #include "log/logformat.h"
 #include "text/text.h"
 
+#include <array>
 #include <cmath>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -78,12 +81,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     // Mostly the three devices, sometimes any code at all.
     const std::int16_t device = pick < 240 ? static_cast<std::int16_t>(16 + pick % 3) : raw;
     const tq::log::TimeOfDay time{bytes.take<int>(), bytes.take<int>(), bytes.take<int>()};
-    const auto temperature = bytes.take<float>();
-    const std::array<float, 4> volts = {bytes.take<float>(), bytes.take<float>(),
-                                        bytes.take<float>(), bytes.take<float>()};
+    // One value per column (temperature, then the inputs by name); each bit set in the byte after
+    // them makes its column a reading that no chip produced (an input that ends before it has
+    // every value).
+    std::array<std::optional<float>, 5> values;
+    for (std::optional<float> &value : values) {
+        value = bytes.take<float>();
+    }
+    const auto unanswered = bytes.take<std::uint8_t>();
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        if ((unanswered >> i) & 1U) {
+            values[i].reset();
+        }
+    }
 
     const std::string header = tq::log::headerText(device);
-    const std::string line = tq::log::lineText(device, time, temperature, volts);
+    const std::string line = tq::log::lineText(device, time, values);
     const int inputs = device == 16 ? 0 : device == 18 ? 1 : device == 17 ? 4 : -1;
     if (inputs < 0) {
         require(header.empty() && line.empty(), "an unknown device writes nothing");
@@ -104,11 +117,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     require(fields.size() == static_cast<std::size_t>(3 + inputs), "columns of the device", body);
     require(isTime(fields[0]), "time column hh:mm:ss", body);
     require(fields[1].empty(), "second column empty", body);
-    require(fields[2] == tq::text::plainNumber(temperature), "temperature in the plain form", body);
-    static constexpr int kColumnInput[2][4] = {{0, 0, 0, 0}, {2, 3, 0, 1}};
+    require(fields[2] == (values[0] ? tq::text::plainNumber(*values[0]) : ""),
+            "temperature in the plain form, empty without a value", body);
     for (int i = 0; i < inputs; ++i) {
-        const float v = volts[static_cast<std::size_t>(kColumnInput[inputs == 4][i])];
+        const std::optional<float> value = values[static_cast<std::size_t>(1 + i)];
         const std::string_view field = fields[static_cast<std::size_t>(3 + i)];
+        if (!value) {
+            require(field.empty(), "an input without a value is an empty field", body);
+            continue;
+        }
+        const float v = *value;
         require(isVolts(field, v), "volts with three decimals", body);
         if (std::isfinite(v)) {
             const double shown = tq::text::readNumber(field);

@@ -2,8 +2,9 @@
 
 #include "logfile.h"
 #include "logformat.h"
+#include "programreadings.h"
 
-#include "device/devicestate.h"
+#include "device/devices.h"
 #include "port/messagesink.h"
 #include "text/text.h"
 
@@ -27,8 +28,13 @@ bool isLogFileName(const std::string &path)
            path.compare(path.size() - suffix.size(), suffix.size(), suffix) == 0;
 }
 
-DataLog::DataLog(const device::DeviceState &state, Clock &clock, port::MessageSink &messages)
-    : m_device(state), m_clock(clock), m_messages(messages)
+DataLog::DataLog(const ReadingSource &source, Clock &clock, port::MessageSink &messages)
+    : m_source(source), m_clock(clock), m_messages(messages)
+{}
+
+DataLog::DataLog(const device::Program &program, Clock &clock, port::MessageSink &messages)
+    : m_ownSource(std::make_unique<ProgramReadings>(program)), m_source(*m_ownSource),
+      m_clock(clock), m_messages(messages)
 {}
 
 DataLog::MakeResult DataLog::makeNewLog(const std::string &path)
@@ -45,7 +51,7 @@ DataLog::MakeResult DataLog::makeNewLog(const std::string &path)
         return MakeResult::Refused;
     }
     m_state = State::Logging;
-    m_headerDevice = m_device.Selected_Device;
+    m_headerDevice = m_source.selectedDevice();
     changed();
     std::string reason;
     if (!appendToFile(m_path, headerText(m_headerDevice), &reason)) {
@@ -111,13 +117,14 @@ bool DataLog::tick()
     // A line always stands under the header of its own device: after a device change the new
     // device's header goes first, in the same write as the line.
     std::string bytes;
-    const std::int16_t device = m_device.Selected_Device;
+    const std::int16_t device = m_source.selectedDevice();
     if (device != m_headerDevice) {
         bytes = headerText(device);
         m_headerDevice = device;
     }
-    bytes += lineText(device, m_clock.timeOfDay(), m_device.Current_Temperature,
-                      m_device.Input_Voltages);
+    if (const device::DeviceInfo *info = device::findDevice(device)) {
+        bytes += lineText(device, m_clock.timeOfDay(), columnValues(*info, m_source));
+    }
     std::string reason;
     if (!appendToFile(m_path, bytes, &reason)) {
         fail(reason);

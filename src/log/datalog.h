@@ -1,14 +1,16 @@
 #pragma once
 
 #include "clock.h"
+#include "readingsource.h"
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 
 namespace tq::device {
-struct DeviceState;
+class Program;
 }
 namespace tq::port {
 class MessageSink;
@@ -39,9 +41,10 @@ bool isLogFileName(const std::string &path);
 //
 // A line is due when a log is on and at least the interval has passed, on the monotonic clock,
 // since the last line written by this log or an earlier one; with an interval of 0, below 0 or
-// unreadable, at every tick. The values written are those in the device state (the readings the
-// line handler or the visual display took last) and the device is the one selected when the line
-// is written; a line of another device than the last header's is preceded by its own header.
+// unreadable, at every tick. A line holds the latest reading of each of the selected device's log
+// columns (those the line handler or the visual display took last); a reading that no chip
+// produced, or none at all, leaves its field empty while the line keeps its time and every other
+// field. A line of another device than the last header's is preceded by its own header.
 class DataLog {
 public:
     // The panel's states. Failing is the short stretch of a write failure while its message is
@@ -50,7 +53,10 @@ public:
     // What making a new log did.
     enum class MakeResult { NoName, Refused, Started, Failed };
 
-    DataLog(const device::DeviceState &state, Clock &clock, port::MessageSink &messages);
+    // A log of the readings that source gives; source must outlive the log.
+    DataLog(const ReadingSource &source, Clock &clock, port::MessageSink &messages);
+    // A log of program's readings (its selected device and its latest readings).
+    DataLog(const device::Program &program, Clock &clock, port::MessageSink &messages);
     DataLog(const DataLog &) = delete;
     DataLog &operator=(const DataLog &) = delete;
 
@@ -100,7 +106,8 @@ private:
     void fail(const std::string &reason);
     void changed();
 
-    const device::DeviceState &m_device;
+    std::unique_ptr<const ReadingSource> m_ownSource; // the program's readings, when given one
+    const ReadingSource &m_source;
     Clock &m_clock;
     port::MessageSink &m_messages;
     State m_state = State::Idle;

@@ -70,20 +70,22 @@ std::string headerText(std::int16_t device)
     return text + kLineEnd;
 }
 
-std::string lineText(std::int16_t device, const TimeOfDay &time, float temperature,
-                     const std::array<float, 4> &inputVoltages)
+std::string lineText(std::int16_t device, const TimeOfDay &time, ColumnValues values)
 {
     const device::DeviceInfo *info = device::findDevice(device);
     if (info == nullptr) {
         return {};
     }
     std::string line = timeText(time) + ",";
-    for (const device::Channel &column : info->logColumns) {
+    for (std::size_t i = 0; i < info->logColumns.size(); ++i) {
         line += ',';
-        if (column.quantity == device::Quantity::Temperature) {
-            line += text::plainNumber(temperature);
+        if (i >= values.size() || !values[i]) {
+            continue; // no chip gave this column a value: the field stays empty
+        }
+        if (info->logColumns[i].quantity == device::Quantity::Temperature) {
+            line += text::plainNumber(*values[i]);
         } else {
-            line += voltsText(inputVoltages[static_cast<std::size_t>(column.address - 1)]);
+            line += voltsText(*values[i]);
         }
     }
     return line + kLineEnd;

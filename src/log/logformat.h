@@ -2,8 +2,9 @@
 
 #include "clock.h"
 
-#include <array>
 #include <cstdint>
+#include <optional>
+#include <span>
 #include <string>
 
 namespace tq::log {
@@ -19,11 +20,15 @@ inline constexpr const char *kLineEnd = "\r\n";
 // ("TQ3301 Log File"), an empty line and the column line. Empty for an unknown device.
 std::string headerText(std::int16_t device);
 
-// One line for device: time, an empty column, the temperature and, for the TQ3303 its input and
-// for the TQ3302 the inputs at addresses 3, 4, 1, 2 (its "Vin1".."Vin4"), then CR LF. Empty for
-// an unknown device.
-std::string lineText(std::int16_t device, const TimeOfDay &time, float temperature,
-                     const std::array<float, 4> &inputVoltages);
+// The values of a line's columns after its time, in the order of the device's log columns
+// (DeviceInfo::logColumns: the temperature, then the inputs by name). An empty value is a
+// reading that no chip produced: its field stays empty.
+using ColumnValues = std::span<const std::optional<float>>;
+
+// One line for device: time, an empty column, then one field per log column -- the temperature
+// in its plain form, each input with three decimals, nothing where the value is empty or
+// missing from values -- then CR LF. Empty for an unknown device.
+std::string lineText(std::int16_t device, const TimeOfDay &time, ColumnValues values);
 
 // "hh:mm:ss", two digits each.
 std::string timeText(const TimeOfDay &time);

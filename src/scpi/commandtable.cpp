@@ -8,6 +8,7 @@
 #include "device/devices.h"
 #include "device/settle.h"
 
+#include <algorithm>
 #include <array>
 #include <cctype>
 #include <charconv>
@@ -118,11 +119,53 @@ std::optional<int> wholeNumber(CommandContext &context, int lowest, int highest)
     return static_cast<int>(rounded);
 }
 
-// The value of the channel read now: converted where it has a conversion, else its code.
-std::string reading(CommandContext &context, const Channel &channel)
+// SCPI's not-a-number: the reply in place of a reading that no chip produced.
+constexpr std::string_view kNotANumber = "9.91E37";
+
+// Queues the error that says why reading holds no measurement, unless told already holds its
+// text (a query that reads several channels tells each reason once): -241 when no board
+// answers, -240 when the board answers but the chip does not drive its data line.
+void tellUnanswered(CommandContext &context, const device::Reading &reading,
+                    std::vector<std::string> &told)
 {
-    const double code = context.instrument.program().read(channel).lineCode;
-    return channel.convert ? number(channel.convert(code)) : std::to_string(std::lround(code));
+    if (reading.measured()) {
+        return;
+    }
+    std::string text = device::unansweredText(reading);
+    if (std::find(told.begin(), told.end(), text) != told.end()) {
+        return;
+    }
+    const int code =
+        reading.origin == device::ReadingOrigin::NoBoard ? kHardwareMissing : kHardwareError;
+    context.interpreter.raise(code, text);
+    told.push_back(std::move(text));
+}
+
+// Reads the channel now; a reading no chip produced queues its error.
+device::Reading measure(CommandContext &context, const Channel &channel)
+{
+    const device::Reading taken = context.instrument.program().read(channel);
+    std::vector<std::string> told;
+    tellUnanswered(context, taken, told);
+    return taken;
+}
+
+// A reading as a reply: its value where the channel has a conversion, else its code;
+// 9.91E37 when no chip produced it.
+std::string valueReply(const device::Reading &taken)
+{
+    if (const std::optional<double> value = taken.value()) {
+        return number(static_cast<float>(*value));
+    }
+    const std::optional<std::uint16_t> code = taken.code();
+    return code ? std::to_string(*code) : std::string(kNotANumber);
+}
+
+// A reading's code as a reply; 9.91E37 when no chip produced it.
+std::string codeReply(const device::Reading &taken)
+{
+    const std::optional<std::uint16_t> code = taken.code();
+    return code ? std::to_string(*code) : std::string(kNotANumber);
 }
 
 void identify(CommandContext &c)
@@ -215,7 +258,8 @@ void selectedName(CommandContext &c)
 void temperature(CommandContext &c)
 {
     if (const DeviceInfo *device = selectedDevice(c)) {
-        c.reply = reading(c, *device::findChannel(*device, device::kTemperatureAddress));
+        c.reply =
+            valueReply(measure(c, *device::findChannel(*device, device::kTemperatureAddress)));
     }
 }
 
@@ -236,11 +280,11 @@ void voltage(CommandContext &c)
                                 std::string(device->name) + " inputs: " + keysOf(device->inputs));
             return;
         }
-        c.reply = reading(c, device->inputs.front());
+        c.reply = valueReply(measure(c, device->inputs.front()));
         return;
     }
     if (const Channel *channel = namedChannel(c, *device, device->inputs)) {
-        c.reply = reading(c, *channel);
+        c.reply = valueReply(measure(c, *channel));
     }
 }
 
@@ -251,7 +295,7 @@ void code(CommandContext &c)
         return;
     }
     if (const Channel *channel = namedChannel(c, *device, device->registerList)) {
-        c.reply = std::to_string(c.instrument.program().read(*channel).lineCode);
+        c.reply = codeReply(measure(c, *channel));
     }
 }
 
@@ -262,8 +306,11 @@ void all(CommandContext &c)
         return;
     }
     std::string replies;
+    std::vector<std::string> told;
     for (const Channel &channel : device->registerList) {
-        replies += (replies.empty() ? "" : ",") + reading(c, channel);
+        const device::Reading taken = c.instrument.program().read(channel);
+        tellUnanswered(c, taken, told);
+        replies += (replies.empty() ? "" : ",") + valueReply(taken);
     }
     c.reply = replies;
 }

@@ -9,7 +9,7 @@ namespace {
 
 constexpr std::size_t kMaxDetail = 64;
 
-constexpr std::array<std::pair<int, std::string_view>, 14> kTexts{{
+constexpr std::array<std::pair<int, std::string_view>, 16> kTexts{{
     {kNoError, "No error"},
     {kCommandError, "Command error"},
     {kInvalidCharacter, "Invalid character"},
@@ -22,6 +22,8 @@ constexpr std::array<std::pair<int, std::string_view>, 14> kTexts{{
     {kDataOutOfRange, "Data out of range"},
     {kTooMuchData, "Too much data"},
     {kIllegalParameterValue, "Illegal parameter value"},
+    {kHardwareError, "Hardware error"},
+    {kHardwareMissing, "Hardware missing"},
     {kQueueOverflow, "Queue overflow"},
     {1, "Unknown error"},
 }};

@@ -21,6 +21,8 @@ enum ErrorCode : int {
     kDataOutOfRange = -222,
     kTooMuchData = -223,
     kIllegalParameterValue = -224,
+    kHardwareError = -240,   // a reading that no chip produced: the chip does not drive its line
+    kHardwareMissing = -241, // a reading that no chip produced: no board answers
     kQueueOverflow = -350,
 };
 

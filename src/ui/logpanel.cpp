@@ -115,7 +115,7 @@ void LogPanel::makeDataLog(const Services &services)
         m_ownMessages = std::make_unique<MessageBoxSink>();
         messages = m_ownMessages.get();
     }
-    m_log = std::make_unique<log::DataLog>(m_program.state(), *clock, *messages);
+    m_log = std::make_unique<log::DataLog>(m_program, *clock, *messages);
     // The visual display keeps the readings fresh while a log runs; right after a device change
     // the inputs it has not reached yet are read here, so a line never holds another device's.
     m_log->setBeforeLine([this] { m_program.completeReadings(); });

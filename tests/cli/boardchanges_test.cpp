@@ -7,6 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <regex>
+#include <string>
+#include <vector>
 
 namespace tq::cli::testing {
 namespace {
@@ -98,12 +101,23 @@ TEST(BoardChanges, WatchTellsWhenTheBoardGoesAndWhenItAnswersAgain)
     hooks.port = &port;
     hooks.os = &os;
     hooks.programClock = [&port] { return port.seconds; };
-    ASSERT_EQ(run({"--settle", "0", "watch", "TQ3301", "--interval", "0", "--count", "300"}, out,
+    // The samples taken while it was away had no answer: the run says how many and ends with 3.
+    EXPECT_EQ(run({"--settle", "0", "watch", "TQ3301", "--interval", "0", "--count", "300"}, out,
                   err, hooks),
-              0);
-    EXPECT_EQ(err.str(), "tq330x: warning: No board answers at Simulated port: switch read back "
-                         "FFFF, expected A07F\n"
-                         "tq330x: the board answers again at Simulated board\n");
+              3);
+    const std::vector<std::string> told = lines(err.str());
+    ASSERT_EQ(told.size(), 3u) << err.str();
+    EXPECT_EQ(told[0], "tq330x: warning: No board answers at Simulated port: switch read back "
+                       "FFFF, expected A07F");
+    EXPECT_EQ(told[1], "tq330x: the board answers again at Simulated board");
+    std::smatch count;
+    ASSERT_TRUE(std::regex_match(told[2], count,
+                                 std::regex(R"(tq330x: (\d+) of 600 readings had no answer )"
+                                            R"(\(no board answers\))")))
+        << told[2];
+    // Two readings a line, some 140 lines away.
+    EXPECT_GT(std::stoi(count[1]), 200);
+    EXPECT_LT(std::stoi(count[1]), 400);
     EXPECT_EQ(board.board().limitWrites(), std::vector<BoardEvent>{})
         << "the tool wrote no limit before, so it puts none back";
 }

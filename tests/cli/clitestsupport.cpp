@@ -1,5 +1,10 @@
 #include "clitestsupport.h"
 
+#include <QJsonDocument>
+#include <QJsonParseError>
+
+#include <gtest/gtest.h>
+
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
@@ -136,6 +141,17 @@ std::vector<std::string> lines(const std::string &text)
         out.push_back(line);
     }
     return out;
+}
+
+QJsonObject jsonObject(const std::string &line)
+{
+    QJsonParseError error{};
+    const QJsonDocument document = QJsonDocument::fromJson(QByteArray::fromStdString(line), &error);
+    if (error.error != QJsonParseError::NoError || !document.isObject()) {
+        ADD_FAILURE() << "not a JSON object: " << line;
+        return {};
+    }
+    return document.object();
 }
 
 } // namespace tq::cli::testing

@@ -2,12 +2,16 @@
 
 #include "tool.h"
 
+#include "device/boardwatch.h"
 #include "port/osversion.h"
 #include "sim/simulatedport.h"
 #include "support/files.h"
 #include "support/recordingport.h"
 
+#include <QJsonObject>
+
 #include <atomic>
+#include <functional>
 #include <sstream>
 
 #include <chrono>
@@ -62,6 +66,10 @@ ProcessResult runTool(const std::vector<std::string> &args);
 // The lines of a text, without their line ends.
 std::vector<std::string> lines(const std::string &text);
 
+// A line of the tool's JSON output read by Qt's JSON reader, which shares nothing with the
+// tool's writer; an empty object, and a test failure, when the line is not one JSON object.
+QJsonObject jsonObject(const std::string &line);
+
 // A clock for the tool that stands still until the tool waits: each wait moves it on by exactly
 // the time waited, so a run takes no real time and its steps fall on exact moments.
 class FakeToolClock : public ToolClock {
@@ -97,6 +105,28 @@ private:
     std::chrono::steady_clock::duration m_elapsed{};
 };
 
+// A fake clock that changes the simulated board at set moments of its time: each step runs once,
+// at the first wait that reaches its moment, so the tool meets the change between two readings.
+class ScheduledClock : public FakeToolClock {
+public:
+    struct Step {
+        double seconds;            // when, on the clock
+        std::function<void()> act; // what changes (connector, faults, surroundings)
+    };
+    explicit ScheduledClock(std::vector<Step> steps) : m_steps(std::move(steps)) {}
+    void sleepFor(std::chrono::steady_clock::duration duration) override
+    {
+        FakeToolClock::sleepFor(duration);
+        while (m_next < m_steps.size() && m_steps[m_next].seconds <= elapsedSeconds()) {
+            m_steps[m_next++].act();
+        }
+    }
+
+private:
+    std::vector<Step> m_steps;
+    std::size_t m_next = 0;
+};
+
 // The tool run in this process on a simulated board, every port access recorded. A test fixture
 // derives from it to reach the board, the recording and the two output streams.
 class InProcessTool {
@@ -111,10 +141,12 @@ protected:
         hooks.os = &os;
         hooks.stop = &stop;
         hooks.clock = toolClock;
+        hooks.programClock = programClock;
         return run(args, out, err, hooks);
     }
 
-    ToolClock *toolClock = nullptr; // the machine's clock when none
+    ToolClock *toolClock = nullptr;    // the machine's clock when none
+    device::SecondsClock programClock; // paces the board checks; the steady clock when empty
 
     sim::SimulatedPort board;
     testsupport::RecordingPort recording{board};

@@ -274,6 +274,32 @@ long long checkWholeBlocksAndLines(const std::string &file, int *headers)
     return lines;
 }
 
+// The size of the file at path; 0 when there is none.
+std::uintmax_t sizeOf(const std::string &path)
+{
+    std::error_code error;
+    const std::uintmax_t size = std::filesystem::file_size(path, error);
+    return error ? 0 : size;
+}
+
+// Waits (at most 20 s) until the file has grown past size; whether it did.
+bool grownPast(const std::string &path, std::uintmax_t size)
+{
+    const Steady::time_point limit = Steady::now() + std::chrono::seconds(20);
+    while (sizeOf(path) <= size) {
+        if (Steady::now() > limit) {
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+    return true;
+}
+
+// Runs killed at random moments into one file. Every other run is killed only once its header
+// and at least one line are in the file, at a random moment among its lines; the others at a
+// random moment from their start, which may fall before, within or after the header. The test
+// counts the runs that had written lines when they were killed and fails unless those that
+// waited for their lines are among them, so it never passes on kills that all came too soon.
 TEST(LogCommand, KilledAtRandomMomentsLeavesOnlyWholeHeadersAndLines)
 {
     TempDir dir;
@@ -284,22 +310,38 @@ TEST(LogCommand, KilledAtRandomMomentsLeavesOnlyWholeHeadersAndLines)
         chosen != nullptr ? static_cast<unsigned>(std::strtoul(chosen, nullptr, 10)) : 20261214u;
     std::cout << "KilledAtRandomMoments: seed " << seed << "\n";
     std::mt19937 random(seed);
-    std::uniform_int_distribution<int> delayUs(0, 60000);
+    std::uniform_int_distribution<int> fromStartUs(0, 60000);
+    std::uniform_int_distribution<int> amongLinesUs(0, 20000);
     SCOPED_TRACE("seed " + std::to_string(seed));
     constexpr int kRuns = 40;
+    int killedAfterLines = 0;
     for (int run = 0; run < kRuns; ++run) {
+        const std::uintmax_t before = sizeOf(path);
         Tool tool(dir, {"--board", "sim:temp=-0.75,vin1=1.25", "--settle", "0", "log", "TQ3302",
                         path, "--interval", "0"});
         ASSERT_TRUE(tool.started());
-        std::this_thread::sleep_for(std::chrono::microseconds(delayUs(random)));
+        const bool amongLines = run % 2 == 1;
+        if (amongLines) {
+            // One byte past this run's header is a line: the header goes out in one write.
+            EXPECT_TRUE(grownPast(path, before + kHeader3302.size())) << "run " << run;
+            std::this_thread::sleep_for(std::chrono::microseconds(amongLinesUs(random)));
+        } else {
+            std::this_thread::sleep_for(std::chrono::microseconds(fromStartUs(random)));
+        }
         tool.signal(SIGKILL);
         EXPECT_EQ(tool.wait(), 128 + SIGKILL);
+        if (sizeOf(path) > before + kHeader3302.size()) {
+            ++killedAfterLines;
+        }
     }
     int headers = 0;
     const long long lines = checkWholeBlocksAndLines(readFile(path), &headers);
     EXPECT_LE(headers, kRuns);
+    EXPECT_GE(killedAfterLines, kRuns / 2) << "runs killed after writing lines";
+    EXPECT_GE(lines, killedAfterLines) << "each of those runs left at least one whole line";
     RecordProperty("headers", headers);
     RecordProperty("lines", static_cast<int>(lines));
+    RecordProperty("killed_after_lines", killedAfterLines);
 }
 
 TEST(LogCommand, FailureMidLogEndsWithTheMessageAndWholeLines)

@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QJsonObject>
+
+#include <algorithm>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
@@ -60,14 +63,6 @@ INSTANTIATE_TEST_SUITE_P(
             {"--board", "sim:temp=-103", "read", "TQ3303", "Temperature"},
             R"({"device":"TQ3303","quantity":"temperature","address":0,"code":0,"value":-103,"unit":"C"})"},
         ReadCase{
-            "Hottest",
-            {"--board", "sim:temp=152.75", "read", "TQ3302", "TEMPERATURE"},
-            R"({"device":"TQ3302","quantity":"temperature","address":0,"code":1023,"value":152.75,"unit":"C"})",
-            // Full scale is what a chip that does not drive its line gives: the tool says so.
-            "tq330x: warning: TQ3302 does not drive its data line: temperature code 1023 (152.75 "
-            "°C "
-            "is above what the chip measures)\n"},
-        ReadCase{
             "Vin1AtAddress3",
             {"--board", "sim:vin1=1.25", "read", "TQ3302", "vin1"},
             R"({"device":"TQ3302","quantity":"vin1","address":3,"code":512,"value":1.25,"unit":"V"})"},
@@ -98,6 +93,93 @@ INSTANTIATE_TEST_SUITE_P(
             {"--board", "sim:vin1=1.25", "--options", "8000", "read", "TQ3302", "vin1"},
             R"({"device":"TQ3302","quantity":"vin1","address":3,"code":0,"value":0,"unit":"V"})"}),
     [](const auto &info) { return std::string(info.param.name); });
+
+// Readings that no chip produced, as the user meets them: each JSON line keeps its device,
+// quantity, address (and unit) with a code and value of null and the reason; the run ends with 3
+// after counting them on standard error.
+struct UnansweredCase {
+    const char *name;
+    std::vector<std::string> args; // global options and the read command
+    std::vector<std::string> quantities;
+    std::vector<int> addresses;
+    const char *reason;
+};
+
+void PrintTo(const UnansweredCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class ProcessUnanswered : public ::testing::TestWithParam<UnansweredCase> {};
+
+TEST_P(ProcessUnanswered, NullCodeAndValueWithTheReasonAndExitThree)
+{
+    const UnansweredCase &c = GetParam();
+    std::vector<std::string> args = {"--settle", "0", "--json"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    const ProcessResult result = runTool(args);
+    EXPECT_EQ(result.exitCode, 3) << result.err;
+    const std::vector<std::string> printed = lines(result.out);
+    ASSERT_EQ(printed.size(), c.quantities.size()) << result.out;
+    for (std::size_t i = 0; i < printed.size(); ++i) {
+        const QJsonObject reading = jsonObject(printed[i]);
+        const bool hasUnit = c.quantities[i] != "reference";
+        // The device is the word after "read".
+        EXPECT_EQ(reading["device"].toString().toStdString(),
+                  *(std::find(c.args.begin(), c.args.end(), "read") + 1));
+        EXPECT_EQ(reading["quantity"].toString().toStdString(), c.quantities[i]);
+        EXPECT_EQ(reading["address"].toInt(), c.addresses[i]);
+        EXPECT_TRUE(reading["code"].isNull()) << printed[i];
+        EXPECT_EQ(reading["value"].isNull(), hasUnit) << printed[i];
+        EXPECT_EQ(reading.contains("value"), hasUnit) << printed[i];
+        EXPECT_EQ(reading.contains("unit"), hasUnit) << printed[i];
+        EXPECT_EQ(reading["reason"].toString().toStdString(), c.reason);
+    }
+    const std::string count = std::to_string(c.quantities.size());
+    EXPECT_EQ(lines(result.err).back(), "tq330x: " + count + " of " + count + " reading" +
+                                            (count == "1" ? "" : "s") + " had no answer (" +
+                                            c.reason + ")");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, ProcessUnanswered,
+    ::testing::Values(
+        UnansweredCase{"MissingChip",
+                       {"--board", "sim:missing=TQ3302", "read", "TQ3302", "vin1"},
+                       {"vin1"},
+                       {3},
+                       "TQ3302 does not drive its data line"},
+        UnansweredCase{
+            "AbsentBoard",
+            {"--board", "sim:board=absent", "read", "TQ3301", "temperature", "reference"},
+            {"temperature", "reference"},
+            {0, 7},
+            "no board answers"},
+        // 152.75 °C is above what the chips measure: it is what a silent data line reads.
+        UnansweredCase{"FullScaleTemperature",
+                       {"--board", "sim:temp=152.75", "read", "TQ3302", "TEMPERATURE"},
+                       {"temperature"},
+                       {0},
+                       "TQ3302 does not drive its data line"},
+        UnansweredCase{"StuckReadback",
+                       {"--board", "sim:readback=stuck", "read", "TQ3303", "vin"},
+                       {"vin"},
+                       {1},
+                       "no board answers"}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+TEST(Process, TheTableSaysWhyInPlaceOfCodeAndValue)
+{
+    const ProcessResult result = runTool({"--board", "sim:temp=25.25,vin1=1.25,missing=TQ3302",
+                                          "--settle", "0", "read", "TQ3302", "vin1", "reference"});
+    EXPECT_EQ(result.exitCode, 3) << result.err;
+    EXPECT_EQ(result.out, "TQ3302  vin1         address 3  no answer: TQ3302 does not drive its "
+                          "data line\n"
+                          "TQ3302  reference    address 7  no answer: TQ3302 does not drive its "
+                          "data line\n");
+    EXPECT_EQ(lines(result.err).back(),
+              "tq330x: 2 of 2 readings had no answer (TQ3302 does not drive its data line)");
+}
 
 TEST(Process, PrintsReadingsAsAnAlignedTable)
 {
@@ -306,7 +388,8 @@ TEST(Process, HelpAndVersion)
     EXPECT_EQ(help.exitCode, 0);
     for (const char *word :
          {"Usage: tq330x", "status", "read DEVICE QUANTITY...", "set-limit DEVICE --celsius T",
-          "watch DEVICE", "--capture FILE", "--require-board", "board=absent", "Exit status"}) {
+          "watch DEVICE", "--capture FILE", "--require-board", "board=absent", "Exit status",
+          "3 the command ran but readings had no answer"}) {
         EXPECT_NE(help.out.find(word), std::string::npos) << word;
     }
     const ProcessResult readHelp = runTool({"read", "--help"});

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QJsonObject>
+
 #include <cmath>
 #include <numeric>
 #include <ostream>
@@ -18,40 +20,55 @@ namespace {
 
 constexpr const char *kDevices[] = {"TQ3301", "TQ3302", "TQ3303"};
 
-// The "code" of each JSON line printed, in order.
+// The "code" of each JSON line printed, in order; -1 for a code of null (no chip answered).
 std::vector<int> codes(const std::string &out)
 {
     std::vector<int> found;
     for (const std::string &line : lines(out)) {
-        const auto at = line.find("\"code\":");
-        EXPECT_NE(at, std::string::npos) << line;
-        if (at != std::string::npos) {
-            found.push_back(std::stoi(line.substr(at + 7)));
-        }
+        const QJsonObject reading = jsonObject(line);
+        EXPECT_TRUE(reading.contains("code")) << line;
+        found.push_back(reading["code"].isNull() ? -1 : reading["code"].toInt(-2));
+    }
+    return found;
+}
+
+// The "reason" of each JSON line printed, in order; empty where there is none.
+std::vector<std::string> reasons(const std::string &out)
+{
+    std::vector<std::string> found;
+    for (const std::string &line : lines(out)) {
+        found.push_back(jsonObject(line)["reason"].toString().toStdString());
     }
     return found;
 }
 
 class MissingChip : public ::testing::TestWithParam<const char *> {};
 
-TEST_P(MissingChip, ReadsFullScaleOnlyForThatChip)
+TEST_P(MissingChip, OnlyThatChipsReadingsHaveNoAnswer)
 {
     const std::string missing = GetParam();
     for (const std::string device : kDevices) {
+        SCOPED_TRACE(device + " with " + missing + " missing");
         const ProcessResult result =
             runTool({"--board", "sim:temp=25.25,missing=" + missing, "--settle", "0", "--json",
                      "read", device, "temperature", "reference"});
-        EXPECT_EQ(result.exitCode, 0) << result.err;
-        // The switch still answers: no board warning, but the missing chip is named.
-        EXPECT_EQ(result.err, device == missing ? "tq330x: warning: " + device +
-                                                      " does not drive its data line: temperature "
-                                                      "code 1023 (152.75 °C is above what the "
-                                                      "chip measures)\n"
-                                                : "")
-            << device << " with " << missing << " missing";
-        const std::vector<int> expected =
-            device == missing ? std::vector<int>{1023, 1023} : std::vector<int>{513, 512};
-        EXPECT_EQ(codes(result.out), expected) << device << " with " << missing << " missing";
+        if (device != missing) {
+            EXPECT_EQ(result.exitCode, 0) << result.err;
+            EXPECT_EQ(result.err, "");
+            EXPECT_EQ(codes(result.out), (std::vector<int>{513, 512}));
+            continue;
+        }
+        // The switch still answers: no board warning, but the missing chip is named, its
+        // readings carry no code, and the run ends with 3 after counting them.
+        const std::string silent = device + " does not drive its data line";
+        EXPECT_EQ(result.exitCode, 3) << result.err;
+        EXPECT_EQ(result.err, "tq330x: warning: " + silent +
+                                  ": temperature code 1023 (152.75 °C is above what the chip "
+                                  "measures)\n"
+                                  "tq330x: 2 of 2 readings had no answer (" +
+                                  silent + ")\n");
+        EXPECT_EQ(codes(result.out), (std::vector<int>{-1, -1}));
+        EXPECT_EQ(reasons(result.out), (std::vector<std::string>{silent, silent}));
     }
 }
 
@@ -63,8 +80,9 @@ TEST(MissingChips, EachChipGivenIsMissing)
         const ProcessResult result =
             runTool({"--board", "sim:temp=25.25,missing=TQ3301,missing=TQ3303", "--settle", "0",
                      "--json", "read", device, "temperature"});
-        EXPECT_EQ(result.exitCode, 0) << result.err;
-        EXPECT_EQ(codes(result.out), std::vector<int>{device == "TQ3302" ? 513 : 1023}) << device;
+        const bool present = device == "TQ3302";
+        EXPECT_EQ(result.exitCode, present ? 0 : 3) << result.err;
+        EXPECT_EQ(codes(result.out), std::vector<int>{present ? 513 : -1}) << device;
     }
 }
 
@@ -146,13 +164,19 @@ TEST(StuckReadback, NoBoardAnswersWithReadBack0000)
     EXPECT_NE(required.err.find("switch read back 0000"), std::string::npos) << required.err;
 }
 
-TEST(StuckReadback, TheChipsStillMeasure)
+// The chips still measure, but with the switch's read-back wrong nothing shows that the lines
+// reach the chip meant: the reading counts as one that no chip produced.
+TEST(StuckReadback, TheChipsMeasureButNoReadingCounts)
 {
     const ProcessResult result = runTool({"--board", "sim:temp=25.25,readback=stuck", "--settle",
                                           "0", "--json", "read", "TQ3302", "temperature"});
-    EXPECT_EQ(result.exitCode, 0) << result.err;
-    EXPECT_EQ(codes(result.out), std::vector<int>{513});
+    EXPECT_EQ(result.exitCode, 3) << result.err;
+    EXPECT_EQ(codes(result.out), std::vector<int>{-1});
+    EXPECT_EQ(reasons(result.out), std::vector<std::string>{"no board answers"});
     EXPECT_NE(result.err.find("tq330x: warning: "), std::string::npos) << result.err;
+    EXPECT_NE(result.err.find("tq330x: 1 of 1 reading had no answer (no board answers)\n"),
+              std::string::npos)
+        << result.err;
 
     const ProcessResult freed = runTool({"--board", "sim:readback=free", "--json", "status"});
     EXPECT_NE(freed.out.find("\"board_answers\":true"), std::string::npos) << freed.out;

@@ -298,6 +298,8 @@ const char *const kNoBoardNotice =
 struct NoBoardCase {
     const char *name;
     std::vector<std::string> command; // after the global options
+    int status;                       // without a board
+    std::string count;                // the last line without a board: readings left unanswered
 };
 
 void PrintTo(const NoBoardCase &c, std::ostream *os)
@@ -327,8 +329,9 @@ TEST_P(WithoutABoard, EveryOtherCommandWarnsOnceAndGoesOn)
     EXPECT_EQ(err.str(), "");
 
     board.setConnector(sim::SimulatedPort::Connector::Empty);
-    ASSERT_EQ(runTool(command), 0) << err.str();
-    EXPECT_EQ(err.str(), std::string("tq330x: warning: ") + kNoBoardNotice + "\n");
+    EXPECT_EQ(runTool(command), GetParam().status) << err.str();
+    EXPECT_EQ(err.str(),
+              std::string("tq330x: warning: ") + kNoBoardNotice + "\n" + GetParam().count);
     EXPECT_FALSE(out.str().empty()) << "the command did its work";
     expectShutDownLast();
 }
@@ -350,11 +353,20 @@ TEST_P(WithoutABoard, RequireBoardEndsRightAfterStartUp)
 
 INSTANTIATE_TEST_SUITE_P(
     Commands, WithoutABoard,
-    ::testing::Values(NoBoardCase{"read", {"read", "TQ3301", "temperature"}},
-                      NoBoardCase{"setlimit", {"set-limit", "TQ3303", "100"}},
-                      NoBoardCase{"watch", {"watch", "TQ3302", "--interval", "0", "--count", "2"}},
+    ::testing::Values(NoBoardCase{"read",
+                                  {"read", "TQ3301", "temperature"},
+                                  3,
+                                  "tq330x: 1 of 1 reading had no answer (no board answers)\n"},
+                      NoBoardCase{"setlimit", {"set-limit", "TQ3303", "100"}, 0, ""},
+                      // Two samples of the TQ3302's six channels.
+                      NoBoardCase{"watch",
+                                  {"watch", "TQ3302", "--interval", "0", "--count", "2"},
+                                  3,
+                                  "tq330x: 12 of 12 readings had no answer (no board answers)\n"},
                       NoBoardCase{"log",
-                                  {"log", "TQ3301", "FILE", "--interval", "0", "--count", "2"}}),
+                                  {"log", "TQ3301", "FILE", "--interval", "0", "--count", "2"},
+                                  3,
+                                  "tq330x: 2 of 2 readings had no answer (no board answers)\n"}),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(ToolTest, RequireBoardAlsoEndsStatusWithoutABoard)

@@ -4,11 +4,11 @@
 #include "support/printing.h"
 
 #include "device/devices.h"
-#include "device/devicestate.h"
 #include "port/messagesink.h"
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <csignal>
 #include <filesystem>
 #include <functional>
@@ -25,6 +25,7 @@ namespace {
 using tq::log::DataLog;
 using tq::logtest::deviceName;
 using tq::logtest::FakeClock;
+using tq::logtest::FakeReadings;
 using tq::logtest::kHeader3301;
 using tq::logtest::kHeader3302;
 using tq::logtest::kHeader3303;
@@ -40,12 +41,26 @@ const tq::port::Message kRefused{
     "Either an invalid filename or no file was selected, no settings were loaded.",
     "There was a Problem!", tq::port::MessageIcon::Warning, tq::port::MessageButtons::Ok};
 
+// Temperature codes used below and the fields they give (code / 4 - 103 degrees): 412 " 0",
+// 409 "-.75", 492 " 20", 498 " 21.5", 513 " 25.25", 532 " 30", 574 " 40.5". Input codes (code x
+// 2.5 / 1024 V): 0 "0.000", 128 "0.313", 205 "0.500", 256 "0.625", 512 "1.250", 768 "1.875",
+// 819 "2.000", 1023 "2.498".
 class DataLogTest : public ::testing::Test {
 protected:
     DataLogTest()
     {
-        state.Selected_Device = device::TQ3301;
         clock.setTimeOfDay(14, 3, 27.0);
+        readings.measured(device::kTemperatureAddress, 412); // the TQ3301 at 0 degrees
+    }
+
+    // The selected device's temperature code and the input codes at addresses 1 to 4 (those the
+    // device has) as its latest readings.
+    void measure(std::uint16_t temperature, std::array<std::uint16_t, 4> inputs = {})
+    {
+        readings.measured(device::kTemperatureAddress, temperature);
+        for (std::int16_t address = 1; address <= 4; ++address) {
+            readings.measured(address, inputs[static_cast<std::size_t>(address - 1)]);
+        }
     }
 
     // Ticks every 5 ms of simulated time for the given seconds; the number of lines written.
@@ -60,10 +75,10 @@ protected:
         return lines;
     }
 
-    device::DeviceState state;
+    FakeReadings readings;
     FakeClock clock;
     ReentrantSink messages;
-    DataLog log{state, clock, messages};
+    DataLog log{readings, clock, messages};
     TempDir dir;
 };
 
@@ -82,16 +97,14 @@ class DataLogDevice : public DataLogTest, public ::testing::WithParamInterface<D
 TEST_P(DataLogDevice, HeaderThenOneLinePerInterval)
 {
     const std::string path = dir.file("run.csv");
-    state.Selected_Device = GetParam().device;
-    state.Current_Temperature = 25.25f;
-    state.Input_Voltages = {0.25f, 0.5f, 1.0f, 2.0f};
+    readings.select(GetParam().device);
+    measure(513, {128, 256, 512, 768});
 
     EXPECT_EQ(log.makeNewLog(path), DataLog::MakeResult::Started);
     EXPECT_TRUE(log.tick());
     EXPECT_FALSE(log.tick()) << "interval 1 s: nothing more in the same instant";
     clock.advance(1.0);
-    state.Current_Temperature = -0.75f;
-    state.Input_Voltages = {2.5f * 1023 / 1024, 0.0f, 0.3125f, 1.25f};
+    measure(409, {1023, 0, 205, 819});
     EXPECT_TRUE(log.tick());
 
     EXPECT_EQ(readFile(path), GetParam().expected);
@@ -99,35 +112,38 @@ TEST_P(DataLogDevice, HeaderThenOneLinePerInterval)
     EXPECT_EQ(log.countText(), " 2");
 }
 
+// The bytes of a board that always answers. The TQ3303's "Vin" is read at address 1; the
+// TQ3302's columns Vin1..Vin4 hold the inputs read at addresses 3, 4, 1, 2.
 INSTANTIATE_TEST_SUITE_P(
     Devices, DataLogDevice,
     ::testing::Values(DeviceCase{device::TQ3301, kHeader3301 + "14:03:27,, 25.25\r\n"
                                                                "14:03:28,,-.75\r\n"},
-                      DeviceCase{device::TQ3303, kHeader3303 + "14:03:27,, 25.25,0.250\r\n"
+                      DeviceCase{device::TQ3303, kHeader3303 + "14:03:27,, 25.25,0.313\r\n"
                                                                "14:03:28,,-.75,2.498\r\n"},
                       DeviceCase{device::TQ3302,
-                                 kHeader3302 + "14:03:27,, 25.25,1.000,2.000,0.250,0.500\r\n"
-                                               "14:03:28,,-.75,0.313,1.250,2.498,0.000\r\n"}));
+                                 kHeader3302 + "14:03:27,, 25.25,1.250,1.875,0.313,0.625\r\n"
+                                               "14:03:28,,-.75,0.500,2.000,2.498,0.000\r\n"}));
 
 TEST_F(DataLogTest, DeviceChangedWhileLoggingPutsTheNewDevicesHeaderBeforeItsFirstLine)
 {
     const std::string path = dir.file("change.csv");
-    state.Current_Temperature = 20.0f;
-    state.Input_Voltages = {1.0f, 1.5f, 2.0f, 0.5f};
+    measure(492);
     log.makeNewLog(path);
     log.tick();
-    state.Selected_Device = device::TQ3302;
+    readings.select(device::TQ3302);
+    measure(492, {256, 512, 768, 128});
     clock.advance(1.0);
     log.tick();
     clock.advance(1.0);
     log.tick();
-    state.Selected_Device = device::TQ3303;
+    readings.select(device::TQ3303);
+    measure(492, {256});
     clock.advance(1.0);
     log.tick();
     EXPECT_EQ(readFile(path), kHeader3301 + "14:03:27,, 20\r\n" + kHeader3302 +
-                                  "14:03:28,, 20,2.000,0.500,1.000,1.500\r\n"
-                                  "14:03:29,, 20,2.000,0.500,1.000,1.500\r\n" +
-                                  kHeader3303 + "14:03:30,, 20,1.000\r\n");
+                                  "14:03:28,, 20,1.875,0.313,0.625,1.250\r\n"
+                                  "14:03:29,, 20,1.875,0.313,0.625,1.250\r\n" +
+                                  kHeader3303 + "14:03:30,, 20,0.625\r\n");
     EXPECT_EQ(log.countText(), " 4") << "the count goes on across the headers";
     EXPECT_EQ(log.path(), path);
 }
@@ -136,15 +152,15 @@ TEST_F(DataLogTest, SameFileAgainGetsASecondHeaderAfterWhatItHeld)
 {
     const std::string path = dir.file("again.csv");
     writeFile(path, "kept\r\n");
-    state.Current_Temperature = 21.5f;
+    measure(498);
     log.makeNewLog(path);
     log.tick();
     log.stop();
     EXPECT_EQ(log.countText(), "");
 
     clock.advance(2.0);
-    state.Selected_Device = device::TQ3303;
-    state.Input_Voltages[0] = 1.25f;
+    readings.select(device::TQ3303);
+    measure(498, {512});
     log.makeNewLog(path);
     EXPECT_TRUE(log.tick());
     EXPECT_EQ(log.countText(), " 1") << "each log counts its first line as 1";
@@ -259,7 +275,7 @@ TEST_F(DataLogTest, LineHandlerThatTakesTimeDoesNotPushTheScheduleBack)
 // (the header went with the old file), and the log goes on without a message.
 TEST_F(DataLogTest, FileDeletedWhileLoggingIsMadeAgainByTheNextLine)
 {
-    state.Current_Temperature = 21.5f;
+    measure(498);
     const std::string path = dir.file("gone.csv");
     log.setIntervalText("0");
     log.makeNewLog(path);
@@ -353,7 +369,7 @@ TEST_P(LineLimit, EndsAfterTheLineThatPassesTheLimit)
 {
     const long long limit = GetParam();
     const std::string path = dir.file("limit.csv");
-    state.Current_Temperature = 25.25f;
+    measure(513);
     log.setLineLimit(limit);
     log.setIntervalText("0");
     log.makeNewLog(path);
@@ -464,7 +480,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(DataLogTest, FailureMidLogLeavesTheLinesWritten)
 {
     const std::string path = dir.file("mid.csv");
-    state.Current_Temperature = 30.0f;
+    measure(532);
     log.makeNewLog(path);
     log.tick();
     clock.advance(1.0);
@@ -510,7 +526,7 @@ private:
 TEST_F(SizeLimit, ShortWriteIsTakenBack)
 {
     const std::string path = dir.file("limit.csv");
-    state.Current_Temperature = 25.25f;
+    measure(513);
     log.makeNewLog(path);
     log.tick();
     const std::string before = readFile(path);
@@ -617,7 +633,7 @@ TEST_F(DataLogTest, BeforeLineRunsOnlyWhenALineIsDueAndItsValuesAreWritten)
     int reads = 0;
     log.setBeforeLine([&] {
         ++reads;
-        state.Current_Temperature = 40.5f;
+        measure(574);
     });
     log.makeNewLog(dir.file("cli.csv"));
     log.tick();

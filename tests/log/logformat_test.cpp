@@ -7,12 +7,13 @@
 
 #include <gtest/gtest.h>
 
-#include <array>
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <ostream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -87,8 +88,7 @@ INSTANTIATE_TEST_SUITE_P(
 struct LineCase {
     std::int16_t device;
     TimeOfDay time;
-    float temperature;
-    std::array<float, 4> volts;
+    std::vector<std::optional<float>> values; // per log column; empty: no chip's reading
     std::string expected;
 };
 
@@ -96,11 +96,11 @@ void PrintTo(const LineCase &c, std::ostream *os)
 {
     char time[16];
     std::snprintf(time, sizeof time, "%02d:%02d:%02d", c.time.hour, c.time.minute, c.time.second);
-    *os << deviceName(c.device) << " " << time << " " << shortest(c.temperature) << " C {";
-    for (std::size_t i = 0; i < c.volts.size(); ++i) {
-        *os << (i ? ", " : "") << shortest(c.volts[i]);
+    *os << deviceName(c.device) << " " << time << " {";
+    for (std::size_t i = 0; i < c.values.size(); ++i) {
+        *os << (i ? ", " : "") << (c.values[i] ? shortest(*c.values[i]) : std::string("none"));
     }
-    *os << "} V";
+    *os << "}";
 }
 
 class LineText : public ::testing::TestWithParam<LineCase> {};
@@ -108,25 +108,40 @@ class LineText : public ::testing::TestWithParam<LineCase> {};
 TEST_P(LineText, BytesOfEachDevice)
 {
     const LineCase &c = GetParam();
-    EXPECT_EQ(tq::log::lineText(c.device, c.time, c.temperature, c.volts), c.expected);
+    EXPECT_EQ(tq::log::lineText(c.device, c.time, c.values), c.expected);
 }
 
-// The TQ3302's columns Vin1..Vin4 carry the inputs at addresses 3, 4, 1, 2 (elements 2, 3, 0, 1).
+constexpr std::nullopt_t kNone = std::nullopt;
+
+// Values come in the order of the device's log columns: the temperature, then the inputs by
+// name. A value that is missing, or not given at all, leaves an empty field; values beyond the
+// device's columns are not written.
 INSTANTIATE_TEST_SUITE_P(
     Table, LineText,
     ::testing::Values(
-        LineCase{tq::device::TQ3301, {14, 3, 27}, 25.25f, {}, "14:03:27,, 25.25\r\n"},
-        LineCase{tq::device::TQ3301, {0, 0, 5}, 25.0f, {}, "00:00:05,, 25\r\n"},
-        LineCase{tq::device::TQ3301, {9, 30, 0}, -0.75f, {}, "09:30:00,,-.75\r\n"},
-        LineCase{tq::device::TQ3301, {23, 59, 59}, -103.0f, {1, 2, 3, 4}, "23:59:59,,-103\r\n"},
-        LineCase{
-            tq::device::TQ3303, {14, 3, 27}, 0.5f, {1.25f, 2, 0, 0}, "14:03:27,, .5,1.250\r\n"},
+        LineCase{tq::device::TQ3301, {14, 3, 27}, {25.25f}, "14:03:27,, 25.25\r\n"},
+        LineCase{tq::device::TQ3301, {0, 0, 5}, {25.0f}, "00:00:05,, 25\r\n"},
+        LineCase{tq::device::TQ3301, {9, 30, 0}, {-0.75f}, "09:30:00,,-.75\r\n"},
+        LineCase{tq::device::TQ3301, {23, 59, 59}, {-103.0f, 1, 2, 3}, "23:59:59,,-103\r\n"},
+        LineCase{tq::device::TQ3303, {14, 3, 27}, {0.5f, 1.25f}, "14:03:27,, .5,1.250\r\n"},
         LineCase{tq::device::TQ3302,
                  {14, 3, 27},
-                 152.75f,
-                 {0.25f, 0.5f, 1.0f, 2.0f},
+                 {152.75f, 1.0f, 2.0f, 0.25f, 0.5f},
                  "14:03:27,, 152.75,1.000,2.000,0.250,0.500\r\n"},
-        LineCase{0, {14, 3, 27}, 25.0f, {}, ""}));
+        LineCase{tq::device::TQ3301, {14, 3, 27}, {kNone}, "14:03:27,,\r\n"},
+        LineCase{tq::device::TQ3301, {14, 3, 27}, {}, "14:03:27,,\r\n"},
+        LineCase{tq::device::TQ3303, {14, 3, 27}, {kNone, 1.25f}, "14:03:27,,,1.250\r\n"},
+        LineCase{tq::device::TQ3303, {14, 3, 27}, {0.5f, kNone}, "14:03:27,, .5,\r\n"},
+        LineCase{tq::device::TQ3302,
+                 {14, 3, 27},
+                 {25.25f, kNone, 2.0f, kNone, 0.5f},
+                 "14:03:27,, 25.25,,2.000,,0.500\r\n"},
+        LineCase{tq::device::TQ3302,
+                 {14, 3, 27},
+                 {kNone, kNone, kNone, kNone, kNone},
+                 "14:03:27,,,,,,\r\n"},
+        LineCase{tq::device::TQ3302, {14, 3, 27}, {25.25f, 1.0f}, "14:03:27,, 25.25,1.000,,,\r\n"},
+        LineCase{0, {14, 3, 27}, {25.0f}, ""}));
 
 // Puts the process's locale and LOCPATH back as they were when it was made, however the test
 // ends (a failed assertion returns early).
@@ -167,8 +182,8 @@ TEST(LineTextLocale, PointAndColonWhateverTheLocale)
     ASSERT_NE(std::setlocale(LC_ALL, "de_DE.UTF-8"), nullptr);
     char probe[16];
     std::snprintf(probe, sizeof probe, "%.1f", 0.5);
-    const std::string line =
-        tq::log::lineText(tq::device::TQ3302, {8, 5, 9}, 25.5f, {0.5f, 1.5f, 2.25f, 0.125f});
+    const std::optional<float> values[] = {25.5f, 2.25f, 0.125f, 0.5f, 1.5f};
+    const std::string line = tq::log::lineText(tq::device::TQ3302, {8, 5, 9}, values);
     EXPECT_STREQ(probe, "0,5") << "the locale in force writes a decimal comma";
     EXPECT_EQ(line, "08:05:09,, 25.5,2.250,0.125,0.500,1.500\r\n");
 }

@@ -3,15 +3,19 @@
 #include "support/files.h"
 
 #include "device/devices.h"
+#include "device/reading.h"
 #include "log/clock.h"
+#include "log/readingsource.h"
 #include "port/messagesink.h"
 #include "support/recordingsink.h"
 
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 
 namespace tq::logtest {
@@ -40,6 +44,52 @@ public:
 private:
     long long m_microseconds = 5'000'000'000;
     double m_dayOffset = 14 * 3600.0 - 5000.0;
+};
+
+// Readings handed to a log directly, as the program would keep them: the device selected and the
+// latest reading at each address, made from the code a chip gave or marked as no chip's.
+class FakeReadings : public log::ReadingSource {
+public:
+    std::int16_t selectedDevice() const override { return m_selected; }
+    const std::optional<device::Reading> &latest(std::int16_t address) const override
+    {
+        static const std::optional<device::Reading> none;
+        return address >= 0 && address < 8 ? m_latest[static_cast<std::size_t>(address)] : none;
+    }
+
+    // Selects the device and forgets the readings of the one before, as the program does.
+    void select(std::int16_t code)
+    {
+        m_selected = code;
+        m_latest.fill(std::nullopt);
+    }
+    // The chip's code as the latest reading at address, of the device selected now or of
+    // another one; nothing where that device has no channel at address.
+    void measured(std::int16_t address, std::uint16_t code, std::int16_t of = 0)
+    {
+        put(address, code, device::ReadingOrigin::Chip, of);
+    }
+    // A reading at address that no chip produced: the line gave 1023.
+    void unanswered(std::int16_t address,
+                    device::ReadingOrigin origin = device::ReadingOrigin::NoBoard)
+    {
+        put(address, device::kFullScaleCode, origin, 0);
+    }
+
+private:
+    void put(std::int16_t address, std::uint16_t code, device::ReadingOrigin origin,
+             std::int16_t of)
+    {
+        const device::DeviceInfo *info = device::findDevice(of != 0 ? of : m_selected);
+        const device::Channel *channel = info ? device::findChannel(*info, address) : nullptr;
+        if (channel != nullptr) {
+            m_latest[static_cast<std::size_t>(address)] =
+                device::Reading{info, *channel, code, 0.0, origin};
+        }
+    }
+
+    std::int16_t m_selected = device::TQ3301;
+    std::array<std::optional<device::Reading>, 8> m_latest;
 };
 
 // The header lines a log file of each device begins with.

@@ -241,4 +241,95 @@ TEST(ScpiErrorQueue, EntriesCarryNoClientText)
     }
 }
 
+// A measurement whose reading no chip produced: SCPI's not-a-number in place of the value, and
+// an execution error that says why (-241 when no board answers, -240 when the chip does not
+// drive its data line), once per query and reason.
+struct UnansweredCase {
+    const char *name;
+    const char *fault; // "absent": the connector empty; otherwise the chip that is missing
+    std::vector<std::string> lines; // the last line's reply is compared
+    std::string reply;
+    std::vector<std::string> errors;
+};
+
+void PrintTo(const UnansweredCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+const std::string kNoBoard = "-241,\"Hardware missing;no board answers\"";
+std::string silent(const std::string &device)
+{
+    return "-240,\"Hardware error;" + device + " does not drive its data line\"";
+}
+
+const UnansweredCase kUnanswered[] = {
+    {"TemperatureNoBoard", "absent", {"MEAS:TEMP?"}, "9.91E37", {kNoBoard}},
+    {"TemperatureSilentChip", "TQ3301", {"MEAS:TEMP?"}, "9.91E37", {silent("TQ3301")}},
+    {"VoltageNoBoard", "absent", {"INST TQ3302", "MEAS:VOLT? VIN1"}, "9.91E37", {kNoBoard}},
+    {"VoltageSilentChip", "TQ3303", {"INST TQ3303", "MEAS:VOLT?"}, "9.91E37", {silent("TQ3303")}},
+    {"CodeNoBoard", "absent", {"MEAS:CODE? reference"}, "9.91E37", {kNoBoard}},
+    {"CodeSilentChip", "TQ3302", {"INST TQ3302", "MEAS:CODE? vin3"}, "9.91E37", {silent("TQ3302")}},
+    {"AllNoBoard",
+     "absent",
+     {"INST TQ3302", "MEAS:ALL?"},
+     "9.91E37,9.91E37,9.91E37,9.91E37,9.91E37,9.91E37",
+     {kNoBoard}},
+    {"AllSilentChip", "TQ3301", {"MEAS:ALL?"}, "9.91E37,9.91E37", {silent("TQ3301")}},
+    // Another chip's absence changes nothing for the one selected.
+    {"OtherChipMissing", "TQ3302", {"MEAS:TEMP?"}, "25.25", {}},
+    {"EachQueryTellsItsOwn",
+     "absent",
+     {"MEAS:TEMP?;CODE? temperature;:INST?"},
+     "9.91E37;9.91E37;TQ3301",
+     {kNoBoard, kNoBoard}},
+    // An execution error: bit 16 of *ESR?, and the queue and the event in *STB?.
+    {"StatusOfAnExecutionError",
+     "TQ3301",
+     {"MEAS:TEMP?;*STB?;*ESR?;*ESR?"},
+     "9.91E37;36;16;0",
+     {silent("TQ3301")}},
+};
+
+class Unanswered : public ::testing::TestWithParam<UnansweredCase> {};
+
+TEST_P(Unanswered, NotANumberAndTheReasonQueued)
+{
+    const UnansweredCase &c = GetParam();
+    ScpiBench bench;
+    const std::string fault = c.fault;
+    if (fault == "absent") {
+        bench.port().setConnector(tq::sim::SimulatedPort::Connector::Empty);
+    } else {
+        tq::sim::BoardFaults faults;
+        const Chip chips[] = {Chip::TQ3301, Chip::TQ3302, Chip::TQ3303};
+        const char *names[] = {"TQ3301", "TQ3302", "TQ3303"};
+        for (std::size_t i = 0; i < 3; ++i) {
+            faults.missing[static_cast<std::size_t>(chips[i])] = fault == names[i];
+        }
+        bench.board().setFaults(faults);
+    }
+    std::string reply;
+    for (const std::string &line : c.lines) {
+        reply = bench.run(line);
+    }
+    EXPECT_EQ(reply, c.reply);
+    EXPECT_EQ(bench.drainErrors(), c.errors);
+}
+
+INSTANTIATE_TEST_SUITE_P(Scpi, Unanswered, ::testing::ValuesIn(kUnanswered),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+// Once the board is back (the next check of it, a second on), measurements are values again.
+TEST(ScpiBoard, AReturningBoardIsMeasuredAgain)
+{
+    ScpiBench bench;
+    bench.port().setConnector(tq::sim::SimulatedPort::Connector::Empty);
+    EXPECT_EQ(bench.run("MEAS:TEMP?"), "9.91E37");
+    bench.port().setConnector(tq::sim::SimulatedPort::Connector::Board);
+    bench.advance(1.0);
+    EXPECT_EQ(bench.run("MEAS:TEMP?;:MEAS:CODE? reference"), "25.25;512");
+    EXPECT_EQ(bench.drainErrors(), std::vector<std::string>{kNoBoard});
+}
+
 } // namespace

@@ -22,7 +22,8 @@ inline Identity testIdentity()
 
 // A started program on the simulated board with fixed surroundings (25.25 °C, the TQ3302's
 // inputs 0.5 to 2.0 V, the TQ3303's 2.2 V), settle count 0, and the interpreter on it. The
-// board's record is cleared after the start-up, so it holds only what the commands sent.
+// board's record is cleared after the start-up, so it holds only what the commands sent. The
+// program's clock stands still unless the test moves it.
 class ScpiBench {
 public:
     explicit ScpiBench(bool readOnly = false)
@@ -45,6 +46,12 @@ public:
     }
     // What the board decoded since the start-up.
     const std::vector<sim::BoardEvent> &record() { return m_rig.board().record(); }
+    // The port the board sits on: an empty connector takes the board away.
+    sim::SimulatedPort &port() { return m_rig.port(); }
+    // The board, for its faults.
+    sim::EvalBoard &board() { return m_rig.board(); }
+    // Moves the program's clock on (it paces the checks of a board that does not answer).
+    void advance(double seconds) { m_seconds += seconds; }
     void clearRecord() { m_rig.board().clearRecord(); }
     Interpreter &interpreter() { return m_interpreter; }
     device::Program &program() { return m_program; }
@@ -54,7 +61,8 @@ private:
     testsupport::SimRig m_rig;
     port::FixedVersionSource m_os{"Linux 6.1.0-test"};
     testsupport::RecordingMessageSink m_messages;
-    device::Program m_program{m_rig.port(), m_os, m_messages};
+    double m_seconds = 0.0; // the program's clock, moved only by advance()
+    device::Program m_program{m_rig.port(), m_os, m_messages, [this] { return m_seconds; }};
     Instrument m_instrument{m_program, {.settleCount = 0}};
     Interpreter m_interpreter;
 };

@@ -145,6 +145,22 @@ TEST_F(ServerBench, AnswersQueriesAndKeepsClientsApart)
     EXPECT_EQ(b.readLine(server), "1");
 }
 
+// A board pulled while a client measures: the client gets SCPI's not-a-number and finds why in
+// the error queue; the server goes on serving, and once the board is back the values return.
+TEST_F(ServerBench, ABoardPulledGivesNotANumberAndTheReason)
+{
+    Client client(server.address().port);
+    bench.port().setConnector(tq::sim::SimulatedPort::Connector::Empty);
+    client.send("MEAS:ALL?\n", server);
+    EXPECT_EQ(client.readLine(server), "9.91E37,9.91E37");
+    client.send("SYST:ERR?;ERR?\n", server);
+    EXPECT_EQ(client.readLine(server), "-241,\"Hardware missing;no board answers\";0,\"No error\"");
+    bench.port().setConnector(tq::sim::SimulatedPort::Connector::Board);
+    bench.advance(1.0);
+    client.send("MEAS:ALL?;:SYST:ERR?\n", server);
+    EXPECT_EQ(client.readLine(server), "25.25,512;0,\"No error\"");
+}
+
 TEST_F(ServerBench, NinthClientIsClosedAndNoted)
 {
     std::vector<std::unique_ptr<Client>> clients;

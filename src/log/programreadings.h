@@ -1,0 +1,27 @@
+#pragma once
+
+#include "readingsource.h"
+
+#include "device/program.h"
+
+namespace tq::log {
+
+// The program's own readings as a log's source: the device it has selected and the readings it
+// kept of that device since it was selected.
+class ProgramReadings : public ReadingSource {
+public:
+    // Readings of program, which must outlive this source.
+    explicit ProgramReadings(const device::Program &program) : m_program(program) {}
+    // The program's selected device.
+    std::int16_t selectedDevice() const override { return m_program.state().Selected_Device; }
+    // The program's latest reading at address.
+    const std::optional<device::Reading> &latest(std::int16_t address) const override
+    {
+        return m_program.latest(address);
+    }
+
+private:
+    const device::Program &m_program;
+};
+
+} // namespace tq::log
