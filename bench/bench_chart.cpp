@@ -1,6 +1,6 @@
 // The strip chart's cost over a long run: a day of the TQ3302's points (five traces, one point
-// each every 50 ms tick), the memory they hold, and a full repaint of an 800 x 600 chart at
-// several zooms, drawn offscreen into an image.
+// each every 50 ms tick, or one reading a tick in turn as the board is read), the memory they
+// hold, and a full repaint of an 800 x 600 chart at several zooms, drawn offscreen into an image.
 
 #include "widgets/stripchart.h"
 
@@ -52,7 +52,17 @@ void fillDay(tq::widgets::StripChart &chart)
 {
     for (std::int64_t tick = 0; tick < kTicksPerDay; ++tick) {
         for (int trace = 0; trace < kTraces; ++trace)
-            chart.addPoint(sample(trace, tick), trace);
+            chart.addPoint(trace, static_cast<double>(tick) * 0.05, sample(trace, tick));
+    }
+}
+
+// The day as the board gives it: one channel a tick in turn, then a tick that reads nothing.
+void fillDayOfReadings(tq::widgets::StripChart &chart)
+{
+    for (std::int64_t tick = 0; tick < kTicksPerDay; ++tick) {
+        const auto trace = static_cast<int>(tick % (kTraces + 1));
+        if (trace < kTraces)
+            chart.addPoint(trace, static_cast<double>(tick) * 0.05, sample(trace, tick));
     }
 }
 
@@ -95,6 +105,23 @@ void BM_DayOfPointsMemory(benchmark::State &state)
 }
 BENCHMARK(BM_DayOfPointsMemory)->Iterations(1)->Unit(benchmark::kMillisecond);
 
+void BM_DayOfReadingsMemory(benchmark::State &state)
+{
+    ensureApplication();
+    for (auto _ : state) {
+        auto chart = std::make_unique<tq::widgets::StripChart>();
+        fillDayOfReadings(*chart);
+        const double points = static_cast<double>(kTicksPerDay * kTraces / (kTraces + 1));
+        state.counters["points"] = points;
+        state.counters["chart_bytes"] = static_cast<double>(chart->memoryBytes());
+        state.counters["ns_per_point"] = benchmark::Counter(
+            points, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+        if (chart->memoryBytes() >= 16u * 1024 * 1024)
+            state.SkipWithError("a day of readings takes 16 MB or more");
+    }
+}
+BENCHMARK(BM_DayOfReadingsMemory)->Iterations(1)->Unit(benchmark::kMillisecond);
+
 void BM_AddPoint(benchmark::State &state)
 {
     ensureApplication();
@@ -102,7 +129,7 @@ void BM_AddPoint(benchmark::State &state)
     std::int64_t tick = 0;
     for (auto _ : state) {
         for (int trace = 0; trace < kTraces; ++trace)
-            chart.addPoint(sample(trace, tick), trace);
+            chart.addPoint(trace, static_cast<double>(tick) * 0.05, sample(trace, tick));
         ++tick;
     }
     state.SetItemsProcessed(state.iterations() * kTraces);

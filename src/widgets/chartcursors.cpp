@@ -30,17 +30,32 @@ QString valueText(double value, const std::optional<text::CodeScale> &scale, con
 
 } // namespace
 
-std::optional<double> valueAt(const TraceHistory &history, double sample)
+std::optional<double> valueAt(const TraceHistory &history, double sample, std::int64_t joinSlots)
 {
     const auto index = static_cast<std::int64_t>(std::floor(sample));
-    if (index < 0 || index >= history.count())
+    if (index < 0 || history.count() == 0)
         return std::nullopt;
-    if (index >= history.firstRawIndex()) {
-        const float v = history.rawAt(index);
-        return std::isnan(v) ? std::nullopt : std::optional<double>(v);
+    const std::int64_t at = std::min(index, history.count() - 1);
+    if (at >= history.firstRawIndex()) {
+        // Back from the cursor to the first slot that is not empty, within the join limit.
+        const std::int64_t stop = std::max(history.firstRawIndex(), index - joinSlots);
+        for (std::int64_t i = at; i >= stop; --i) {
+            const TraceHistory::Slot slot = history.slotAt(i);
+            if (slot == TraceHistory::Slot::Value)
+                return history.rawAt(i);
+            if (slot == TraceHistory::Slot::Gap)
+                return std::nullopt;
+        }
+        return std::nullopt;
     }
-    const std::int64_t width = history.keptWidth(index);
-    const std::int64_t start = index - index % width;
+    // Older slots are kept in buckets: the mean of the bucket at the cursor when its values
+    // reach the cursor within the join limit.
+    const std::int64_t width = history.keptWidth(at);
+    const std::int64_t start = at - at % width;
+    const SlotRun run = history.run(start, width);
+    if (!run.hasValue() || run.firstValue > index ||
+        (index > run.lastValue && (run.gapAfter || index - run.lastValue > joinSlots)))
+        return std::nullopt;
     const SpanSummary bucket = history.summary(start, start + width);
     if (bucket.summary.moments.count == 0)
         return std::nullopt;
@@ -125,7 +140,7 @@ QStringList ChartCursors::readout(const ChartModel &model, const TraceScales &sc
         std::array<std::optional<double>, kCursors> values;
         for (int i = 0; i < m_count; ++i) {
             values[static_cast<std::size_t>(i)] =
-                valueAt(trace.history, m_positions[static_cast<std::size_t>(i)]);
+                valueAt(trace.history, m_positions[static_cast<std::size_t>(i)], model.joinSlots());
             const auto &v = values[static_cast<std::size_t>(i)];
             line += QStringLiteral("   ") + QLatin1String(kNames[i]) + QLatin1Char(' ') +
                     (v ? valueText(*v, scale, unit) : QStringLiteral("-"));

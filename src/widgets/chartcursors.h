@@ -18,9 +18,10 @@ namespace tq::widgets {
 // chart knows values only; whoever knows the channels gives their scales.
 using TraceScales = std::array<std::optional<text::CodeScale>, ChartModel::kTraceCount>;
 
-// The two vertical cursors of a strip chart, at sample positions (since the last clear), and
+// The two vertical cursors of a strip chart, at slot positions (since the time origin), and
 // their readout: the time at each, the time between them, and every shown trace's value at each
-// and the difference, in the trace's unit. The first placement sets cursor A, the second B; one
+// (its point at or before the cursor within the join limit) and the difference, in the trace's
+// unit. The first placement sets cursor A, the second B; one
 // of them is the active one, which the keyboard moves.
 class ChartCursors {
 public:
@@ -28,7 +29,7 @@ public:
 
     // Cursors placed (0, 1 or 2).
     int count() const { return m_count; }
-    // The position of cursor i (0: A, 1: B) in samples; nullopt when it is not placed.
+    // The position of cursor i (0: A, 1: B) in slots; nullopt when it is not placed.
     std::optional<double> position(int i) const;
     // The cursor the keyboard moves.
     int active() const { return m_active; }
@@ -37,19 +38,19 @@ public:
     void place(double sample);
     // Moves cursor i (placed) to sample and makes it the active one.
     void moveTo(int i, double sample);
-    // Moves the active cursor by samples, kept within [lowest, highest].
+    // Moves the active cursor by samples slots, kept within [lowest, highest].
     void moveActive(double samples, double lowest, double highest);
     // Makes the other cursor the active one.
     void switchActive();
     // Removes both cursors.
     void remove();
-    // The samples between the two cursors, [first, last); nullopt unless both are placed.
+    // The slots between the two cursors, [first, last); nullopt unless both are placed.
     std::optional<std::pair<double, double>> span() const;
 
     // The readout's lines: "A 12.350 s   B 20.100 s   Δt 7.750 s", then per shown trace with
     // points "Vin1   A 1.2500 V   B 1.2549 V   Δ 0.0049 V"; empty without cursors.
     QStringList readout(const ChartModel &model, const TraceScales &scales) const;
-    // Draws the cursors placed inside plot, which shows the samples [first, last), and the
+    // Draws the cursors placed inside plot, which shows the slots [first, last), and the
     // readout's lines in a box at the plot's top left.
     void paint(QPainter &painter, const QRect &plot, std::pair<double, double> shown,
                const QStringList &readout) const;
@@ -60,8 +61,10 @@ private:
     int m_active = 0;
 };
 
-// The value of trace at a sample position: the sample itself where it is kept one by one, else
-// the mean of the kept bucket that holds it; nullopt outside the trace's points.
-std::optional<double> valueAt(const TraceHistory &history, double sample);
+// The value of a trace at a slot position: its point at or before the position when at most
+// joinSlots slots before it and no explicit gap lies between, where slots are kept one by one;
+// further back, the mean of the kept bucket that holds the position when its values reach it
+// within the join limit. nullopt when the trace's line does not reach the position.
+std::optional<double> valueAt(const TraceHistory &history, double sample, std::int64_t joinSlots);
 
 } // namespace tq::widgets

@@ -23,10 +23,11 @@ namespace tq::widgets {
 
 namespace {
 
-// One row of the export: the samples [start, start + width).
+// One row of the export: the slots [start, start + width), written at the time of slot time.
 struct Row {
     std::int64_t start;
     std::int64_t width;
+    std::int64_t time;
 };
 
 // A field quoted when it holds a comma, a quote or a line break.
@@ -66,14 +67,15 @@ std::vector<int> exportedTraces(const StripChart &chart)
     return traces;
 }
 
-// The rows of the samples [first, last): each as fine as the coarsest of the traces keeps it, so
-// every trace's buckets fall wholly inside one row.
+// The rows of the slots [first, last) that hold a value of a trace: one per slot where the
+// slots are kept one by one, else each as wide as the coarsest of the traces keeps it, so every
+// trace's buckets fall wholly inside one row. A row's time is that of its first value.
 std::vector<Row> exportedRows(const StripChart &chart, const std::vector<int> &traces, double first,
                               double last)
 {
     std::int64_t count = 0;
     for (int t : traces)
-        count = std::max(count, chart.pointCount(t));
+        count = std::max(count, chart.history(t).count());
     const std::int64_t end =
         std::min(count, static_cast<std::int64_t>(std::ceil(std::max(last, 0.0))));
     std::vector<Row> rows;
@@ -83,7 +85,14 @@ std::vector<Row> exportedRows(const StripChart &chart, const std::vector<int> &t
         for (int t : traces)
             width = std::max(width, chart.history(t).keptWidth(index));
         index -= index % width;
-        rows.push_back({index, width});
+        std::int64_t time = -1;
+        for (int t : traces) {
+            const SlotRun run = chart.history(t).run(index, width);
+            if (run.hasValue() && (time < 0 || run.firstValue < time))
+                time = run.firstValue;
+        }
+        if (time >= 0)
+            rows.push_back({index, width, time});
         index += width;
     }
     return rows;
@@ -151,7 +160,7 @@ QByteArray chartDataCsv(const StripChart &chart, std::pair<double, double> range
 
     const int decimals = decimalsFor(chart.sampleInterval());
     for (const Row &row : rows) {
-        csv += QByteArray::number(static_cast<double>(row.start) * chart.sampleInterval(), 'f',
+        csv += QByteArray::number(static_cast<double>(row.time) * chart.sampleInterval(), 'f',
                                   decimals);
         for (int t : traces) {
             const MinMax m = chart.history(t).stretch(row.start, row.width);

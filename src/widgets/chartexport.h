@@ -48,14 +48,14 @@ public:
 
 // The points of the chart's shown traces in its visible time range as comma-separated text:
 // a header row ("Time (s)", then each trace's legend name and unit, the traces in the legend's
-// order and unnamed ones after them by number), then one row per sample,
-// or, where the range reaches back to where the history keeps only min/max buckets, one row
-// per bucket with each trace's min and max in two columns (every row then has both; a sample
-// kept as it is has the same value in each). The time is that of the row's first sample,
-// in seconds since the last clear. A trace without a point at a row's time leaves its cells
-// empty. Lines end in CR LF; the text is UTF-8.
+// order and unnamed ones after them by number), then one row per slot that holds a value of a
+// trace, at the slot's time in seconds since the origin; a trace without a value in that slot
+// leaves its cell empty. Where the range reaches back to where the history keeps only min/max
+// buckets, one row per bucket that holds a value, at the time of its first value, with each
+// trace's min and max in two columns (every row then has both; a value kept as it is has the
+// same number in each). Lines end in CR LF; the text is UTF-8.
 QByteArray chartDataCsv(const StripChart &chart);
-// The same for the samples [range.first, range.second) instead of the visible ones.
+// The same for the slots [range.first, range.second) instead of the visible ones.
 QByteArray chartDataCsv(const StripChart &chart, std::pair<double, double> range);
 
 // Writes the chart as shown (its size, zoom and traces) to path: SVG when the name ends in

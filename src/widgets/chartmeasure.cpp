@@ -18,7 +18,7 @@ QString seconds(const StripChart &chart, std::int64_t index)
            QStringLiteral(" s");
 }
 
-// The span's first and last sample as whole indices within the chart's points.
+// The span's first and last slot as whole indices within the chart's slots.
 std::pair<std::int64_t, std::int64_t> indices(double first, double last)
 {
     const auto a = static_cast<std::int64_t>(std::ceil(std::max(first, 0.0)));
@@ -40,9 +40,9 @@ StatisticsSnapshot chartStatistics(const StripChart &chart, const TraceScales &s
         if (!scales[static_cast<std::size_t>(t)] || !chart.isTraceVisible(t) ||
             chart.pointCount(t) == 0)
             continue;
-        const SpanSummary span = chart.history(t).summary(a, std::min(b, chart.pointCount(t)));
-        if (snapshot.note.isEmpty() &&
-            (span.first != a || span.last != std::min(b, chart.pointCount(t))))
+        const std::int64_t end = std::min(b, chart.history(t).count());
+        const SpanSummary span = chart.history(t).summary(a, end);
+        if (snapshot.note.isEmpty() && (span.first != a || span.last != end))
             snapshot.note = QStringLiteral("The span's edges fall among older points kept in "
                                            "buckets: the figures are exact from ") +
                             seconds(chart, span.first) + QStringLiteral(" to ") +

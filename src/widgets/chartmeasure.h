@@ -10,15 +10,15 @@
 
 namespace tq::widgets {
 
-// The figures of each shown trace that has a scale and points, over the samples [first, last)
-// (indices since the last clear), named spanName ("Visible span", "Between the cursors"). The
-// span is told in seconds since the clear; where an edge fell inside a bucket of older points,
+// The figures of each shown trace that has a scale and points, over the values in slots
+// [first, last) (slots since the origin), named spanName ("Visible span", "Between the cursors").
+// The span is told in seconds since the clear; where an edge fell inside a bucket of older points,
 // the note says from and to what time the figures are exact.
 StatisticsSnapshot chartStatistics(const StripChart &chart, const TraceScales &scales, double first,
                                    double last, const QString &spanName);
 
-// The code histogram of one trace over the samples [first, last): the part of the span still
-// kept point by point (the source says which part).
+// The code histogram of one trace over the values in slots [first, last): the part of the span
+// still kept point by point (the source says which part).
 HistogramData chartSpanHistogram(const StripChart &chart, int trace, const text::CodeScale &scale,
                                  double first, double last);
 

@@ -97,27 +97,66 @@ QWidget &ChartMeasureTool::openWindow()
     if (!m_window) {
         // A child of the chart with a window's flag: its own frame, closed with the chart.
         m_window = new QWidget(&m_chart, Qt::Window);
-        m_window->setWindowTitle(m_chart.caption(0).isEmpty() ? QStringLiteral("Chart")
-                                                              : m_chart.caption(0));
         auto *copy = new StripChart(m_window);
         copy->setExportServices({m_fileDialog, m_messages});
         m_windowTool = new ChartMeasureTool(*copy, m_scales);
         m_windowTool->setFileServices(m_fileDialog, m_messages);
         m_windowTool->m_openWindow->setVisible(false);
+        connect(copy, &StripChart::captionsChanged, this, &ChartMeasureTool::titleWindow);
         auto *layout = new QVBoxLayout(m_window);
         layout->setContentsMargins(0, 0, 0, 0);
         layout->addWidget(copy);
         m_window->resize(960, 560);
         m_chart.setMirror(copy);
+        titleWindow();
     }
     m_window->show();
     m_window->raise();
     return *m_window;
 }
 
+void ChartMeasureTool::titleWindow()
+{
+    if (!m_window || !m_windowTool)
+        return;
+    const QString title = m_windowTool->m_chart.caption(0);
+    m_window->setWindowTitle(title.isEmpty() ? QStringLiteral("Chart") : title);
+}
+
+bool ChartMeasureTool::handWindowTo(ChartMeasureTool &other)
+{
+    if (!m_window || !m_windowTool || &other == this)
+        return false;
+    if (other.m_window)
+        delete other.m_window.data();
+    QWidget *window = m_window;
+    ChartMeasureTool *windowTool = m_windowTool;
+    m_window = nullptr;
+    m_windowTool = nullptr;
+    // The window's title follows the chart of the tool that holds it.
+    disconnect(&windowTool->m_chart, &StripChart::captionsChanged, this, nullptr);
+    connect(&windowTool->m_chart, &StripChart::captionsChanged, &other,
+            &ChartMeasureTool::titleWindow);
+    const bool shown = window->isVisible();
+    const QRect geometry = window->geometry();
+    window->setParent(&other.m_chart, Qt::Window);
+    window->setGeometry(geometry);
+    other.m_window = window;
+    other.m_windowTool = windowTool;
+    // Cursors placed on this chart's points mean nothing on the other's.
+    windowTool->m_cursors.remove();
+    windowTool->cursorsMoved();
+    windowTool->setScales(other.m_scales);
+    m_chart.handMirrorTo(other.m_chart);
+    other.titleWindow();
+    if (shown)
+        window->show();
+    return true;
+}
+
 StripChart *ChartMeasureTool::windowChart() const
 {
-    return m_chart.mirror();
+    return m_windowTool ? &m_windowTool->m_chart : nullptr;
 }
 
 void ChartMeasureTool::setFileServices(ChartFileDialog *dialog, ChartMessages *messages)

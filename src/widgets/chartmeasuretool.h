@@ -35,17 +35,21 @@ public:
     const ChartCursors &cursors() const { return m_cursors; }
     // The readout's lines as painted.
     QStringList readout() const;
-    // The samples measured, [first, last): between the cursors, else the visible ones.
+    // The slots measured, [first, last): between the cursors, else the visible ones.
     std::pair<double, double> span() const;
     // The statistics window; opened (and shown) on first use.
     StatisticsWindow &openStatistics();
     // The histogram window of trace over the span; opened (and shown) on first use.
     HistogramWindow &openHistogram(int trace);
     // "Open in Window": a resizable window of the chart's own with a live copy of the chart and
-    // its own cursors, readout and statistics; opened (and shown) on first use, then reused.
+    // its own cursors, readout and statistics; opened (and shown) on first use, then reused. It
+    // follows every change of what the chart shows; its title is the chart's.
     QWidget &openWindow();
     // The chart in that window; nullptr before it opens.
     StripChart *windowChart() const;
+    // Hands the window, if one is open, to other's chart: it copies that chart, follows it from
+    // now on and closes with it; a window other had is closed. False when there was none.
+    bool handWindowTo(ChartMeasureTool &other);
     // Writes the chart's points between the cursors as CSV (the chart's export format),
     // asking for the file; a file that cannot be written gets a message.
     void exportBetweenCursors();
@@ -65,6 +69,8 @@ private:
     void changed();
     void cursorsMoved();
     void fillHistogramMenu();
+    // The window's title: the chart's.
+    void titleWindow();
 
     StripChart &m_chart;
     TraceScales m_scales;

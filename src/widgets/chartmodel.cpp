@@ -32,15 +32,33 @@ void ChartModel::clearPoints()
 {
     for (Trace &trace : m_traces)
         trace.history.clear();
+    m_origin.reset();
     ++m_pointsRevision;
 }
 
-bool ChartModel::addPoint(double value, int trace)
+std::optional<std::int64_t> ChartModel::addPointAt(int trace, std::int64_t slot, double value)
 {
     if (!isTrace(trace))
-        return false;
-    m_traces[trace].history.append(static_cast<float>(value));
+        return std::nullopt;
+    const std::int64_t used = m_traces[trace].history.appendAt(
+        std::clamp<std::int64_t>(slot, 0, kLastSlot), static_cast<float>(value));
     ++m_pointsRevision;
+    return used;
+}
+
+std::int64_t ChartModel::slotOf(double seconds) const
+{
+    const double slot = std::round((seconds - m_origin.value_or(seconds)) / m_sampleInterval);
+    if (!(slot > 0.0)) // before the origin, or not a number
+        return 0;
+    return slot >= static_cast<double>(kLastSlot) ? kLastSlot : static_cast<std::int64_t>(slot);
+}
+
+bool ChartModel::setTimeOrigin(double seconds)
+{
+    if (!std::isfinite(seconds) || m_origin == seconds || latest() > 0)
+        return false;
+    m_origin = seconds;
     return true;
 }
 
@@ -181,6 +199,22 @@ bool ChartModel::setSampleInterval(double seconds)
         return false;
     m_sampleInterval = seconds;
     return true;
+}
+
+bool ChartModel::setJoinLimit(double seconds)
+{
+    if (!(seconds >= 0.0) || !std::isfinite(seconds) || seconds == m_joinLimit)
+        return false;
+    m_joinLimit = seconds;
+    return true;
+}
+
+std::int64_t ChartModel::joinSlots() const
+{
+    // Below the longest run a bucket tells, so that a run told as that long never joins.
+    const double join = std::floor(m_joinLimit / m_sampleInterval + 1e-9);
+    return static_cast<std::int64_t>(
+        std::min(join, static_cast<double>(TraceHistory::kLongestRun - 1)));
 }
 
 std::int64_t ChartModel::latest() const

@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 namespace tq::widgets {
@@ -16,8 +17,9 @@ enum class ChartAxis { Left = 0, Right = 1 };
 
 // What a strip chart shows, apart from how it is viewed: the traces (history, colour, name,
 // axis, shown or not), the six caption slots and which trace each legend slot names, the units
-// of the value axes and the time between two points. Each setter returns true when it changed
-// something the chart draws.
+// of the value axes, the time origin, the slot width (sample interval) and how long a run of
+// slots without a point a line still crosses (the join limit). Each setter returns true when it
+// changed something the chart draws.
 class ChartModel {
 public:
     static constexpr int kTraceCount = 8;
@@ -38,10 +40,23 @@ public:
     static bool isTrace(int trace) { return trace >= 0 && trace < kTraceCount; }
     // Trace t (a number outside the traces reads the nearest one).
     const Trace &trace(int t) const;
-    // Forgets every point of every trace.
+    // Latest slot a point can take: millions of years of 50 ms slots.
+    static constexpr std::int64_t kLastSlot = std::int64_t{1} << 50;
+
+    // Forgets every point of every trace and the time origin.
     void clearPoints();
-    // Appends a point to trace (single precision); false for a stray trace number.
-    bool addPoint(double value, int trace);
+    // Puts a point (single precision; NaN: an explicit gap) in slot of trace, or in the slot
+    // after the trace's newest when slot is not past it; the slot used, or nullopt for a stray
+    // trace number.
+    std::optional<std::int64_t> addPointAt(int trace, std::int64_t slot, double value);
+    // The slot of a point taken at seconds: its time since the origin in whole sample
+    // intervals, rounded, within 0 to kLastSlot.
+    std::int64_t slotOf(double seconds) const;
+    // Makes seconds the time of slot 0 while no trace holds a point; false for a time that is
+    // not finite or once a point is there.
+    bool setTimeOrigin(double seconds);
+    // The time of slot 0, once a point or setTimeOrigin gave it since the clear.
+    std::optional<double> timeOrigin() const { return m_origin; }
 
     // Makes trace count every point's code of scale (the whole-run histogram) from now on;
     // nullopt stops that. The counts start again only when the scale differs.
@@ -88,11 +103,18 @@ public:
     // True when a shown trace is plotted against axis.
     bool axisInUse(ChartAxis axis) const;
 
-    // Time between two points, in seconds; false for a value that is not positive and finite.
+    // Width of a slot, in seconds; false for a value that is not positive and finite.
     bool setSampleInterval(double seconds);
-    // Time between two points, in seconds.
+    // Width of a slot, in seconds.
     double sampleInterval() const { return m_sampleInterval; }
-    // Points of the longest trace since the clear.
+    // Longest run of slots without a point, in seconds, that a trace's line crosses; false for
+    // a negative or non-finite value.
+    bool setJoinLimit(double seconds);
+    // The join limit in seconds.
+    double joinLimit() const { return m_joinLimit; }
+    // The join limit in slots: two points join when at most this many empty slots lie between.
+    std::int64_t joinSlots() const;
+    // Slots of the longest trace since the clear: one past the newest point's slot.
     std::int64_t latest() const;
     // A number that changes whenever a point is added, the points are cleared or a trace is
     // shown or hidden: what a trace's drawn envelope depends on.
@@ -108,6 +130,8 @@ private:
     int m_captionSlot = 0;
     int m_selectedTrace = 0;
     double m_sampleInterval = 0.05;
+    double m_joinLimit = 1.0;
+    std::optional<double> m_origin;
     std::uint64_t m_pointsRevision = 0;
 };
 

@@ -1,6 +1,8 @@
 #include "chartpainter.h"
 
+#include "bandfill.h"
 #include "fonts.h"
+#include "traceline.h"
 
 #include <QPaintEngine>
 #include <QPainter>
@@ -84,33 +86,6 @@ struct RowMap {
         return static_cast<int>(
             std::floor(std::clamp((high - v) * rowScale, -1.0, static_cast<double>(rows))));
     }
-};
-
-// Joins a trace's points into polylines, broken where the trace has no value.
-class TraceLine {
-public:
-    // A line drawn by painter, with room for points points before it grows.
-    TraceLine(QPainter *painter, int points) : m_painter(painter) { m_points.reserve(points); }
-
-    // The painter that draws the line.
-    QPainter *painter() const { return m_painter; }
-    // Adds a point to the line being drawn.
-    void add(QPointF point) { m_points << point; }
-    // The points of the line being drawn.
-    const QPolygonF &points() const { return m_points; }
-    // Draws the line so far (a lone point as a dot); the next point starts a new line.
-    void flush()
-    {
-        if (m_points.size() == 1)
-            m_painter->drawPoint(m_points.front());
-        else if (m_points.size() > 1)
-            m_painter->drawPolyline(m_points);
-        m_points.clear();
-    }
-
-private:
-    QPainter *m_painter;
-    QPolygonF m_points;
 };
 
 ChartPainter::ChartPainter(const ChartScene &scene, QPainter &painter, const QRect &rect, qreal dpr)
@@ -282,14 +257,14 @@ void ChartPainter::grid(QPainter &lp) const
     }
 }
 
-// Trace t as a line when zoomed in far enough to show every sample or when its envelope is
-// thin (a slow signal), else as a band filled column by column.
+// Trace t as a line when zoomed in far enough to show every slot or when its envelope is thin
+// (a slow signal), else as a band filled column by column.
 void ChartPainter::trace(TraceLine &line, int t)
 {
     const ChartModel::Trace &trace = m_model.trace(t);
     if (!trace.visible || trace.history.count() == 0)
         return;
-    const MinMax *env = m_viewport.envelope(t);
+    const SlotRun *env = m_viewport.envelope(t);
     const auto rawFirst = static_cast<std::int64_t>(std::floor(m_first));
     const bool everySample = m_span / m_columns < 2.0 && std::max<std::int64_t>(rawFirst, 0) + 1 >=
                                                              trace.history.firstRawIndex();
@@ -306,20 +281,20 @@ RowMap ChartPainter::rowMap(const Scale &s) const
 }
 
 // True when the envelope covers at most three rows per column on average.
-bool ChartPainter::isThinBand(const MinMax *env, const RowMap &rowOf) const
+bool ChartPainter::isThinBand(const SlotRun *env, const RowMap &rowOf) const
 {
     long bandPixels = 0;
     long bandColumns = 0;
     for (int c = 0; c < m_viewport.envelopeColumns(); ++c) {
-        if (env[c].valid()) {
-            bandPixels += rowOf(env[c].min) - rowOf(env[c].max) + 1;
+        if (env[c].hasValue()) {
+            bandPixels += rowOf(env[c].range.min) - rowOf(env[c].range.max) + 1;
             ++bandColumns;
         }
     }
     return bandPixels <= 3 * bandColumns;
 }
 
-void ChartPainter::strokeTrace(TraceLine &line, const ChartModel::Trace &trace, const MinMax *env,
+void ChartPainter::strokeTrace(TraceLine &line, const ChartModel::Trace &trace, const SlotRun *env,
                                bool everySample)
 {
     QPen pen(trace.color, 1.0);
@@ -332,35 +307,57 @@ void ChartPainter::strokeTrace(TraceLine &line, const ChartModel::Trace &trace, 
     line.flush();
 }
 
-// Zoomed in: every sample as it is.
+// Zoomed in: every point as it is, joined to the next across at most the join limit of empty
+// slots, broken at a longer run and at an explicit gap.
 void ChartPainter::addSamples(TraceLine &line, const ChartModel::Trace &trace) const
 {
     const TraceHistory &h = trace.history;
     const Scale &s = scaleOf(trace.axis);
-    const std::int64_t from =
-        std::max(static_cast<std::int64_t>(std::floor(m_first)), h.firstRawIndex());
-    const std::int64_t to = std::min(static_cast<std::int64_t>(std::ceil(m_last)) + 1, h.count());
-    for (std::int64_t i = std::max<std::int64_t>(from, 0); i < to; ++i) {
-        const float v = h.rawAt(i);
-        if (std::isnan(v))
+    const std::int64_t join = m_model.joinSlots();
+    // Points up to the join limit outside the view carry the line to its edges.
+    const std::int64_t from = std::max<std::int64_t>(
+        {static_cast<std::int64_t>(std::floor(m_first)) - join - 1, h.firstRawIndex(), 0});
+    const std::int64_t to =
+        std::min(static_cast<std::int64_t>(std::ceil(m_last)) + join + 2, h.count());
+    std::int64_t previous = -1; // slot of the line's last point; -1: none
+    for (std::int64_t i = from; i < to; ++i) {
+        switch (h.slotAt(i)) {
+        case TraceHistory::Slot::Empty:
+            break;
+        case TraceHistory::Slot::Gap:
             line.flush();
-        else
-            line.add(QPointF(mapX(static_cast<double>(i)), mapY(s, v)));
+            previous = -1;
+            break;
+        case TraceHistory::Slot::Value:
+            if (previous >= 0 && i - previous - 1 > join)
+                line.flush();
+            line.add(QPointF(mapX(static_cast<double>(i)), mapY(s, h.rawAt(i))));
+            previous = i;
+            break;
+        }
     }
 }
 
-// Each column's min and max, joined to the neighbours at the nearer end.
-void ChartPainter::addEnvelope(TraceLine &line, const MinMax *env, const Scale &s) const
+// Each column's min and max, joined to the neighbours at the nearer end; a line goes on across
+// columns without a value when it would join the points either side.
+void ChartPainter::addEnvelope(TraceLine &line, const SlotRun *env, const Scale &s) const
 {
+    const std::int64_t join = m_model.joinSlots();
+    const SlotRun *previous = nullptr; // the last column with a value
+    bool gapSince = false;             // an explicit gap in the columns without one since
     for (int c = 0; c < m_viewport.envelopeColumns(); ++c) {
-        const MinMax &e = env[c];
-        if (!e.valid()) {
-            line.flush();
+        const SlotRun &e = env[c];
+        if (!e.hasValue()) {
+            gapSince = gapSince || e.gapBefore;
             continue;
         }
+        if (previous != nullptr && !lineJoins(*previous, e, gapSince, join))
+            line.flush();
+        previous = &e;
+        gapSince = false;
         const double x = m_plot.left() + (c + 0.5) / m_dpr;
-        const double yMin = mapY(s, e.min);
-        const double yMax = mapY(s, e.max);
+        const double yMin = mapY(s, e.range.min);
+        const double yMax = mapY(s, e.range.max);
         const QPolygonF &points = line.points();
         const bool minFirst = points.isEmpty() || std::fabs(points.back().y() - yMin) <=
                                                       std::fabs(points.back().y() - yMax);
@@ -371,46 +368,43 @@ void ChartPainter::addEnvelope(TraceLine &line, const MinMax *env, const Scale &
 }
 
 // Each column filled from its min to its max and stretched to meet the previous column, so
-// that the band reads as one line; a dense band (a day of a noisy input) costs one store per
-// pixel.
-void ChartPainter::fillBand(const ChartModel::Trace &trace, const MinMax *env) const
+// that the band reads as one line; columns without a value that the line crosses get the
+// straight line's rows. A dense band (a day of a noisy input) costs one store per pixel.
+void ChartPainter::fillBand(const ChartModel::Trace &trace, const SlotRun *env) const
 {
-    QImage &layer = m_image;
-    auto *pixels = reinterpret_cast<QRgb *>(layer.bits());
-    const auto stride = static_cast<std::size_t>(layer.bytesPerLine() / sizeof(QRgb));
+    BandFill band{m_image, trace.color.rgb(), m_columns, m_rows};
     const RowMap rowOf = rowMap(scaleOf(trace.axis));
-    const QRgb color = trace.color.rgb();
-    const int firstRow = 1;
-    const int lastRow = m_rows - 2;
-    bool joined = false;
+    const std::int64_t join = m_model.joinSlots();
+    const SlotRun *previous = nullptr; // the last column with a value
+    int previousColumn = 0;
     int previousTop = 0;
     int previousBottom = 0;
+    bool gapSince = false;
     for (int c = 0; c < m_viewport.envelopeColumns(); ++c) {
-        const MinMax &e = env[c];
-        if (!e.valid()) {
-            joined = false;
+        const SlotRun &e = env[c];
+        if (!e.hasValue()) {
+            gapSince = gapSince || e.gapBefore;
             continue;
         }
-        int top = rowOf(e.max);
-        int bottom = rowOf(e.min);
+        int top = rowOf(e.range.max);
+        int bottom = rowOf(e.range.min);
         const int rowTop = top;
         const int rowBottom = bottom;
-        if (joined) {
+        if (previous != nullptr && lineJoins(*previous, e, gapSince, join)) {
+            if (previousColumn < c - 1)
+                previousTop = previousBottom = band.bridge(
+                    previousColumn, (previousTop + previousBottom) / 2, c, (top + bottom) / 2);
             if (top > previousBottom)
                 top = previousBottom;
             else if (bottom < previousTop)
                 bottom = previousTop;
         }
+        previous = &e;
+        previousColumn = c;
         previousTop = rowTop;
         previousBottom = rowBottom;
-        joined = true;
-        top = std::max(top, firstRow);
-        bottom = std::min(bottom, lastRow);
-        if (c < 1 || c >= m_columns - 1)
-            continue;
-        QRgb *pixel = pixels + static_cast<std::size_t>(top) * stride + c;
-        for (int y = top; y <= bottom; ++y, pixel += stride)
-            *pixel = color;
+        gapSince = false;
+        band.fill(c, top, bottom);
     }
 }
 

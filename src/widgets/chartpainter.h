@@ -45,9 +45,11 @@ struct ChartValueAxes {
 };
 
 // One repaint of a strip chart, drawn in three layers from the bottom up: the back (the frame),
-// the middle (the plot's ground and grid, each trace's line or envelope) and the front (the
-// axes with their labels, the captions, the legend and the zoom handles). The constructor works out
-// what every layer shares: the time shown, the value scales, the ticks and the plot's image.
+// the middle (the plot's ground and grid, each trace's line or envelope, joined across slots
+// without a point up to the join limit and broken at longer runs and at explicit gaps) and the
+// front (the axes with their labels, the captions, the legend and the zoom handles). The
+// constructor works out what every layer shares: the time shown, the value scales, the ticks and
+// the plot's image.
 class ChartPainter {
 public:
     using Scale = ChartViewport::Scale;
@@ -88,12 +90,12 @@ private:
 
     void trace(TraceLine &line, int t);
     RowMap rowMap(const Scale &s) const;
-    bool isThinBand(const MinMax *env, const RowMap &rowOf) const;
-    void strokeTrace(TraceLine &line, const ChartModel::Trace &trace, const MinMax *env,
+    bool isThinBand(const SlotRun *env, const RowMap &rowOf) const;
+    void strokeTrace(TraceLine &line, const ChartModel::Trace &trace, const SlotRun *env,
                      bool everySample);
     void addSamples(TraceLine &line, const ChartModel::Trace &trace) const;
-    void addEnvelope(TraceLine &line, const MinMax *env, const Scale &s) const;
-    void fillBand(const ChartModel::Trace &trace, const MinMax *env) const;
+    void addEnvelope(TraceLine &line, const SlotRun *env, const Scale &s) const;
+    void fillBand(const ChartModel::Trace &trace, const SlotRun *env) const;
     void tickMarks();
     void timeTickMark(int x);
     void valueTickMark(int y, bool leftSide);

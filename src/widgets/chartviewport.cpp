@@ -10,6 +10,17 @@ namespace tq::widgets {
 
 ChartViewport::ChartViewport(const ChartModel &model) : m_model(model) {}
 
+void ChartViewport::copyViewFrom(const ChartViewport &other)
+{
+    m_axes = other.m_axes;
+    m_timeZoom = other.m_timeZoom;
+    m_timeMode = other.m_timeMode;
+    m_timeSpan = other.m_timeSpan;
+    m_timeFirst = other.m_timeFirst;
+    m_timeLast = other.m_timeLast;
+    releaseEnvelopes();
+}
+
 void ChartViewport::setTimeZoom(int level)
 {
     m_timeZoom = std::max(level, 0);
@@ -104,17 +115,17 @@ void ChartViewport::computeEnvelopes(double first, double last, int columns) con
     const int traces = ChartModel::kTraceCount;
     m_envelopes.resize(static_cast<std::size_t>(traces) * m_envelopeColumns);
     for (int t = 0; t < traces; ++t) {
-        std::span<MinMax> out(m_envelopes.data() + static_cast<std::size_t>(t) * m_envelopeColumns,
-                              static_cast<std::size_t>(m_envelopeColumns));
+        std::span<SlotRun> out(m_envelopes.data() + static_cast<std::size_t>(t) * m_envelopeColumns,
+                               static_cast<std::size_t>(m_envelopeColumns));
         const ChartModel::Trace &trace = m_model.trace(t);
         if (trace.visible && trace.history.count() > 0)
             trace.history.envelope(first, last, out);
         else
-            std::fill(out.begin(), out.end(), MinMax::empty());
+            std::fill(out.begin(), out.end(), SlotRun{});
     }
 }
 
-const MinMax *ChartViewport::envelope(int trace) const
+const SlotRun *ChartViewport::envelope(int trace) const
 {
     return m_envelopes.data() + static_cast<std::size_t>(trace) * m_envelopeColumns;
 }
@@ -133,9 +144,9 @@ std::pair<double, double> ChartViewport::fittedRange(ChartAxis axis, const Value
     for (int t = 0; t < ChartModel::kTraceCount; ++t) {
         if (!m_model.trace(t).visible || m_model.trace(t).axis != axis)
             continue;
-        const MinMax *env = envelope(t);
+        const SlotRun *env = envelope(t);
         for (int c = 0; c < m_envelopeColumns; ++c)
-            data.merge(env[c]);
+            data.merge(env[c].range);
     }
     double low = 0.0;
     double high = 1.0;
@@ -195,7 +206,7 @@ std::pair<double, double> ChartViewport::visibleValueRange(ChartAxis axis, const
 
 std::size_t ChartViewport::memoryBytes() const
 {
-    return sizeof(*this) + m_envelopes.capacity() * sizeof(MinMax);
+    return sizeof(*this) + m_envelopes.capacity() * sizeof(SlotRun);
 }
 
 } // namespace tq::widgets

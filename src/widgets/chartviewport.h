@@ -19,7 +19,7 @@ class ChartViewport {
 public:
     // Time shown by the full view until the points fill it, in seconds.
     static constexpr double kFullViewMinimumSeconds = 60.0;
-    // Fewest samples a zoomed time axis shows.
+    // Fewest slots a zoomed time axis shows.
     static constexpr double kMinimumTimeSpan = 10.0;
 
     // A value axis as drawn: its range, the step between its ticks, whether it is drawn.
@@ -33,6 +33,9 @@ public:
     // A viewport on model, which must outlive it; it starts on the full view.
     explicit ChartViewport(const ChartModel &model);
 
+    // Views its own model as other views other's: the same time shown and value axes.
+    void copyViewFrom(const ChartViewport &other);
+
     // The time zoom: 0 is the full view with fitted axes; each step above halves the span.
     void setTimeZoom(int level);
     // The zoom level last set.
@@ -41,9 +44,9 @@ public:
     bool isFullView() const;
     // True unless a fixed stretch of time is shown.
     bool followsNewest() const { return m_timeMode != TimeMode::Fixed; }
-    // Shows the samples [first, last); false for a range that is not finite.
+    // Shows the slots [first, last); false for a range that is not finite.
     bool setTimeRange(double first, double last);
-    // Shows the newest span samples; false for a span that is not finite.
+    // Shows the newest span slots; false for a span that is not finite.
     bool setTimeSpan(double span);
     // Fixes a value axis to [low, high]; false for an empty or non-finite range.
     bool setValueRange(ChartAxis axis, double low, double high);
@@ -52,15 +55,16 @@ public:
     // The smallest span of a fitted axis.
     void setAxisMinimumSpan(ChartAxis axis, double span);
 
-    // The samples shown now, [first, last).
+    // The slots shown now, [first, last).
     std::pair<double, double> visibleTimeRange() const;
-    // The end of the full view: the newest point, or the minimum full view if later.
+    // The end of the full view: the newest point's slot, or the minimum full view if later.
     double fullViewEnd() const;
 
     // Works out the envelope of every shown trace over [first, last) in columns columns.
     void computeEnvelopes(double first, double last, int columns) const;
-    // The envelope of trace from the last computeEnvelopes, envelopeColumns() entries.
-    const MinMax *envelope(int trace) const;
+    // The envelope of trace from the last computeEnvelopes, envelopeColumns() entries: each
+    // column's values and where they lie among the slots without a value and the gaps.
+    const SlotRun *envelope(int trace) const;
     // Columns of each envelope from the last computeEnvelopes.
     int envelopeColumns() const { return m_envelopeColumns; }
     // Gives the envelopes' memory back.
@@ -106,7 +110,7 @@ private:
         bool operator==(const EnvelopeKey &) const = default;
     };
 
-    mutable std::vector<MinMax> m_envelopes;
+    mutable std::vector<SlotRun> m_envelopes;
     mutable int m_envelopeColumns = 0;
     mutable std::optional<EnvelopeKey> m_envelopeKey;
 };

@@ -13,6 +13,8 @@
 #include <QPainter>
 #include <QWheelEvent>
 
+#include <cmath>
+
 namespace tq::widgets {
 
 namespace {
@@ -82,19 +84,20 @@ void StripChart::clear()
     m_model.clearPoints();
     m_viewport.releaseEnvelopes();
     changed();
-    if (m_mirror)
-        m_mirror->clear();
+    forward([](StripChart &mirror) { mirror.clear(); });
 }
 
 void StripChart::setTimeZoom(int level)
 {
     m_viewport.setTimeZoom(level);
     changed();
+    forward([level](StripChart &mirror) { mirror.setTimeZoom(level); });
 }
 
 void StripChart::selectCaptionSlot(int slot)
 {
     m_model.selectCaptionSlot(slot);
+    forward([slot](StripChart &mirror) { mirror.selectCaptionSlot(slot); });
 }
 
 void StripChart::setCaption(const QString &text)
@@ -104,8 +107,11 @@ void StripChart::setCaption(const QString &text)
 
 void StripChart::setCaption(int slot, const QString &text)
 {
-    if (m_model.setCaption(slot, text))
+    if (m_model.setCaption(slot, text)) {
         changed();
+        emit captionsChanged();
+    }
+    forward([&](StripChart &mirror) { mirror.setCaption(slot, text); });
 }
 
 QString StripChart::caption(int slot) const
@@ -116,6 +122,7 @@ QString StripChart::caption(int slot) const
 void StripChart::selectTrace(int trace)
 {
     m_model.selectTrace(trace);
+    forward([trace](StripChart &mirror) { mirror.selectTrace(trace); });
 }
 
 void StripChart::setSelectedTraceVisible(bool visible)
@@ -127,6 +134,7 @@ void StripChart::setTraceVisible(int trace, bool visible)
 {
     if (m_model.setTraceVisible(trace, visible))
         changed();
+    forward([=](StripChart &mirror) { mirror.setTraceVisible(trace, visible); });
 }
 
 bool StripChart::isTraceVisible(int trace) const
@@ -134,19 +142,48 @@ bool StripChart::isTraceVisible(int trace) const
     return m_model.isTraceVisible(trace);
 }
 
+void StripChart::addPoint(int trace, double seconds, double value)
+{
+    if (!ChartModel::isTrace(trace) || !std::isfinite(seconds))
+        return;
+    if (!m_model.timeOrigin())
+        setTimeOrigin(seconds);
+    putPoint(trace, m_model.slotOf(seconds), value);
+}
+
 void StripChart::addPoint(double value, int trace)
 {
-    if (m_model.addPoint(value, trace))
-        scheduleRepaint();
-    if (m_mirror)
-        m_mirror->addPoint(value, trace);
+    if (ChartModel::isTrace(trace))
+        putPoint(trace, m_model.trace(trace).history.count(), value);
+}
+
+void StripChart::putPoint(int trace, std::int64_t slot, double value)
+{
+    const std::optional<std::int64_t> used = m_model.addPointAt(trace, slot, value);
+    if (!used)
+        return;
+    scheduleRepaint();
+    forward([&](StripChart &mirror) { mirror.putPoint(trace, *used, value); });
+}
+
+void StripChart::setTimeOrigin(double seconds)
+{
+    // Nothing drawn moves: the slots of the points there are stay as they are.
+    m_model.setTimeOrigin(seconds);
+    forward([seconds](StripChart &mirror) { mirror.setTimeOrigin(seconds); });
+}
+
+void StripChart::setJoinLimit(double seconds)
+{
+    if (m_model.setJoinLimit(seconds))
+        changed();
+    forward([seconds](StripChart &mirror) { mirror.setJoinLimit(seconds); });
 }
 
 void StripChart::setTraceCodeScale(int trace, const std::optional<text::CodeScale> &scale)
 {
     m_model.setCodeScale(trace, scale);
-    if (m_mirror)
-        m_mirror->setTraceCodeScale(trace, scale);
+    forward([&](StripChart &mirror) { mirror.setTraceCodeScale(trace, scale); });
 }
 
 void StripChart::setMirror(StripChart *mirror)
@@ -155,14 +192,24 @@ void StripChart::setMirror(StripChart *mirror)
     if (!mirror || mirror == this)
         return;
     mirror->m_model = m_model;
-    mirror->m_viewport.releaseEnvelopes();
+    mirror->m_viewport.copyViewFrom(m_viewport);
     mirror->changed();
+    emit mirror->captionsChanged();
+}
+
+void StripChart::handMirrorTo(StripChart &other)
+{
+    StripChart *mirror = m_mirror;
+    setMirror(nullptr);
+    if (mirror && mirror != &other)
+        other.setMirror(mirror);
 }
 
 void StripChart::setTraceColor(int trace, const QColor &color)
 {
     if (m_model.setTraceColor(trace, color))
         changed();
+    forward([&](StripChart &mirror) { mirror.setTraceColor(trace, color); });
 }
 
 QColor StripChart::traceColor(int trace) const
@@ -174,12 +221,14 @@ void StripChart::setTraceName(int trace, const QString &name)
 {
     if (m_model.setTraceName(trace, name))
         changed();
+    forward([&](StripChart &mirror) { mirror.setTraceName(trace, name); });
 }
 
 void StripChart::setTraceAxis(int trace, Axis axis)
 {
     if (m_model.setTraceAxis(trace, axis))
         changed();
+    forward([=](StripChart &mirror) { mirror.setTraceAxis(trace, axis); });
 }
 
 StripChart::Axis StripChart::traceAxis(int trace) const
@@ -191,6 +240,7 @@ void StripChart::setLegendTrace(int slot, int trace)
 {
     if (m_model.setLegendTrace(slot, trace))
         changed();
+    forward([=](StripChart &mirror) { mirror.setLegendTrace(slot, trace); });
 }
 
 int StripChart::legendTrace(int slot) const
@@ -207,6 +257,7 @@ void StripChart::setAxisUnit(Axis axis, const QString &unit)
 {
     m_model.setAxisUnit(axis, unit);
     changed();
+    forward([&](StripChart &mirror) { mirror.setAxisUnit(axis, unit); });
 }
 
 QString StripChart::axisUnit(Axis axis) const
@@ -218,18 +269,21 @@ void StripChart::setAxisBaseRange(Axis axis, double low, double high)
 {
     m_viewport.setAxisBaseRange(axis, low, high);
     changed();
+    forward([=](StripChart &mirror) { mirror.setAxisBaseRange(axis, low, high); });
 }
 
 void StripChart::setAxisMinimumSpan(Axis axis, double span)
 {
     m_viewport.setAxisMinimumSpan(axis, span);
     changed();
+    forward([=](StripChart &mirror) { mirror.setAxisMinimumSpan(axis, span); });
 }
 
 void StripChart::setSampleInterval(double seconds)
 {
     if (m_model.setSampleInterval(seconds))
         changed();
+    forward([seconds](StripChart &mirror) { mirror.setSampleInterval(seconds); });
 }
 
 void StripChart::showFullView()
@@ -246,18 +300,21 @@ void StripChart::setTimeRange(double first, double last)
 {
     if (m_viewport.setTimeRange(first, last))
         changed();
+    forward([=](StripChart &mirror) { mirror.setTimeRange(first, last); });
 }
 
 void StripChart::setTimeSpan(double span)
 {
     if (m_viewport.setTimeSpan(span))
         changed();
+    forward([span](StripChart &mirror) { mirror.setTimeSpan(span); });
 }
 
 void StripChart::setValueRange(Axis axis, double low, double high)
 {
     if (m_viewport.setValueRange(axis, low, high))
         changed();
+    forward([=](StripChart &mirror) { mirror.setValueRange(axis, low, high); });
 }
 
 std::pair<double, double> StripChart::visibleTimeRange() const
@@ -272,7 +329,7 @@ std::pair<double, double> StripChart::visibleValueRange(Axis axis, QSize size) c
 
 std::int64_t StripChart::pointCount(int trace) const
 {
-    return ChartModel::isTrace(trace) ? m_model.trace(trace).history.count() : 0;
+    return ChartModel::isTrace(trace) ? m_model.trace(trace).history.pointCount() : 0;
 }
 
 const TraceHistory &StripChart::history(int trace) const

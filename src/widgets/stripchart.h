@@ -26,19 +26,22 @@ namespace tq::widgets {
 class ChartFileDialog;
 class ChartMessages;
 
-// A live strip chart: several traces plotted against the time of their points, each point one
-// sample interval after the one before. Six caption slots: slot 0 is the title, slot 1 the
-// value caption (written along the right value axis when a trace uses it, else along the left
-// one), slots 2 to 5 the legend names of traces 1 to 4 (or of the traces setLegendTrace gives).
-// The user drags the arrows at the plot's edges to zoom: the two under the time axis pick the
-// start and end of the time shown, the pairs beside each value axis its top and bottom; a
-// double-click or the corner button goes back to the full view. The history of each trace is
-// bounded (TraceHistory) and a repaint draws at most two points per pixel column and trace.
-// The context menu saves the chart as an image ("Save Image…") or its points as CSV ("Export
-// Data…"); the Menu key and Shift+F10 open it too. A frame shows when the chart has the focus.
-// The widget puts together its parts: the model (traces, captions, histories), the viewport
-// (time and value ranges, axis fitting), the layout (where each part goes), the painter and the
-// zoom controller (the mouse).
+// A live strip chart: several traces plotted against the time their points were taken. The
+// first point after a clear sets the time origin; time is cut into slots of the sample interval
+// and each point goes in the slot of its time since the origin (or the next free one of its
+// trace). A trace's line joins its points across slots without a point up to the join limit; a
+// longer run, and a NaN point (an explicit gap), break it. Six caption slots: slot 0 is the
+// title, slot 1 the value caption (written along the right value axis when a trace uses it,
+// else along the left one), slots 2 to 5 the legend names of traces 1 to 4 (or of the traces
+// setLegendTrace gives). The user drags the arrows at the plot's edges to zoom: the two under
+// the time axis pick the start and end of the time shown, the pairs beside each value axis its
+// top and bottom; a double-click or the corner button goes back to the full view. The history of
+// each trace is bounded (TraceHistory) and a repaint draws at most two points per pixel column
+// and trace. The context menu saves the chart as an image ("Save Image…") or its points as CSV
+// ("Export Data…"); the Menu key and Shift+F10 open it too. A frame shows when the chart has the
+// focus. The widget puts together its parts: the model (traces, captions, histories), the
+// viewport (time and value ranges, axis fitting), the layout (where each part goes), the painter
+// and the zoom controller (the mouse).
 class StripChart : public QWidget {
     Q_OBJECT
 public:
@@ -46,7 +49,7 @@ public:
     static constexpr int kCaptionSlots = ChartModel::kCaptionSlots;
     // Time shown by the full view until the points fill it, in seconds.
     static constexpr double kFullViewMinimumSeconds = ChartViewport::kFullViewMinimumSeconds;
-    // Fewest samples a zoomed time axis shows.
+    // Fewest slots a zoomed time axis shows.
     static constexpr double kMinimumTimeSpan = ChartViewport::kMinimumTimeSpan;
 
     using Axis = ChartAxis;
@@ -54,7 +57,8 @@ public:
     explicit StripChart(QWidget *parent = nullptr);
     ~StripChart() override;
 
-    // Forgets every point of every trace; captions, colours and visibility stay.
+    // Forgets every point of every trace and the time origin; captions, colours and visibility
+    // stay.
     void clear();
     // The time zoom: 0 shows every point since the last clear with the value axes fitted to
     // the points (the full view); each step above 0 halves the time shown, ending at the
@@ -85,8 +89,21 @@ public:
     void setTraceVisible(int trace, bool visible);
     // True when trace is shown.
     bool isTraceVisible(int trace) const;
-    // Appends a point to trace (kept in single precision); other trace numbers are ignored.
+    // Adds a point to trace taken at seconds on the caller's steady clock (kept in single
+    // precision; NaN: an explicit gap); the first point since the clear sets the time origin.
+    // Other trace numbers and times that are not finite are ignored.
+    void addPoint(int trace, double seconds, double value);
+    // Adds a point to trace in the slot after its newest, for a caller that keeps no time.
     void addPoint(double value, int trace);
+    // Makes seconds the time of the origin, as if the first point had been taken then; ignored
+    // once the chart holds a point.
+    void setTimeOrigin(double seconds);
+    // The time of the origin on the caller's clock; nullopt until the first point after a clear.
+    std::optional<double> timeOrigin() const { return m_model.timeOrigin(); }
+    // The longest run without a point, in seconds, that a trace's line crosses (1 s at start).
+    void setJoinLimit(double seconds);
+    // The join limit in seconds.
+    double joinLimit() const { return m_model.joinLimit(); }
 
     // Colour of trace.
     void setTraceColor(int trace, const QColor &color);
@@ -108,7 +125,7 @@ public:
     void setAxisBaseRange(Axis axis, double low, double high);
     // The smallest span of a fitted value axis.
     void setAxisMinimumSpan(Axis axis, double span);
-    // Time between two points of a trace, in seconds; sets the labels of the time axis.
+    // Width of a slot in seconds (the chart's time resolution, 50 ms at start).
     void setSampleInterval(double seconds);
     double sampleInterval() const { return m_model.sampleInterval(); }
 
@@ -116,18 +133,18 @@ public:
     void showFullView();
     // True while neither axis is zoomed.
     bool isFullView() const;
-    // Shows the samples [first, last) and stops following the newest point.
+    // Shows the slots [first, last) and stops following the newest point.
     void setTimeRange(double first, double last);
-    // Shows the newest span samples and follows new points.
+    // Shows the newest span slots and follows new points.
     void setTimeSpan(double span);
     // Fixes a value axis to [low, high]; it no longer follows the points.
     void setValueRange(Axis axis, double low, double high);
-    // The samples shown now, [first, last).
+    // The slots shown now, [first, last).
     std::pair<double, double> visibleTimeRange() const;
     // The values shown on axis, as the next repaint of a chart of size draws them.
     std::pair<double, double> visibleValueRange(Axis axis, QSize size) const;
 
-    // Points appended to trace since the last clear.
+    // Points added to trace since the last clear, explicit gaps included.
     std::int64_t pointCount(int trace) const;
     // The history of trace.
     const TraceHistory &history(int trace) const;
@@ -137,11 +154,14 @@ public:
     // Makes trace count each point's code of scale from now on (its whole-run histogram).
     void setTraceCodeScale(int trace, const std::optional<text::CodeScale> &scale);
 
-    // Makes mirror show this chart: it takes a copy of every trace, caption and setting now,
-    // then every point added and every clear; nullptr stops that.
+    // Makes mirror show this chart: it takes a copy of every trace, caption, setting and view
+    // now, then every point, clear and change of what the chart shows as it happens; nullptr
+    // stops that.
     void setMirror(StripChart *mirror);
     // The chart that follows this one, if any.
     StripChart *mirror() const { return m_mirror; }
+    // Makes the chart that follows this one follow other instead, which copies itself into it.
+    void handMirrorTo(StripChart &other);
 
     // Draws the whole chart into rect; the widget's repaint uses it, and so can any painter.
     void paintChart(QPainter &painter, const QRect &rect) const;
@@ -176,6 +196,8 @@ public:
 signals:
     // The mouse moved over the chart.
     void mouseMoved();
+    // A caption changed, or the chart took another chart's captions.
+    void captionsChanged();
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -220,6 +242,14 @@ private:
     // The repaint timer: asks for the repaint of pointsRepaintRegion().
     void repaintPoints();
     void scheduleRepaint();
+    // Puts a point in slot of trace (or the next free one) and passes it on to the mirror.
+    void putPoint(int trace, std::int64_t slot, double value);
+    // Calls change(mirror) when a chart follows this one.
+    template <typename Change> void forward(Change change)
+    {
+        if (m_mirror && m_mirror != this)
+            change(*m_mirror);
+    }
     // Runs the file dialog, then write(path); a failure goes to the message sink.
     void exportTo(const QString &caption, const QString &filters,
                   bool (*write)(const StripChart &, const QString &, QString *));

@@ -1,6 +1,7 @@
 #include "tracehistory.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <limits>
 
@@ -31,20 +32,126 @@ void pushRing(std::vector<T> &ring, std::size_t capacity, std::int64_t index, co
         ring[static_cast<std::size_t>(index) & (capacity - 1)] = value;
 }
 
+// A raw slot without a point holds a NaN of its own; an explicit gap, the plain quiet NaN.
+constexpr std::uint32_t kEmptyBits = 0x7fc00001u;
+constexpr std::uint32_t kGapBits = 0x7fc00000u;
+const float kEmptySlot = std::bit_cast<float>(kEmptyBits);
+const float kGapSlot = std::bit_cast<float>(kGapBits);
+
+// A bucket's lead or trail: a count of slots without a value up to kLongestRun, and a mark when
+// an explicit gap is among them.
+constexpr std::uint16_t kRunMask = 0x7fff;
+constexpr std::uint16_t kGapMark = 0x8000;
+static_assert(TraceHistory::kLongestRun == kRunMask);
+
+std::uint16_t runOfSlots(std::int64_t length, bool gap)
+{
+    const auto n = static_cast<std::uint16_t>(std::clamp<std::int64_t>(length, 0, kRunMask));
+    return static_cast<std::uint16_t>(n | (gap ? kGapMark : 0));
+}
+
+// Two runs of slots without a value, one after the other, as one.
+std::uint16_t joinRuns(std::uint16_t a, std::uint16_t b)
+{
+    return runOfSlots(std::int64_t{a & kRunMask} + (b & kRunMask), ((a | b) & kGapMark) != 0);
+}
+
 } // namespace
 
-void TraceHistory::Bucket::add(float v)
+void SlotRun::extend(const SlotRun &next)
 {
-    range.add(v);
-    if (!std::isnan(v))
-        moments.add(v);
+    if (!hasValue()) {
+        const bool gap = gapBefore || next.gapBefore;
+        if (next.hasValue()) {
+            *this = next;
+            gapBefore = gap;
+        } else {
+            gapBefore = gapAfter = gap;
+        }
+        return;
+    }
+    if (!next.hasValue()) {
+        gapAfter = gapAfter || next.gapBefore;
+        return;
+    }
+    range.merge(next.range);
+    lastValue = next.lastValue;
+    gapAfter = next.gapAfter;
 }
 
-void TraceHistory::Bucket::merge(const Bucket &other)
+void TraceHistory::Bucket::addValue(float v)
 {
-    range.merge(other.range);
-    moments.merge(other.moments);
+    if (count == 0)
+        lead = trail;
+    trail = 0;
+    range.add(v);
+    text::Moments m = moments();
+    m.add(v);
+    mean = m.mean;
+    m2 = m.m2;
+    ++count;
 }
+
+void TraceHistory::Bucket::addGap()
+{
+    trail = joinRuns(trail, runOfSlots(1, true));
+}
+
+void TraceHistory::Bucket::addEmpty(std::int64_t length)
+{
+    trail = joinRuns(trail, runOfSlots(length, false));
+}
+
+void TraceHistory::Bucket::merge(const Bucket &next)
+{
+    if (count == 0) {
+        if (next.count != 0) {
+            lead = joinRuns(trail, next.lead);
+            trail = next.trail;
+        } else {
+            trail = joinRuns(trail, next.trail);
+        }
+    } else if (next.count == 0) {
+        trail = joinRuns(trail, next.trail);
+    } else {
+        trail = next.trail;
+    }
+    range.merge(next.range);
+    text::Moments m = moments();
+    m.merge(next.moments());
+    count = static_cast<std::uint32_t>(m.count);
+    mean = m.mean;
+    m2 = m.m2;
+}
+
+text::Moments TraceHistory::Bucket::moments() const
+{
+    return {count, mean, m2};
+}
+
+SlotRun TraceHistory::Bucket::run(std::int64_t start, std::int64_t length) const
+{
+    SlotRun r;
+    if (count == 0) {
+        r.gapBefore = r.gapAfter = (trail & kGapMark) != 0;
+        return r;
+    }
+    r.range = range;
+    r.firstValue = start + (lead & kRunMask);
+    r.lastValue = std::max(r.firstValue, start + length - 1 - (trail & kRunMask));
+    r.gapBefore = (lead & kGapMark) != 0;
+    r.gapAfter = (trail & kGapMark) != 0;
+    return r;
+}
+
+TraceHistory::Bucket TraceHistory::Bucket::empty(std::int64_t length)
+{
+    Bucket b;
+    b.trail = runOfSlots(length, false);
+    return b;
+}
+
+static_assert(sizeof(float) == sizeof(std::uint32_t));
 
 TraceHistory::TraceHistory()
 {
@@ -54,6 +161,7 @@ TraceHistory::TraceHistory()
 void TraceHistory::clear()
 {
     m_count = 0;
+    m_points = 0;
     releaseVector(m_raw);
     std::int64_t width = kLevelFactor;
     for (RingLevel &level : m_rings) {
@@ -86,14 +194,42 @@ void TraceHistory::countCode(float value)
         ++m_codeCounts[static_cast<std::size_t>(code)];
 }
 
-void TraceHistory::append(float value)
+TraceHistory::Slot TraceHistory::slotAt(std::int64_t index) const
 {
-    // An infinite value is kept as the largest finite one, so that axes stay finite.
-    value = std::isinf(value) ? std::copysign(std::numeric_limits<float>::max(), value) : value;
+    const auto bits = std::bit_cast<std::uint32_t>(rawAt(index));
+    if (bits == kEmptyBits)
+        return Slot::Empty;
+    return bits == kGapBits ? Slot::Gap : Slot::Value;
+}
+
+std::int64_t TraceHistory::appendAt(std::int64_t index, float value)
+{
+    index = std::max(index, m_count);
+    skip(index - m_count);
+    putSlot(value);
+    ++m_points;
+    return index;
+}
+
+void TraceHistory::putSlot(float value)
+{
+    // An infinite value is kept as the largest finite one, so that axes stay finite; every NaN
+    // is the one explicit gap.
+    if (std::isnan(value))
+        value = kGapSlot;
+    else if (std::isinf(value))
+        value = std::copysign(std::numeric_limits<float>::max(), value);
+    const bool gap = std::isnan(value);
+    const auto add = [&](Bucket &b) {
+        if (gap)
+            b.addGap();
+        else
+            b.addValue(value);
+    };
     pushRing(m_raw, kRawCapacity, m_count, value);
     countCode(value);
     for (RingLevel &level : m_rings) {
-        level.partial.add(value);
+        add(level.partial);
         if (++level.partialCount == level.width) {
             pushRing(level.buckets, kLevelCapacity, level.complete, level.partial);
             ++level.complete;
@@ -101,26 +237,99 @@ void TraceHistory::append(float value)
             level.partialCount = 0;
         }
     }
-    m_overviewPartial.add(value);
-    if (++m_overviewPartialCount == m_overviewWidth) {
-        if (m_overview.capacity() == 0)
-            m_overview.reserve(kLevelCapacity);
-        m_overview.push_back(m_overviewPartial);
-        m_overviewPartial = Bucket{};
-        m_overviewPartialCount = 0;
-        if (m_overview.size() == kLevelCapacity) {
-            // Full: merge neighbours so the overview covers twice the time per bucket. The
-            // bucket being filled starts where the merged ones end, so it simply goes on.
-            for (std::size_t i = 0; i < kLevelCapacity / 2; ++i) {
-                Bucket merged = m_overview[2 * i];
-                merged.merge(m_overview[2 * i + 1]);
-                m_overview[i] = merged;
-            }
-            m_overview.resize(kLevelCapacity / 2);
-            m_overviewWidth *= 2;
-        }
-    }
+    add(m_overviewPartial);
+    if (++m_overviewPartialCount == m_overviewWidth)
+        completeOverviewBucket();
     ++m_count;
+}
+
+void TraceHistory::completeOverviewBucket()
+{
+    if (m_overview.capacity() == 0)
+        m_overview.reserve(kLevelCapacity);
+    m_overview.push_back(m_overviewPartial);
+    m_overviewPartial = Bucket{};
+    m_overviewPartialCount = 0;
+    if (m_overview.size() < kLevelCapacity)
+        return;
+    // Full: merge neighbours so the overview covers twice the time per bucket. The bucket being
+    // filled starts where the merged ones end, so it simply goes on.
+    for (std::size_t i = 0; i < kLevelCapacity / 2; ++i) {
+        Bucket merged = m_overview[2 * i];
+        merged.merge(m_overview[2 * i + 1]);
+        m_overview[i] = merged;
+    }
+    m_overview.resize(kLevelCapacity / 2);
+    m_overviewWidth *= 2;
+}
+
+void TraceHistory::skip(std::int64_t length)
+{
+    if (length <= 0)
+        return;
+    // The raw ring keeps the newest kRawCapacity slots: a longer run leaves nothing but empty
+    // slots in it.
+    if (length >= static_cast<std::int64_t>(kRawCapacity)) {
+        m_raw.assign(kRawCapacity, kEmptySlot);
+    } else {
+        for (std::int64_t i = m_count; i < m_count + length; ++i)
+            pushRing(m_raw, kRawCapacity, i, kEmptySlot);
+    }
+    for (RingLevel &level : m_rings)
+        skipRing(level, length);
+    skipOverview(length);
+    m_count += length;
+}
+
+void TraceHistory::skipRing(RingLevel &level, std::int64_t length)
+{
+    const std::int64_t room = level.width - level.partialCount;
+    if (length < room) {
+        level.partial.addEmpty(length);
+        level.partialCount += length;
+        return;
+    }
+    level.partial.addEmpty(room);
+    pushRing(level.buckets, kLevelCapacity, level.complete++, level.partial);
+    length -= room;
+    // Whole empty buckets: only the newest kLevelCapacity of them stay.
+    const std::int64_t whole = length / level.width;
+    const Bucket empty = Bucket::empty(level.width);
+    if (whole >= static_cast<std::int64_t>(kLevelCapacity)) {
+        level.buckets.assign(kLevelCapacity, empty);
+    } else {
+        for (std::int64_t j = 0; j < whole; ++j)
+            pushRing(level.buckets, kLevelCapacity, level.complete + j, empty);
+    }
+    level.complete += whole;
+    level.partialCount = length - whole * level.width;
+    level.partial = Bucket::empty(level.partialCount);
+}
+
+void TraceHistory::skipOverview(std::int64_t length)
+{
+    const std::int64_t room = m_overviewWidth - m_overviewPartialCount;
+    if (length < room) {
+        m_overviewPartial.addEmpty(length);
+        m_overviewPartialCount += length;
+        return;
+    }
+    m_overviewPartial.addEmpty(room);
+    completeOverviewBucket();
+    length -= room;
+    // Empty buckets up to the next merge at a time: a run of any length takes a few merges.
+    while (length >= m_overviewWidth) {
+        const auto free = static_cast<std::int64_t>(kLevelCapacity - m_overview.size());
+        const std::int64_t whole = std::min(length / m_overviewWidth, free);
+        m_overview.insert(m_overview.end(), static_cast<std::size_t>(whole - 1),
+                          Bucket::empty(m_overviewWidth));
+        length -= whole * m_overviewWidth;
+        // The last one completes as any bucket does, so that a full overview merges.
+        m_overviewPartial = Bucket::empty(m_overviewWidth);
+        completeOverviewBucket();
+    }
+    m_overviewPartialCount = length;
+    m_overviewPartial = Bucket::empty(length);
 }
 
 TraceHistory::LevelView TraceHistory::levelView(int level) const
@@ -141,7 +350,8 @@ TraceHistory::Bucket TraceHistory::bucket(int level, std::int64_t index) const
 {
     if (level == 0) {
         Bucket run;
-        run.add(rawAt(index));
+        if (slotAt(index) == Slot::Value)
+            run.addValue(rawAt(index));
         return run;
     }
     if (level <= kRingLevels) {
@@ -173,10 +383,41 @@ MinMax TraceHistory::rangeOf(int level, std::int64_t index) const
     return m_overview[static_cast<std::size_t>(index)].range;
 }
 
-void TraceHistory::envelope(double first, double last, std::span<MinMax> out) const
+std::int64_t TraceHistory::partialSlots(int level) const
 {
-    const auto columns = static_cast<std::int64_t>(out.size());
-    std::fill(out.begin(), out.end(), MinMax::empty());
+    if (level == 0)
+        return 0;
+    if (level <= kRingLevels)
+        return m_rings[level - 1].partialCount;
+    return m_overviewPartialCount;
+}
+
+SlotRun TraceHistory::runOf(int level, std::int64_t index) const
+{
+    SlotRun run;
+    if (level == 0) {
+        switch (slotAt(index)) {
+        case Slot::Empty:
+            break;
+        case Slot::Gap:
+            run.gapBefore = run.gapAfter = true;
+            break;
+        case Slot::Value:
+            run.range.add(rawAt(index));
+            run.firstValue = run.lastValue = index;
+            break;
+        }
+        return run;
+    }
+    const LevelView view = levelView(level);
+    const bool partial = index == view.endBucket - 1 && partialSlots(level) > 0;
+    return bucket(level, index).run(index * view.width, partial ? partialSlots(level) : view.width);
+}
+
+template <typename Column>
+void TraceHistory::forEachColumn(double first, double last, std::int64_t columns,
+                                 Column column) const
+{
     if (columns == 0 || m_count == 0 || !(last > first))
         return;
     const double perColumn = (last - first) / static_cast<double>(columns);
@@ -208,23 +449,40 @@ void TraceHistory::envelope(double first, double last, std::span<MinMax> out) co
         }
         const LevelView &view = views[l];
         const double w = static_cast<double>(view.width);
-        MinMax run = MinMax::empty();
         if (w <= perColumn) {
-            // Buckets whose first sample lies in [a, b).
+            // Buckets whose first slot lies in [a, b).
             auto j0 = static_cast<std::int64_t>(std::ceil(a / w));
             auto j1 = static_cast<std::int64_t>(std::ceil(b / w));
-            j0 = std::max(j0, view.firstBucket);
-            j1 = std::min(j1, view.endBucket);
-            for (std::int64_t j = j0; j < j1; ++j)
-                run.merge(rangeOf(l, j));
+            column(c, l, std::max(j0, view.firstBucket), std::min(j1, view.endBucket));
         } else {
             // Coarser than a column: the bucket under the column's middle.
             const auto j = static_cast<std::int64_t>(std::floor((a + b) / 2.0 / w));
             if (j >= view.firstBucket && j < view.endBucket)
-                run = rangeOf(l, j);
+                column(c, l, j, j + 1);
         }
-        out[static_cast<std::size_t>(c)] = run;
     }
+}
+
+void TraceHistory::envelope(double first, double last, std::span<MinMax> out) const
+{
+    std::fill(out.begin(), out.end(), MinMax::empty());
+    forEachColumn(first, last, static_cast<std::int64_t>(out.size()),
+                  [&](std::int64_t c, int level, std::int64_t j0, std::int64_t j1) {
+                      MinMax &range = out[static_cast<std::size_t>(c)];
+                      for (std::int64_t j = j0; j < j1; ++j)
+                          range.merge(rangeOf(level, j));
+                  });
+}
+
+void TraceHistory::envelope(double first, double last, std::span<SlotRun> out) const
+{
+    std::fill(out.begin(), out.end(), SlotRun{});
+    forEachColumn(first, last, static_cast<std::int64_t>(out.size()),
+                  [&](std::int64_t c, int level, std::int64_t j0, std::int64_t j1) {
+                      SlotRun &run = out[static_cast<std::size_t>(c)];
+                      for (std::int64_t j = j0; j < j1; ++j)
+                          run.extend(runOf(level, j));
+                  });
 }
 
 int TraceHistory::levelHolding(std::int64_t index) const
@@ -244,9 +502,9 @@ std::int64_t TraceHistory::keptWidth(std::int64_t index) const
     return levelView(levelHolding(index)).width;
 }
 
-MinMax TraceHistory::stretch(std::int64_t start, std::int64_t width) const
+SlotRun TraceHistory::run(std::int64_t start, std::int64_t width) const
 {
-    MinMax run = MinMax::empty();
+    SlotRun run;
     for (int l = 0; l < levelCount(); ++l) {
         const LevelView view = levelView(l);
         if (view.width > width)
@@ -257,7 +515,7 @@ MinMax TraceHistory::stretch(std::int64_t start, std::int64_t width) const
         const std::int64_t end =
             std::min((start + width + view.width - 1) / view.width, view.endBucket);
         for (std::int64_t j = first; j < end; ++j)
-            run.merge(rangeOf(l, j));
+            run.extend(runOf(l, j));
         break;
     }
     return run;
@@ -265,7 +523,7 @@ MinMax TraceHistory::stretch(std::int64_t start, std::int64_t width) const
 
 void TraceHistory::summariseRaw(std::int64_t first, std::int64_t last, text::Summary &summary) const
 {
-    // Two passes over the samples: the mean, then the squared deviations from it.
+    // Two passes over the values: the mean, then the squared deviations from it.
     text::Summary run;
     double sum = 0;
     for (std::int64_t i = first; i < last; ++i) {
@@ -313,7 +571,7 @@ void TraceHistory::mergeBucket(int level, std::int64_t index, text::Summary &sum
 {
     const Bucket b = bucket(level, index);
     text::Summary part;
-    part.moments = b.moments;
+    part.moments = b.moments();
     part.min = b.range.min;
     part.max = b.range.max;
     summary.merge(part);

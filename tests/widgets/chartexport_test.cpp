@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <deque>
 #include <filesystem>
 #include <ostream>
@@ -106,11 +107,13 @@ const QString kExportData = QStringLiteral("Export Data\u2026");
 
 TEST_F(ChartExportTest, DataOfTheShownTracesWithUnitsAndEmptyCellsWhereATraceHasNoPoint)
 {
-    for (float v : {25.25f, 25.5f, -0.75f, 26.0f})
-        chart.addPoint(v, 0);
-    for (float v : {1.25f, 0.5f, 2.0f})
-        chart.addPoint(v, 1);
-    chart.addPoint(9.0, 2);
+    const float temperatures[] = {25.25f, 25.5f, -0.75f, 26.0f};
+    for (int i = 0; i < 4; ++i)
+        chart.addPoint(0, i * 0.05, temperatures[i]);
+    const float volts[] = {1.25f, 0.5f, 2.0f};
+    for (int i = 0; i < 3; ++i)
+        chart.addPoint(1, i * 0.05, volts[i]);
+    chart.addPoint(2, 0.0, 9.0);
     chart.setTraceVisible(2, false);
     dialog.answers = {folder.file("run.csv")};
 
@@ -136,7 +139,7 @@ TEST_F(ChartExportTest, ColumnsFollowTheLegendsOrderWithUnnamedTracesLast)
     chart.setCaption(2, QStringLiteral("Vin1"));
     chart.setCaption(3, QStringLiteral("Vin2"));
     for (int trace : {4, 3, 1, 0})
-        chart.addPoint(trace + 0.5, trace);
+        chart.addPoint(trace, 0.0, trace + 0.5);
     EXPECT_EQ(chartDataCsv(chart), "Time (s),Temperature (\u00B0C),Vin1 (V),Vin2 (V),Trace 4 (\u00B0C)\r\n"
                                    "0.00,0.5,3.5,1.5,4.5\r\n");
 }
@@ -144,7 +147,7 @@ TEST_F(ChartExportTest, ColumnsFollowTheLegendsOrderWithUnnamedTracesLast)
 TEST_F(ChartExportTest, DataCoversOnlyTheVisibleTimeRange)
 {
     for (int i = 0; i < 40; ++i)
-        chart.addPoint(i, 0);
+        chart.addPoint(0, i * 0.05, i);
     chart.setTimeRange(20.0, 30.0);
     const QByteArray csv = chartDataCsv(chart);
     EXPECT_TRUE(csv.startsWith("Time (s),Temperature (\u00B0C)\r\n1.00,20\r\n")) << csv.data();
@@ -158,7 +161,7 @@ TEST_F(ChartExportTest, DecimatedStretchesGiveMinAndMaxColumns)
     // min/max buckets of 16.
     const std::int64_t total = static_cast<std::int64_t>(TraceHistory::kRawCapacity) + 32;
     for (std::int64_t i = 0; i < total; ++i)
-        chart.addPoint(static_cast<double>(i % 1000), 0);
+        chart.addPoint(0, static_cast<double>(i) * 0.05, static_cast<double>(i % 1000));
     const QList<QByteArray> lines = chartDataCsv(chart).split('\n');
 
     ASSERT_EQ(lines.size(), 1 + 2 + static_cast<qsizetype>(TraceHistory::kRawCapacity) + 1);
@@ -171,10 +174,51 @@ TEST_F(ChartExportTest, DecimatedStretchesGiveMinAndMaxColumns)
                                            QByteArray::number((total - 1) % 1000) + "\r");
 }
 
+TEST_F(ChartExportTest, SparseTracesGiveARowPerSlotWithAValueAndEmptyFieldsElsewhere)
+{
+    // One channel read a tick from 10 s on the caller's clock: each reading once, at its time
+    // since the first; Vin3's NaN at 0.35 s is a row of nothing and has none.
+    const struct {
+        int trace;
+        double seconds;
+        double value;
+    } points[] = {
+        {0, 10.00, 25.25},        {1, 10.05, 1.25},  {2, 10.10, 0.5}, {0, 10.30, 25.5},
+        {1, 10.35, std::nan("")}, {0, 10.60, 25.75}, {1, 10.65, 1.5},
+    };
+    for (const auto &p : points)
+        chart.addPoint(p.trace, p.seconds, p.value);
+    EXPECT_EQ(chartDataCsv(chart), "Time (s),Temperature (\u00B0C),Vin3 (V),Trace 2 (V)\r\n"
+                                   "0.00,25.25,,\r\n"
+                                   "0.05,,1.25,\r\n"
+                                   "0.10,,,0.5\r\n"
+                                   "0.30,25.5,,\r\n"
+                                   "0.60,25.75,,\r\n"
+                                   "0.65,,1.5,\r\n");
+}
+
+TEST_F(ChartExportTest, SparseBucketsAreWrittenAtTheirFirstValue)
+{
+    // A reading every sixth slot, worth its slot, up to 65,628: the slots before 93 are kept
+    // only in 16-wide buckets, [0, 16) holding 0, 6 and 12, [16, 32) 18, 24 and 30.
+    for (std::int64_t slot = 0; slot <= 65'628; slot += 6)
+        chart.addPoint(0, static_cast<double>(slot) * 0.05, static_cast<double>(slot % 1000));
+    ASSERT_EQ(chart.history(0).firstRawIndex(), 93);
+    const QList<QByteArray> lines = chartDataCsv(chart).split('\n');
+    ASSERT_EQ(lines.size(), 1 + 6 + (65'628 - 96) / 6 + 1 + 1);
+    EXPECT_EQ(lines[0], "Time (s),Temperature min (\u00B0C),Temperature max (\u00B0C)\r");
+    EXPECT_EQ(lines[1], "0.00,0,12\r");
+    EXPECT_EQ(lines[2], "0.90,18,30\r");
+    EXPECT_EQ(lines[3], "1.80,36,42\r");
+    EXPECT_EQ(lines[6], "4.20,84,90\r");
+    EXPECT_EQ(lines[7], "4.80,96,96\r");
+    EXPECT_EQ(lines[8], "5.10,102,102\r");
+}
+
 TEST_F(ChartExportTest, PngIsTheChartAsShown)
 {
     for (int i = 0; i < 300; ++i)
-        chart.addPoint(25.0 + (i % 40) * 0.1, 0);
+        chart.addPoint(0, i * 0.05, 25.0 + (i % 40) * 0.1);
     dialog.answers = {folder.file("chart.png")};
 
     trigger(kSaveImage);
@@ -195,7 +239,7 @@ TEST_F(ChartExportTest, PngIsTheChartAsShown)
 TEST_F(ChartExportTest, SvgDrawsTheChartInVectors)
 {
     for (int i = 0; i < 300; ++i)
-        chart.addPoint(25.0 + (i % 40) * 0.1, 0);
+        chart.addPoint(0, i * 0.05, 25.0 + (i % 40) * 0.1);
     chart.setCaption(0, QStringLiteral("TQ3301 Temperature"));
     dialog.answers = {folder.file("chart.svg")};
 
@@ -213,7 +257,7 @@ TEST_F(ChartExportTest, SvgDrawsTheChartInVectors)
 
 TEST_F(ChartExportTest, CancelWritesNothing)
 {
-    chart.addPoint(1.0, 0);
+    chart.addPoint(0, 0.0, 1.0);
     trigger(kSaveImage);
     trigger(kExportData);
     EXPECT_TRUE(filesInFolder().empty());
@@ -239,7 +283,7 @@ class ChartExportFailureTest : public ChartExportTest,
 TEST_P(ChartExportFailureTest, GivesTheMessageAndLeavesNoFile)
 {
     const UnwritableCase &c = GetParam();
-    chart.addPoint(25.0, 0);
+    chart.addPoint(0, 0.0, 25.0);
     if (!c.setup.empty())
         folder.write(c.setup, "kept\n");
     if (c.target == "folder")

@@ -35,7 +35,7 @@ protected:
         chart.setTraceName(0, QStringLiteral("Temperature"));
         chart.setAxisUnit(StripChart::Axis::Left, QStringLiteral("\u00B0C"));
         for (int i = 0; i < 2400; ++i)
-            chart.addPoint(kDegrees.valueOf(i % 1024), 0);
+            chart.addPoint(0, i * 0.05, kDegrees.valueOf(i % 1024));
         plot = chart.plotRect(chart.rect());
     }
     // The x of sample in the full view [0, 2400).
@@ -101,7 +101,7 @@ TEST(ChartCursorsReadout, TimesValuesAndDifferencesInTheTraceUnit)
     chart.setTraceName(0, QStringLiteral("Temperature"));
     chart.setAxisUnit(StripChart::Axis::Left, QStringLiteral("\u00B0C"));
     for (int i = 0; i < 1000; ++i)
-        chart.addPoint(kDegrees.valueOf(i), 0);
+        chart.addPoint(0, i * 0.05, kDegrees.valueOf(i));
     ChartCursors cursors;
     cursors.place(600);
     cursors.place(800.5);
@@ -170,8 +170,8 @@ TEST_F(MeasureTool, OpenInWindowShowsTheSameChartLiveAndIsReused)
     EXPECT_EQ(copy->legendName(0), QStringLiteral("Temperature"));
 
     // Points added to the tab's chart reach the window's, value for value.
-    chart.addPoint(kDegrees.valueOf(7), 0);
-    chart.addPoint(kDegrees.valueOf(9), 1);
+    chart.addPoint(0, 2400 * 0.05, kDegrees.valueOf(7));
+    chart.addPoint(1, 2400 * 0.05, kDegrees.valueOf(9));
     EXPECT_EQ(copy->pointCount(0), 2401);
     EXPECT_EQ(copy->pointCount(1), 1);
     EXPECT_EQ(copy->history(0).rawAt(2400), static_cast<float>(kDegrees.valueOf(7)));
@@ -204,8 +204,8 @@ TEST(ChartRunHistogram, TheWindowShowsTheWholeRunCountedFromEveryPointOrTheSpan)
     chart.setTraceName(0, QStringLiteral("Temperature"));
     ChartMeasureTool tool{chart, TraceScales{kDegrees}};
     const int codes[] = {3, 5, 5, 7, 7, 7, 5, 1023, 0};
-    for (int code : codes)
-        chart.addPoint(kDegrees.valueOf(code), 0);
+    for (int i = 0; i < 9; ++i)
+        chart.addPoint(0, i * 0.05, kDegrees.valueOf(codes[i]));
     std::vector<std::uint64_t> expected(1024, 0);
     expected[0] = 1;
     expected[3] = 1;

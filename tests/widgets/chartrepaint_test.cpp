@@ -48,13 +48,13 @@ TEST(StripChartPointsRepaint, InsideOfThePlotMatchesAWholeRepaint)
     chart.clearFocus(); // no focus frame, which paintChart does not draw
     ASSERT_FALSE(chart.hasFocus());
     for (int i = 0; i < 200; ++i) {
-        chart.addPoint(25.0 + 3.0 * std::sin(i / 20.0), 0);
-        chart.addPoint(24.0 + 0.02 * i, 1);
+        chart.addPoint(0, i * 0.05, 25.0 + 3.0 * std::sin(i / 20.0));
+        chart.addPoint(1, i * 0.05, 24.0 + 0.02 * i);
     }
     chart.repaint(); // a whole repaint: the frame, grid, axes and legend of these settings
     for (int i = 200; i < 400; ++i) {
-        chart.addPoint(25.0 + 3.0 * std::sin(i / 20.0), 0);
-        chart.addPoint(24.0 + 0.02 * i, 1);
+        chart.addPoint(0, i * 0.05, 25.0 + 3.0 * std::sin(i / 20.0));
+        chart.addPoint(1, i * 0.05, 24.0 + 0.02 * i);
     }
     chart.repaint(chart.plotRect(chart.rect()).adjusted(1, 1, -1, -1));
     EXPECT_EQ(onScreen(chart), wholeChart(chart));
@@ -99,12 +99,13 @@ protected:
         chart.clearFocus();
     }
 
-    // Adds count points to each trace; the remote one reads remote when given.
+    // Adds count points to each trace, a second apart after the last ones; the remote one
+    // reads remote when given.
     void addPoints(int count, std::optional<double> remote = std::nullopt)
     {
         for (int i = 0; i < count; ++i, ++m_next) {
-            chart.addPoint(25.0 + 3.0 * std::sin(m_next / 20.0), 0);
-            chart.addPoint(remote.value_or(24.0 + 0.001 * (m_next % 7)), 1);
+            chart.addPoint(0, m_next, 25.0 + 3.0 * std::sin(m_next / 20.0));
+            chart.addPoint(1, m_next, remote.value_or(24.0 + 0.001 * (m_next % 7)));
         }
     }
 

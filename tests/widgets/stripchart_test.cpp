@@ -77,8 +77,8 @@ TEST(StripChartTraces, SelectedTraceIsShownOrHiddenOnTheScreen)
     chart.setTraceColor(0, QColor(255, 0, 0));
     chart.setTraceColor(1, QColor(0, 0, 255));
     for (int i = 0; i < 300; ++i) {
-        chart.addPoint(20.0 + std::sin(i * 0.05), 0);
-        chart.addPoint(10.0 + std::cos(i * 0.05), 1);
+        chart.addPoint(0, i * 0.05, 20.0 + std::sin(i * 0.05));
+        chart.addPoint(1, i * 0.05, 10.0 + std::cos(i * 0.05));
     }
     const QRect plot = chart.plotRect(QRect(0, 0, 600, 400)).adjusted(2, 2, -2, -2);
     EXPECT_GT(pixelsOf(render(chart), plot, QColor(0, 0, 255)), 100);
@@ -101,10 +101,10 @@ TEST(StripChartTraces, ClearForgetsPointsButKeepsCaptionsAndVisibility)
     StripChart chart;
     chart.setCaption(0, QStringLiteral("Title"));
     chart.setTraceVisible(2, false);
-    chart.addPoint(1.0, 0);
-    chart.addPoint(2.0, 2);
-    chart.addPoint(3.0, StripChart::kTraceCount); // no such trace
-    chart.addPoint(3.0, -1);
+    chart.addPoint(0, 0.0, 1.0);
+    chart.addPoint(2, 0.0, 2.0);
+    chart.addPoint(StripChart::kTraceCount, 0.0, 3.0); // no such trace
+    chart.addPoint(-1, 0.0, 3.0);
     EXPECT_EQ(chart.pointCount(0), 1);
     chart.clear();
     EXPECT_EQ(chart.pointCount(0), 0);
@@ -133,7 +133,7 @@ TEST(StripChartRepaint, PointsArrivingFastAreDrawnInFewRepaints)
     // Every point followed by the events it posted (a repaint asked for with update() would be
     // one of them), but no timer: the points alone paint nothing.
     for (int i = 0; i < 300; ++i) {
-        chart.addPoint(i, 0);
+        chart.addPoint(0, i * 0.05, i);
         QCoreApplication::sendPostedEvents();
     }
     EXPECT_EQ(counter.paints, 0);
@@ -151,7 +151,7 @@ protected:
         chart.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&chart));
         for (int i = 0; i < 2400; ++i)
-            chart.addPoint(i, 0);
+            chart.addPoint(0, i * 0.05, i);
         plot = chart.plotRect(chart.rect());
     }
     void drag(QPoint from, QPoint to)
@@ -175,8 +175,8 @@ TEST_F(ZoomArrows, TimeStartArrowDraggedToTheMiddleShowsTheNewerHalfAndFollows)
     EXPECT_NEAR(first, 1200.0, 2400.0 / plot.width() + 1);
     EXPECT_DOUBLE_EQ(last, 2400.0);
     EXPECT_FALSE(chart.isFullView());
-    for (int i = 0; i < 100; ++i)
-        chart.addPoint(0.0, 0);
+    for (int i = 2400; i < 2500; ++i)
+        chart.addPoint(0, i * 0.05, 0.0);
     std::tie(first, last) = chart.visibleTimeRange();
     EXPECT_DOUBLE_EQ(last, 2500.0);
 
@@ -192,7 +192,7 @@ TEST_F(ZoomArrows, TimeEndArrowDraggedInFreezesAnOlderStretch)
     const auto [first, last] = chart.visibleTimeRange();
     EXPECT_DOUBLE_EQ(first, 0.0);
     EXPECT_NEAR(last, 600.0, 2400.0 / plot.width() + 1);
-    chart.addPoint(0.0, 0);
+    chart.addPoint(0, 2400 * 0.05, 0.0);
     EXPECT_EQ(chart.visibleTimeRange(), std::make_pair(first, last));
 }
 
@@ -217,7 +217,7 @@ TEST(StripChartZoom, TimeZoomLevelsHalveTheSpanAtTheNewestPoint)
 {
     StripChart chart;
     for (int i = 0; i < 4000; ++i)
-        chart.addPoint(1.0, 0);
+        chart.addPoint(0, i * 0.05, 1.0);
     chart.setTimeZoom(2);
     EXPECT_EQ(chart.visibleTimeRange(), std::make_pair(3000.0, 4000.0));
     chart.setTimeZoom(0);
@@ -234,15 +234,15 @@ TEST(StripChartZoom, FittedAxisCoversThePointsAndTheBaseRange)
     StripChart chart;
     chart.setTraceAxis(1, StripChart::Axis::Right);
     chart.setAxisBaseRange(StripChart::Axis::Right, 0.0, 2.5);
-    chart.addPoint(25.0, 0);
-    chart.addPoint(1.2, 1);
+    chart.addPoint(0, 0.0, 25.0);
+    chart.addPoint(1, 0.0, 1.2);
     const auto [low, high] = chart.visibleValueRange(StripChart::Axis::Left, QSize(600, 400));
     EXPECT_LE(low, 24.5); // a flat trace gets the axis's minimum span around it
     EXPECT_GE(high, 25.5);
     const auto [vLow, vHigh] = chart.visibleValueRange(StripChart::Axis::Right, QSize(600, 400));
     EXPECT_LE(vLow, 0.0);
     EXPECT_GE(vHigh, 2.5);
-    chart.addPoint(3.7, 1);
+    chart.addPoint(1, 0.05, 3.7);
     EXPECT_GE(chart.visibleValueRange(StripChart::Axis::Right, QSize(600, 400)).second, 3.7);
 }
 
@@ -256,8 +256,8 @@ TEST(StripChartZoom, ExtremeValuesKeepTheAxesFiniteAndTheRepaintShort)
          {std::vector<double>{1e39, -1e39, 0.0}, std::vector<double>{1e20, 1e20, 1e20},
           std::vector<double>{std::nan(""), 1.0}}) {
         StripChart chart;
-        for (double v : values)
-            chart.addPoint(v, 0);
+        for (std::size_t i = 0; i < values.size(); ++i)
+            chart.addPoint(0, static_cast<double>(i) * 0.05, values[i]);
         const auto [low, high] = chart.visibleValueRange(StripChart::Axis::Left, QSize(600, 400));
         EXPECT_TRUE(std::isfinite(low) && std::isfinite(high)) << values[0];
         EXPECT_LT(low, high) << values[0];
