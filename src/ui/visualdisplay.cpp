@@ -52,6 +52,20 @@ void setUpChart(StripChart *chart)
     chart->setTraceName(0, QStringLiteral("Temperature"));
 }
 
+// Adds the reading to trace at the time it was taken: its value, or a gap where no chip produced
+// it.
+void plot(StripChart &chart, int trace, const device::Reading &reading)
+{
+    chart.addPoint(trace, reading.time,
+                   reading.value().value_or(std::numeric_limits<double>::quiet_NaN()));
+}
+
+// The chart's measuring tool (cursors, statistics, its opened window).
+widgets::ChartMeasureTool *measureTool(const StripChart *chart)
+{
+    return chart->findChild<widgets::ChartMeasureTool *>();
+}
+
 // How each trace of the device's chart reads as codes: trace 0 carries the temperature, trace k
 // the input read at address k.
 widgets::TraceScales traceScales(const device::DeviceInfo &device)
@@ -190,11 +204,9 @@ void VisualDisplay::Set_Up_Visual_Display()
 {
     const device::DeviceInfo *device = device::findDevice(m_program.state().Selected_Device);
     if (device != nullptr && device->chart == device::ChartKind::Temperature) {
-        m_temperatureChart->show();
-        m_inputsChart->hide();
+        showChart(*m_temperatureChart, *m_inputsChart);
     } else if (device != nullptr) {
-        m_temperatureChart->hide();
-        m_inputsChart->show();
+        showChart(*m_inputsChart, *m_temperatureChart);
         // Title, value caption, then the inputs' names where the device's legend shows them.
         QStringList captions = {fromView(device->chartTitle), fromView(device->chartValueCaption)};
         for (int slot = 2; slot < StripChart::kCaptionSlots; ++slot) {
@@ -212,10 +224,24 @@ void VisualDisplay::Set_Up_Visual_Display()
             m_inputsChart->setSelectedTraceVisible(device::findChannel(*device, trace) != nullptr);
         }
         nameInputTraces(*device);
-        if (auto *tool = m_inputsChart->findChild<widgets::ChartMeasureTool *>())
+        if (auto *tool = measureTool(m_inputsChart))
             tool->setScales(traceScales(*device));
     }
     Easy_Setup();
+}
+
+void VisualDisplay::showChart(StripChart &shown, StripChart &hidden)
+{
+    // A window opened on the chart that goes goes on with the chart that comes, so that it
+    // never shows one device's points under another's names.
+    if (hidden.isVisibleTo(m_page)) {
+        widgets::ChartMeasureTool *from = measureTool(&hidden);
+        widgets::ChartMeasureTool *to = measureTool(&shown);
+        if (from != nullptr && to != nullptr)
+            from->handWindowTo(*to);
+    }
+    hidden.hide();
+    shown.show();
 }
 
 void VisualDisplay::Easy_Setup()
@@ -252,34 +278,26 @@ void VisualDisplay::bargraph_move()
     m_program.writeLimit();
 }
 
-double VisualDisplay::plotted(std::int16_t address) const
-{
-    // A value not yet read from the selected device is a gap, never another device's reading.
-    const std::optional<device::Reading> &reading = m_program.latest(address);
-    if (!reading)
-        return std::numeric_limits<double>::quiet_NaN();
-    return reading->value().value_or(std::numeric_limits<double>::quiet_NaN());
-}
-
 void VisualDisplay::visualTick()
 {
     const device::DeviceInfo *device = device::findDevice(m_program.state().Selected_Device);
     if (device != nullptr && device->chart == device::ChartKind::Temperature) {
-        m_program.read(device->registerList.front());
-        m_temperatureChart->addPoint(plotted(device::kTemperatureAddress), 0);
+        plot(*m_temperatureChart, device::kTemperatureAddress,
+             m_program.read(device->registerList.front()));
     } else if (device != nullptr) {
         // One reading a tick: the temperature, each input by address, then a tick that reads
-        // nothing; every trace still gets a point at every tick.
+        // nothing. Only the trace of the channel read gets a point: a value held from an
+        // earlier tick is not a new sample.
         const std::span<const device::Channel> inputs = device->inputsByAddress;
         const auto last = static_cast<std::int16_t>(inputs.size() + 1);
-        if (m_visualStep == 0)
-            m_program.read(device->registerList.front());
-        else if (m_visualStep >= 1 && m_visualStep < last)
-            m_program.read(inputs[static_cast<std::size_t>(m_visualStep - 1)]);
+        if (m_visualStep == 0) {
+            plot(*m_inputsChart, device::kTemperatureAddress,
+                 m_program.read(device->registerList.front()));
+        } else if (m_visualStep >= 1 && m_visualStep < last) {
+            const device::Channel &input = inputs[static_cast<std::size_t>(m_visualStep - 1)];
+            plot(*m_inputsChart, input.address, m_program.read(input));
+        }
         m_visualStep = m_visualStep < last ? static_cast<std::int16_t>(m_visualStep + 1) : 0;
-        m_inputsChart->addPoint(plotted(device::kTemperatureAddress), 0);
-        for (const device::Channel &input : inputs)
-            m_inputsChart->addPoint(plotted(input.address), input.address);
     }
     Update_Gauge(0);
 }

@@ -91,9 +91,9 @@ private:
     void placeControls();
     // Names the multi-trace chart's traces after the inputs they carry.
     void nameInputTraces(const device::DeviceInfo &device);
-    // The point a trace gets for the value kept for address: NaN (a gap) until the selected
-    // device's own reading is there.
-    double plotted(std::int16_t address) const;
+    // Shows one chart of the tab and hides the other; a window opened on the hidden one follows
+    // the one shown from now on.
+    void showChart(widgets::StripChart &shown, widgets::StripChart &hidden);
 
     device::Program &m_program;
     QWidget *m_page;

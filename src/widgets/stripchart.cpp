@@ -151,12 +151,6 @@ void StripChart::addPoint(int trace, double seconds, double value)
     putPoint(trace, m_model.slotOf(seconds), value);
 }
 
-void StripChart::addPoint(double value, int trace)
-{
-    if (ChartModel::isTrace(trace))
-        putPoint(trace, m_model.trace(trace).history.count(), value);
-}
-
 void StripChart::putPoint(int trace, std::int64_t slot, double value)
 {
     const std::optional<std::int64_t> used = m_model.addPointAt(trace, slot, value);

@@ -93,8 +93,6 @@ public:
     // precision; NaN: an explicit gap); the first point since the clear sets the time origin.
     // Other trace numbers and times that are not finite are ignored.
     void addPoint(int trace, double seconds, double value);
-    // Adds a point to trace in the slot after its newest, for a caller that keeps no time.
-    void addPoint(double value, int trace);
     // Makes seconds the time of the origin, as if the first point had been taken then; ignored
     // once the chart holds a point.
     void setTimeOrigin(double seconds);

@@ -168,17 +168,15 @@ TEST_F(FreshReadingsTest, TheFirstChartPointsAfterADeviceChangeHoldNoOtherDevice
     const widgets::StripChart *chart = form().visualDisplay().inputsChart();
     const widgets::TraceHistory &vin = chart->history(1);
     ASSERT_GT(vin.count(), 0);
-    bool read = false;
     for (std::int64_t i = vin.firstRawIndex(); i < vin.count(); ++i) {
-        const float v = vin.rawAt(i);
-        if (std::isnan(v)) {
-            EXPECT_FALSE(read) << "a gap after the first reading at point " << i;
-            continue;
-        }
-        read = true;
-        EXPECT_EQ(v, 2.44140625f) << "point " << i << " holds another device's value";
+        EXPECT_NE(vin.slotAt(i), widgets::TraceHistory::Slot::Gap) << "slot " << i;
+        if (vin.slotAt(i) == widgets::TraceHistory::Slot::Value)
+            EXPECT_EQ(vin.rawAt(i), 2.44140625f) << "slot " << i << " holds another device's value";
     }
-    EXPECT_TRUE(read);
+    // Half a second of the TQ3303 reads its temperature and Vin in turn, one every 50 ms with a
+    // rest tick after them: Vin three or four times, each once.
+    EXPECT_GE(vin.pointCount(), 3);
+    EXPECT_LE(vin.pointCount(), 4);
 }
 
 // Which timer reads while the board goes away and comes back.

@@ -31,7 +31,7 @@ using tq::widgets::StripChart;
 // The TQ3302's Vin1 is read at address 3 and plotted as trace 3.
 constexpr int kVin1Trace = 3;
 constexpr std::int16_t kVin1Address = 3;
-// Six ticks make one round of the TQ3302's channels: each trace repeats a reading six times.
+// Six ticks make one round of the TQ3302's channels: each trace gets one point a round.
 constexpr int kRound = 6;
 constexpr int kReadings = 2000;
 
@@ -62,8 +62,11 @@ protected:
         display.Set_Up_Visual_Display();
         display.visualTimer().stop(); // the test drives the ticks
         // One round to read every channel once, then 2,000 rounds.
-        for (int i = 0; i < kRound * (kReadings + 1); ++i)
+        simulated.board().clearRecord();
+        for (int i = 0; i < kRound * (kReadings + 1); ++i) {
+            now += 0.05;
             display.visualTick();
+        }
         scales[kVin1Trace] = device::codeScale(
             *device::findChannel(*device::findDevice(device::TQ3302), kVin1Address));
     }
@@ -73,7 +76,8 @@ protected:
     tq::sim::SimulatedPort simulated;
     tq::port::FixedVersionSource os{"Linux test"};
     tq::testsupport::RecordingMessageSink messages;
-    device::Program program{simulated, os, messages};
+    double now = 0.0;
+    device::Program program{simulated, os, messages, [this] { return now; }};
     QWidget page;
     tq::ui::VisualDisplay display{program, &page};
     tq::widgets::TraceScales scales;
@@ -89,7 +93,12 @@ TEST_P(ChartStatistics, WindowAndHistogramAgreeWithTheNoiseOnTheBoard)
     });
     ASSERT_EQ(window.columnHeading(1), QStringLiteral("Vin1 (codes)"));
     EXPECT_EQ(window.columnHeading(0), QStringLiteral("Vin1 (V)"));
-    EXPECT_EQ(window.cellText(0, 1), QString::number(kReadings * kRound));
+    // One sample per conversion: the board converted Vin1 once a round, the first round left out.
+    int conversions = -1;
+    for (const tq::sim::BoardEvent &read : simulated.board().channelReads())
+        conversions += read.value == kVin1Address;
+    ASSERT_EQ(conversions, kReadings);
+    EXPECT_EQ(window.cellText(0, 1), QString::number(kReadings));
     const double sigma = window.cellText(2, 1).toDouble();
     const double mean = window.cellText(1, 1).toDouble();
     EXPECT_NEAR(sigma, GetParam().sigmaCodes, 0.1 * GetParam().sigmaCodes);
@@ -99,12 +108,13 @@ TEST_P(ChartStatistics, WindowAndHistogramAgreeWithTheNoiseOnTheBoard)
     const tq::widgets::HistogramData histogram =
         chartSpanHistogram(chart(), kVin1Trace, *scales[kVin1Trace], first, last);
     EXPECT_EQ(std::accumulate(histogram.counts.begin(), histogram.counts.end(), std::uint64_t{0}),
-              std::uint64_t{kReadings * kRound});
+              std::uint64_t{kReadings});
     const auto figures = tq::text::figures(
         tq::text::summaryOfCounts(histogram.counts, histogram.scale), histogram.scale);
     ASSERT_TRUE(figures.has_value());
-    EXPECT_NEAR(figures->meanCodes, mean, 0.005);
-    EXPECT_NEAR(figures->deviationCodes, sigma, 0.005);
+    // The window shows two decimals: half a unit of the last, and a hair for the binary sum.
+    EXPECT_NEAR(figures->meanCodes, mean, 0.005 + 1e-9);
+    EXPECT_NEAR(figures->deviationCodes, sigma, 0.005 + 1e-9);
 }
 
 // The display's chart measures its traces in the units and codes of the device shown.

@@ -82,10 +82,13 @@ protected:
     tq::sim::EvalBoard &board() { return simulated.board(); }
     // Selects the device and routes the board to it, as the window's device choice does.
     void choose(std::int16_t code) { program.chooseDevice(code); }
+    // n ticks of the display, 50 ms apart on the program's clock.
     void ticks(int n)
     {
-        for (int i = 0; i < n; ++i)
+        for (int i = 0; i < n; ++i) {
+            now += 0.05;
             display.visualTick();
+        }
     }
     // The channel addresses read since the record was last cleared.
     std::vector<int> addressesRead(Chip chip)
@@ -107,7 +110,8 @@ protected:
     tq::sim::SimulatedPort simulated{Environment(fixedSurroundings())};
     tq::port::FixedVersionSource os{"Linux test"};
     tq::testsupport::RecordingMessageSink messages;
-    device::Program program{simulated, os, messages};
+    double now = 1000.0;
+    device::Program program{simulated, os, messages, [this] { return now; }};
     QWidget page;
     VisualDisplay display{program, &page};
 };
@@ -126,28 +130,27 @@ TEST_F(VisualDisplayOnBoard, Tq3301ReadsTheTemperatureEveryTickAndLeavesTheStepA
     EXPECT_EQ(last(display.temperatureChart(), 0), static_cast<float>(kTemperature));
 }
 
-TEST_F(VisualDisplayOnBoard, Tq3302ReadsOneChannelPerTickAndPlotsFiveTracesEveryTick)
+TEST_F(VisualDisplayOnBoard, Tq3302ReadsOneChannelPerTickAndPlotsOnlyTheTraceRead)
 {
     choose(device::TQ3302);
     board().clearRecord();
     StripChart *chart = display.inputsChart();
     std::vector<std::int16_t> steps;
+    // Points per trace after each tick: the temperature at ticks 0 and 6, the input at address
+    // k at ticks k and k + 6, nothing at the rest ticks 5 and 11.
+    const int expected[12][5] = {{1, 0, 0, 0, 0}, {1, 1, 0, 0, 0}, {1, 1, 1, 0, 0},
+                                 {1, 1, 1, 1, 0}, {1, 1, 1, 1, 1}, {1, 1, 1, 1, 1},
+                                 {2, 1, 1, 1, 1}, {2, 2, 1, 1, 1}, {2, 2, 2, 1, 1},
+                                 {2, 2, 2, 2, 1}, {2, 2, 2, 2, 2}, {2, 2, 2, 2, 2}};
     for (int i = 0; i < 12; ++i) {
-        display.visualTick();
+        ticks(1);
         steps.push_back(display.Visual_Step());
         for (int trace = 0; trace <= 4; ++trace)
-            ASSERT_EQ(chart->pointCount(trace), i + 1);
-        if (i < 5) {
-            // Traces whose channel has not had its turn yet plot gaps, not a value no chip gave.
-            for (int trace = 1; trace <= 4; ++trace) {
-                if (trace <= i)
-                    EXPECT_EQ(last(chart, trace), tq3302AtAddress(trace)) << "tick " << i;
-                else
-                    EXPECT_TRUE(std::isnan(last(chart, trace)))
-                        << "tick " << i << " trace " << trace;
-            }
-        }
+            ASSERT_EQ(chart->history(trace).pointCount(), expected[i][trace])
+                << "tick " << i << " trace " << trace;
     }
+    for (int trace = 1; trace <= 4; ++trace)
+        EXPECT_EQ(last(chart, trace), tq3302AtAddress(trace)) << trace;
     EXPECT_EQ(addressesRead(Chip::TQ3302), (std::vector<int>{0, 1, 2, 3, 4, 0, 1, 2, 3, 4}));
     EXPECT_EQ(steps, (std::vector<std::int16_t>{1, 2, 3, 4, 5, 0, 1, 2, 3, 4, 5, 0}));
     EXPECT_EQ(last(chart, 0), static_cast<float>(kTemperature));
@@ -163,9 +166,9 @@ TEST_F(VisualDisplayOnBoard, Tq3303ReadsTemperatureThenVinThenRests)
     ticks(7);
     EXPECT_EQ(addressesRead(Chip::TQ3303), (std::vector<int>{0, 1, 0, 1, 0}));
     EXPECT_EQ(display.Visual_Step(), 1);
-    EXPECT_EQ(display.inputsChart()->pointCount(0), 7);
-    EXPECT_EQ(display.inputsChart()->pointCount(1), 7);
-    EXPECT_EQ(display.inputsChart()->pointCount(2), 0);
+    EXPECT_EQ(display.inputsChart()->history(0).pointCount(), 3);
+    EXPECT_EQ(display.inputsChart()->history(1).pointCount(), 2);
+    EXPECT_EQ(display.inputsChart()->history(2).pointCount(), 0);
     EXPECT_EQ(last(display.inputsChart(), 1), kTq3303Shown);
 }
 

@@ -36,7 +36,8 @@ TEST_F(VisualTabInWindow, OpeningTheTabEmptiesTheMultiTraceChartButKeepsTheTq330
     EXPECT_EQ(display().temperatureChart()->pointCount(0), 3);
     chooseFromList(form().cmbVisAddress(), QStringLiteral("TQ3302"));
     ticks(4);
-    EXPECT_EQ(display().inputsChart()->pointCount(0), 4);
+    EXPECT_EQ(display().inputsChart()->pointCount(0), 1) << "the temperature's turn came once";
+    EXPECT_EQ(display().inputsChart()->pointCount(1), 1);
 
     openTab(0);
     openTab(2);
