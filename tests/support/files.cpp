@@ -58,4 +58,13 @@ void writeFile(const std::string &path, const std::string &content)
     out << content;
 }
 
+std::vector<std::string> crlfLines(const std::string &text)
+{
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    for (std::size_t end; (end = text.find("\r\n", start)) != std::string::npos; start = end + 2)
+        lines.push_back(text.substr(start, end - start));
+    return lines;
+}
+
 } // namespace tq::testsupport

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace tq::testsupport {
 
@@ -29,6 +30,8 @@ private:
 
 // The whole content of a file; empty when it cannot be read.
 std::string readFile(const std::string &path);
+// The lines of text that end in CR LF, without their ends (a last line without one is left out).
+std::vector<std::string> crlfLines(const std::string &text);
 // Writes content to a file, replacing it.
 void writeFile(const std::string &path, const std::string &content);
 

@@ -37,15 +37,6 @@ std::vector<QStringList> csvRows(const QByteArray &csv)
     return rows;
 }
 
-// The lines of a file, without their CR LF.
-std::vector<std::string> fileLines(const std::string &text)
-{
-    std::vector<std::string> lines;
-    std::size_t start = 0;
-    for (std::size_t end; (end = text.find("\r\n", start)) != std::string::npos; start = end + 2)
-        lines.push_back(text.substr(start, end - start));
-    return lines;
-}
 
 class ChartReadingsTest : public WindowTest {
 protected:
@@ -189,7 +180,7 @@ TEST_F(ChartReadingsTest, ALogAcrossAnAbsentBoardKeepsItsTimesWithEmptyFields)
     runTimers(2.5);
     click(form().logPanel()->loggingButton());
 
-    const std::vector<std::string> lines = fileLines(testsupport::readFile(path));
+    const std::vector<std::string> lines = testsupport::crlfLines(testsupport::readFile(path));
     ASSERT_EQ(lines.size(), 4u + 13u) << testsupport::readFile(path);
     std::vector<std::string> temperatures;
     std::vector<std::string> times;

@@ -6,6 +6,7 @@
 
 #include "device/program.h"
 #include "log/datalog.h"
+#include "support/files.h"
 #include "ui/logpanel.h"
 #include "ui/tabstrip.h"
 #include "ui/visualdisplay.h"
@@ -32,15 +33,6 @@ std::string afterTime(const std::string &line)
     return line.substr(line.find(",,"));
 }
 
-// The lines of a file, without their CR LF.
-std::vector<std::string> fileLines(const std::string &text)
-{
-    std::vector<std::string> lines;
-    std::size_t start = 0;
-    for (std::size_t end; (end = text.find("\r\n", start)) != std::string::npos; start = end + 2)
-        lines.push_back(text.substr(start, end - start));
-    return lines;
-}
 
 class FreshReadingsTest : public WindowTest {
 protected:
@@ -105,7 +97,7 @@ TEST_F(FreshReadingsTest, ALogBehindTheReadWriteTabHoldsReadingsTakenForEachLine
     EXPECT_FALSE(form().visualDisplay().visualTimer().isActive())
         << "with the log ended, the \"Read/Write\" tab stops the readings again";
 
-    const std::vector<std::string> lines = fileLines(testsupport::readFile(path));
+    const std::vector<std::string> lines = testsupport::crlfLines(testsupport::readFile(path));
     // The header's four lines, the first line, then one line per second, each 0.5 s after its
     // second's values were set: every input has been read again since.
     ASSERT_EQ(lines.size(), 4u + 9u) << testsupport::readFile(path);
@@ -134,7 +126,7 @@ TEST_F(FreshReadingsTest, EveryLineStandsUnderTheHeaderOfItsOwnDevice)
     const std::string text = testsupport::readFile(path);
     const std::string l3302 = tq3302Line(0);
     const std::string l3303 = ",, 20,2.441";
-    const std::vector<std::string> all = fileLines(text);
+    const std::vector<std::string> all = testsupport::crlfLines(text);
     std::vector<std::string> shape;
     for (const std::string &line : all) {
         if (line.empty() || line.find("Log File") != std::string::npos)
@@ -144,8 +136,8 @@ TEST_F(FreshReadingsTest, EveryLineStandsUnderTheHeaderOfItsOwnDevice)
         else
             shape.push_back(afterTime(line));
     }
-    const std::string columns3302 = fileLines(kHeader3302)[3];
-    const std::string columns3303 = fileLines(kHeader3303)[3];
+    const std::string columns3302 = testsupport::crlfLines(kHeader3302)[3];
+    const std::string columns3303 = testsupport::crlfLines(kHeader3303)[3];
     const std::vector<std::string> want = {"", "TQ3302 Log File", "", columns3302, l3302, l3302, //
                                            "", "TQ3303 Log File", "", columns3303, l3303, l3303, //
                                            "", "TQ3302 Log File", "", columns3302, l3302};
