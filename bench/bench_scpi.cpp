@@ -53,7 +53,7 @@ private:
     testsupport::RecordingMessageSink m_messages;
     device::Program m_program{m_board, m_os, m_messages};
     scpi::Instrument m_instrument{m_program, {.settleCount = 0}};
-    scpi::Interpreter m_interpreter{m_instrument, {"tq330x", "TQ330X-EVAL", "sim", "bench"}, false};
+    scpi::Interpreter m_interpreter{m_instrument, {"TQ330X-EVAL", "sim", "bench"}, false};
     scpi::Server m_server{m_interpreter, [](const std::string &) {}};
     std::atomic<bool> m_stop{false};
     std::thread m_thread;

@@ -62,7 +62,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     program.startUp({.settleCount = 0});
     board.board().clearRecord();
     QuickInstrument instrument(program, {.settleCount = 0});
-    tq::scpi::Interpreter interpreter(instrument, {"tq330x", "TQ330X-EVAL", "sim", "fuzz"}, false);
+    tq::scpi::Interpreter interpreter(instrument, {"TQ330X-EVAL", "sim", "fuzz"}, false);
 
     std::string_view input = tq::fuzz::asText(data, size);
     while (!input.empty()) {

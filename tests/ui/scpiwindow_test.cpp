@@ -31,11 +31,11 @@ protected:
     {
         StartOptions options;
         options.scpi =
-            ScpiServing{{"127.0.0.1", 0, false}, {"tq330x-eval", "TQ330X-EVAL", "sim", "1.03"}};
+            ScpiServing{{"127.0.0.1", 0, false}, {"TQ330X-EVAL", "sim", "1.03"}};
         start(options);
         std::string error;
         ASSERT_TRUE(form().startScpi(&error)) << error;
-        host().timer().stop(); // the test steps the server itself
+        host().serveByHand(); // the test steps the server itself
         m_client = ::socket(AF_INET, SOCK_STREAM, 0);
         sockaddr_in address{};
         address.sin_family = AF_INET;
@@ -84,7 +84,7 @@ private:
 
 TEST_F(ScpiWindow, MainTabSaysItServesAndToHowMany)
 {
-    EXPECT_EQ(ask("*IDN?"), "tq330x-eval,TQ330X-EVAL,sim,1.03");
+    EXPECT_EQ(ask("*IDN?"), "tq330x,TQ330X-EVAL,sim,1.03");
     EXPECT_TRUE(form().scpiLabel()->isVisibleTo(&form()));
     EXPECT_EQ(form().scpiLabel()->text(), QStringLiteral("Serving SCPI on 127.0.0.1:%1: 1 client")
                                               .arg(host().server().address().port));
