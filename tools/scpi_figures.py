@@ -2,7 +2,7 @@
 """The SCPI servers' figures for the development guide: round trips as PyVISA (pyvisa-py) and
 PyMeasure scripts see them, and lxi-tools' request rate, on `tq330x serve` and on the window's
 server (tq330x-eval --serve under the offscreen platform), both on the simulated board at
-settle 0.
+settle 0 (the window's is set to 0 over SCPI, so both figures are the servers' own).
 
 Usage: scpi_figures.py BUILD_DIR [--rounds N] [--only tool|window]
 
@@ -85,6 +85,7 @@ def pyvisa_figures(port, rounds):
     manager = pyvisa.ResourceManager("@py")
     board = manager.open_resource(f"TCPIP::127.0.0.1::{port}::SOCKET", read_termination="\n",
                                   write_termination="\n", timeout=5000)
+    board.write("CONF:SETT 0")
     board.query("*IDN?")
     lone = median_ms(rounds, lambda: board.query("MEAS:TEMP?"))
 
