@@ -110,6 +110,7 @@ def pyvisa_figures(port, rounds):
 def pymeasure_figures(port, rounds):
     board = Board(port)
     board.id
+    board.write("CONF:SETT 0")
 
     def set_then_get():
         board.device = "TQ3302"
@@ -117,6 +118,8 @@ def pymeasure_figures(port, rounds):
 
     paired = median_ms(rounds, set_then_get)
 
+    # *RST sets the settle count the server started with again: in the window that is its
+    # default, so there the figure holds the start-up's transfers at that count.
     def reset_then_opc():
         board.reset()
         board.ask("*OPC?")

@@ -13,6 +13,7 @@
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
+#include <utility>
 
 namespace tq::scpi {
 
@@ -43,8 +44,10 @@ constexpr std::size_t kSendChunk = 16 * 1024;
 // write("INST TQ3302") then query("MEAS:TEMP?") took 44 ms against 0.04 ms for the query
 // alone, and PyMeasure's set-then-get 48 ms, since pyvisa-py offers no TCP_NODELAY to turn on.
 // TCP_QUICKACK sends the pending acknowledgement now and leaves the delayed mode; the kernel
-// returns to it by itself once replies flow, so it is set again after every read. With it the
-// pair takes 0.11 ms (figures in docs/development.md).
+// returns to it by itself once replies flow, so it is set again after each read that no reply
+// answered (a reply carries the acknowledgement itself, and an acknowledgement of its own
+// before it would be one packet more for every query). With it the pair takes 0.07 ms
+// (figures in docs/development.md).
 void acknowledgeNow(int fd)
 {
     const int on = 1;
@@ -71,7 +74,8 @@ struct Server::Client {
     bool peerShut = false;     // the peer shut its sending side (looked at when the server is full)
     bool peerClosed = false;   // every byte the peer sent has been read: no more lines come
     bool outputGone = false;   // the peer takes no more replies: they are dropped
-    bool closing = false;      // closed after this step
+    bool unacknowledged = false; // bytes read in this step that no reply has acknowledged yet
+    bool closing = false;        // closed after this step
 
     // Reads only when its lines are run: a client cannot make the server hold more than one
     // read's lines and one line being received.
@@ -218,6 +222,9 @@ void Server::serveOnce(int timeoutMs)
             (!client->session.busy() || client->unsent.size() >= kSendChunk)) {
             sendReplies(*client);
         }
+        if (std::exchange(client->unacknowledged, false)) {
+            acknowledgeNow(client->fd);
+        }
     }
     const std::size_t before = m_clients.size();
     std::erase_if(m_clients, [this](const auto &client) { return finished(*client); });
@@ -319,7 +326,7 @@ void Server::readClient(Client &client)
         client.discarding = false;
         return;
     }
-    acknowledgeNow(client.fd);
+    client.unacknowledged = true;
     takeBytes(client, m_readBuffer.data(), static_cast<std::size_t>(got));
 }
 
@@ -388,6 +395,7 @@ void Server::sendReplies(Client &client)
         ::send(client.fd, client.unsent.data(), client.unsent.size(), MSG_NOSIGNAL);
     if (sent >= 0) {
         client.unsent.erase(0, static_cast<std::size_t>(sent));
+        client.unacknowledged = client.unacknowledged && sent == 0;
     } else if (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR) {
         client.outputGone = true;
         client.unsent.clear();
