@@ -96,13 +96,32 @@ bool replyShape(std::string_view reply)
     }
 }
 
-std::size_t boardReads(const tq::sim::EvalBoard &board)
+// Runs line a step at a time, as the server runs it, while steps stay below kMaxSteps; checks
+// each step's readings and the reply's shape.
+void runLine(tq::scpi::Interpreter &interpreter, const tq::sim::EvalBoard &board,
+             const std::string &line, int &steps)
 {
-    std::size_t reads = 0;
-    for (const tq::sim::BoardEvent &event : board.record()) {
-        reads += event.kind == tq::sim::BoardEvent::Kind::ChannelRead ? 1 : 0;
+    tq::scpi::Session session;
+    interpreter.begin(session, line);
+    std::string out;
+    bool done = false;
+    while (!done && ++steps <= kMaxSteps) {
+        const std::size_t before = board.record().size();
+        int budget = tq::scpi::Interpreter::kStepBudget;
+        done = interpreter.step(session, out, budget);
+        std::size_t reads = 0;
+        for (std::size_t i = before; i < board.record().size(); ++i) {
+            reads += board.record()[i].kind == tq::sim::BoardEvent::Kind::ChannelRead ? 1 : 0;
+        }
+        // One reading a step: its channel, and the temperature that judging a full-scale code
+        // may read.
+        require(reads <= 2, "a step takes one reading at most", line);
     }
-    return reads;
+    if (done && !out.empty()) {
+        require(out.back() == '\n', "a reply ends with its LF", line);
+        require(replyShape(std::string_view(out).substr(0, out.size() - 1)),
+                "a reply is text and blocks joined by ';'", line);
+    }
 }
 
 } // namespace
@@ -127,24 +146,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         if (!line.empty() && line.back() == '\r') {
             line.pop_back();
         }
-        tq::scpi::Session session;
-        interpreter.begin(session, line);
-        std::string out;
-        bool done = false;
-        while (!done && ++steps <= kMaxSteps) {
-            const std::size_t before = boardReads(board.board());
-            int budget = tq::scpi::Interpreter::kStepBudget;
-            done = interpreter.step(session, out, budget);
-            // One reading a step: its channel, and the temperature that judging a full-scale
-            // code may read.
-            require(boardReads(board.board()) <= before + 2, "a step takes one reading at most",
-                    line);
-        }
-        if (done && !out.empty()) {
-            require(out.back() == '\n', "a reply ends with its LF", line);
-            require(replyShape(std::string_view(out).substr(0, out.size() - 1)),
-                    "a reply is text and blocks joined by ';'", line);
-        }
+        runLine(interpreter, board.board(), line, steps);
         require(interpreter.errors().count() <= tq::scpi::ErrorQueue::kCapacity,
                 "the error queue holds at most 20 entries", line);
         const std::int16_t limit = program.limitCode();

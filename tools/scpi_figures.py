@@ -94,6 +94,12 @@ def pyvisa_figures(port, rounds):
         board.query("MEAS:TEMP?")
 
     paired = median_ms(rounds, write_then_query)
+
+    def clear_then_query():
+        board.write("*CLS")
+        board.query("MEAS:TEMP?")
+
+    cleared = median_ms(rounds, clear_then_query)
     board.write("SAMP:COUN 1000;:FORM REAL,32")
     try:
         block = median_ms(max(10, rounds // 10),
@@ -104,7 +110,7 @@ def pyvisa_figures(port, rounds):
     board.write("*RST")
     board.close()
     manager.close()
-    return lone, paired, block
+    return lone, paired, cleared, block
 
 
 def pymeasure_figures(port, rounds):
@@ -140,12 +146,13 @@ def lxi_rate(port, count):
 
 
 def figures(name, port, rounds):
-    lone, paired, block = pyvisa_figures(port, rounds)
+    lone, paired, cleared, block = pyvisa_figures(port, rounds)
     set_get, reset = pymeasure_figures(port, rounds)
     rate = lxi_rate(port, 10 * rounds)
     print(f"| {name}: PyVISA `query(\"MEAS:TEMP?\")` alone | {lone:.2f} ms |")
     print(f"| {name}: PyVISA `write(\"INST TQ3302\")` then `query(\"MEAS:TEMP?\")` "
           f"| {paired:.2f} ms |")
+    print(f"| {name}: PyVISA `write(\"*CLS\")` then `query(\"MEAS:TEMP?\")` | {cleared:.2f} ms |")
     if block is not None:
         print(f"| {name}: PyVISA 1,000 samples, `query_binary_values` REAL,32 | {block:.2f} ms |")
     print(f"| {name}: PyMeasure property set then get | {set_get:.2f} ms |")

@@ -115,15 +115,18 @@ class RoundTrip(BoardCase):
         return statistics.median(times) * 1000.0
 
     def test_a_command_then_a_query_is_as_fast_as_the_query_alone(self):
-        def pair():
-            self.board.write("INST TQ3302")
-            self.board.query("MEAS:TEMP?")
-
         lone = self.median_ms(lambda: self.board.query("MEAS:TEMP?"))
-        paired = self.median_ms(pair)
-        # Within twice the lone query, with room for a loaded machine: the stall this guards
-        # against (the command's acknowledgement held back) is 40 ms and more.
-        self.assertLess(paired, 2 * lone + 5.0, f"pair {paired:.2f} ms, query {lone:.2f} ms")
+        for command in ("*CLS", "INST TQ3302"):
+            with self.subTest(command=command):
+                def pair():
+                    self.board.write(command)
+                    self.board.query("MEAS:TEMP?")
+
+                paired = self.median_ms(pair)
+                # Within twice the lone query, with room for a loaded machine: the stall this
+                # guards against (the command's acknowledgement held back) is 40 ms and more.
+                self.assertLess(paired, 2 * lone + 5.0,
+                                f"pair {paired:.2f} ms, query {lone:.2f} ms")
 
 
 class Ieee4882(BoardCase):
