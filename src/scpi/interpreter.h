@@ -107,6 +107,9 @@ public:
     // Runs one line to its end at once; the reply without its LF, empty when the line held no
     // query that answered.
     std::string executeLine(std::string_view line);
+    // Ends session's measurement at once, for a client that takes no more replies: the board is
+    // not read for nobody. The rest of its line still runs.
+    void stopReading(Session &session) { session.m_acquisition.reset(); }
     // Tells that a line longer than the server takes was discarded (-223).
     void lineTooLong(std::size_t limit);
 

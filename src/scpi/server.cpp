@@ -365,6 +365,9 @@ void Server::takeBytes(Client &client, const char *bytes, std::size_t size)
 
 void Server::runLines(Client &client)
 {
+    if (client.outputGone) {
+        m_interpreter.stopReading(client.session);
+    }
     std::string &out = client.outputGone ? m_discarded : client.unsent;
     int budget = Interpreter::kStepBudget;
     while (budget > 0) {

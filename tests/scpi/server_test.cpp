@@ -87,6 +87,13 @@ public:
         }
         return std::nullopt;
     }
+    // Closes with a reset, as a client that is killed does: the server's sends to it fail.
+    void abort()
+    {
+        const linger now{1, 0};
+        setsockopt(m_fd, SOL_SOCKET, SO_LINGER, &now, sizeof now);
+        close();
+    }
     void close()
     {
         if (m_fd >= 0) {
@@ -308,6 +315,22 @@ const HostileCase kHostile[] = {
       "-108,\"Parameter not allowed;ASCii takes no length\"",
       "-109,\"Missing parameter;ASCii|REAL[,32|64]\"", kCountRange, kCountRange,
       "-104,\"Data type error;a number is needed\"", "-102,\"Syntax error;empty parameter\""}},
+    // A client killed during a block of 100,000 readings: the board is not read on for nobody,
+    // so it is gone long before the block would have ended.
+    {"KilledDuringALongBlock",
+     [](Server &server, auto &) {
+         Client client(server.address().port);
+         client.send("SAMP:COUN 100000;:MEAS:TEMP?\n", server);
+         for (int i = 0; i < 100; ++i) {
+             server.serveOnce(0);
+         }
+         client.abort();
+         for (int i = 0; i < 2000 && server.clientCount() > 0; ++i) {
+             server.serveOnce(0);
+         }
+         EXPECT_EQ(server.clientCount(), 0u) << "still reading for a client that is gone";
+     },
+     {}},
     // 100,000 REAL,64 values are 800,008 bytes: one block fits the bound on unread replies; the
     // second passes it, and the client is closed.
     {"HundredThousandSamplesNeverRead",
