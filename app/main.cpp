@@ -74,7 +74,7 @@ int runWindow(const app::AppOptions &options, board::BoardStack &stack,
     if (options.serve) {
         formOptions.scpi = ui::ScpiServing{
             *options.serve,
-            {"tq330x-eval", "TQ330X-EVAL",
+            {"TQ330X-EVAL",
              stack.bench() != nullptr ? std::string("sim") : stack.port().description(),
              TQ330X_VERSION}};
     }

@@ -42,7 +42,7 @@ CommandWork prepareServe(const std::vector<std::string> &args)
         scpi::Instrument instrument(session.program(), {.settleCount = options.settleCount,
                                                         .switchOptions = options.switchOptions});
         scpi::Interpreter interpreter(
-            instrument, {"tq330x", "TQ330X-EVAL", session.boardName(), TQ330X_VERSION}, readOnly);
+            instrument, {"TQ330X-EVAL", session.boardName(), TQ330X_VERSION}, readOnly);
         scpi::Server server(interpreter, [&session](const std::string &line) {
             session.err() << "tq330x: " << line << '\n' << std::flush;
         });

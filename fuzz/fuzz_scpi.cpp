@@ -1,7 +1,11 @@
 // The SCPI command language: any bytes, split into lines as the server splits them, run on the
-// simulated board. No line crashes; every reply is one line of printable text; the error queue
-// never holds more than its 20 entries and each entry reads "CODE,"TEXT""; the stored limit
-// stays a limit code; every limit the board receives is the one stored.
+// simulated board a step at a time as the server runs them. No line crashes; every reply is one
+// line of response units joined by ';', each printable text or a definite-length block whose
+// header tells its length right; a step takes one reading at most; the error queue never
+// holds more than its 20 entries and each entry reads "CODE,"TEXT""; the stored limit stays a
+// limit code; every limit the board receives is the one stored. An input whose lines would take
+// more than kMaxSteps steps (sample blocks of up to 100,000 readings) leaves its line there, as
+// a client that goes away does.
 
 #include "fuzzcheck.h"
 
@@ -29,6 +33,8 @@ public:
     }
 };
 
+constexpr int kMaxSteps = 20000;
+
 bool printable(std::string_view text)
 {
     for (const char c : text) {
@@ -51,6 +57,73 @@ bool errorShape(std::string_view entry)
     return text.find('"') == std::string_view::npos && printable(text);
 }
 
+// Whether reply (without its LF) is response units joined by ';': a definite-length block
+// ("#<digits of the length><length><bytes>"), or printable text whose quoted strings may hold ';'.
+bool replyShape(std::string_view reply)
+{
+    std::size_t at = 0;
+    while (true) {
+        if (at < reply.size() && reply[at] == '#') {
+            if (at + 1 >= reply.size() || reply[at + 1] < '1' || reply[at + 1] > '9') {
+                return false;
+            }
+            const std::size_t digits = static_cast<std::size_t>(reply[at + 1] - '0');
+            const std::string_view length = reply.substr(at + 2, digits);
+            if (length.size() != digits || length.find_first_not_of("0123456789") != length.npos) {
+                return false;
+            }
+            at += 2 + digits + std::stoul(std::string(length));
+            if (at > reply.size()) {
+                return false;
+            }
+        } else {
+            bool quoted = false;
+            for (; at < reply.size() && (quoted || reply[at] != ';'); ++at) {
+                const auto c = static_cast<unsigned char>(reply[at]);
+                if (c < 0x20 || c > 0x7E) {
+                    return false;
+                }
+                quoted = c == '"' ? !quoted : quoted;
+            }
+        }
+        if (at == reply.size()) {
+            return true;
+        }
+        if (reply[at] != ';') {
+            return false;
+        }
+        ++at;
+    }
+}
+
+// Runs line a step at a time, as the server runs it, while steps stay below kMaxSteps; checks
+// each step's readings and the reply's shape.
+void runLine(tq::scpi::Interpreter &interpreter, const tq::sim::EvalBoard &board,
+             const std::string &line, int &steps)
+{
+    tq::scpi::Session session;
+    interpreter.begin(session, line);
+    std::string out;
+    bool done = false;
+    while (!done && ++steps <= kMaxSteps) {
+        const std::size_t before = board.record().size();
+        int budget = tq::scpi::Interpreter::kStepBudget;
+        done = interpreter.step(session, out, budget);
+        std::size_t reads = 0;
+        for (std::size_t i = before; i < board.record().size(); ++i) {
+            reads += board.record()[i].kind == tq::sim::BoardEvent::Kind::ChannelRead ? 1 : 0;
+        }
+        // One reading a step: its channel, and the temperature that judging a full-scale code
+        // may read.
+        require(reads <= 2, "a step takes one reading at most", line);
+    }
+    if (done && !out.empty()) {
+        require(out.back() == '\n', "a reply ends with its LF", line);
+        require(replyShape(std::string_view(out).substr(0, out.size() - 1)),
+                "a reply is text and blocks joined by ';'", line);
+    }
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
@@ -62,18 +135,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     program.startUp({.settleCount = 0});
     board.board().clearRecord();
     QuickInstrument instrument(program, {.settleCount = 0});
-    tq::scpi::Interpreter interpreter(instrument, {"tq330x", "TQ330X-EVAL", "sim", "fuzz"}, false);
+    tq::scpi::Interpreter interpreter(instrument, {"TQ330X-EVAL", "sim", "fuzz"}, false);
 
     std::string_view input = tq::fuzz::asText(data, size);
-    while (!input.empty()) {
+    int steps = 0;
+    while (!input.empty() && steps < kMaxSteps) {
         const auto end = input.find('\n');
         std::string line(input.substr(0, end));
         input = end == std::string_view::npos ? std::string_view() : input.substr(end + 1);
         if (!line.empty() && line.back() == '\r') {
             line.pop_back();
         }
-        const std::string reply = interpreter.executeLine(line);
-        require(printable(reply), "a reply is one line of printable text", line);
+        runLine(interpreter, board.board(), line, steps);
         require(interpreter.errors().count() <= tq::scpi::ErrorQueue::kCapacity,
                 "the error queue holds at most 20 entries", line);
         const std::int16_t limit = program.limitCode();

@@ -9,7 +9,7 @@ namespace {
 
 constexpr std::size_t kMaxDetail = 64;
 
-constexpr std::array<std::pair<int, std::string_view>, 16> kTexts{{
+constexpr std::array<std::pair<int, std::string_view>, 18> kTexts{{
     {kNoError, "No error"},
     {kCommandError, "Command error"},
     {kInvalidCharacter, "Invalid character"},
@@ -19,9 +19,11 @@ constexpr std::array<std::pair<int, std::string_view>, 16> kTexts{{
     {kMissingParameter, "Missing parameter"},
     {kUndefinedHeader, "Undefined header"},
     {kCommandProtected, "Command protected"},
+    {kSettingsConflict, "Settings conflict"},
     {kDataOutOfRange, "Data out of range"},
     {kTooMuchData, "Too much data"},
     {kIllegalParameterValue, "Illegal parameter value"},
+    {kDataCorruptOrStale, "Data corrupt or stale"},
     {kHardwareError, "Hardware error"},
     {kHardwareMissing, "Hardware missing"},
     {kQueueOverflow, "Queue overflow"},

@@ -18,11 +18,13 @@ enum ErrorCode : int {
     kMissingParameter = -109,
     kUndefinedHeader = -113,
     kCommandProtected = -203,
+    kSettingsConflict = -221,
     kDataOutOfRange = -222,
     kTooMuchData = -223,
     kIllegalParameterValue = -224,
-    kHardwareError = -240,   // a reading that no chip produced: the chip does not drive its line
-    kHardwareMissing = -241, // a reading that no chip produced: no board answers
+    kDataCorruptOrStale = -230, // FETCh? with no readings kept
+    kHardwareError = -240,      // a reading that no chip produced: the chip does not drive its line
+    kHardwareMissing = -241,    // a reading that no chip produced: no board answers
     kQueueOverflow = -350,
 };
 

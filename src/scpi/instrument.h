@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace tq::device {
 struct DeviceInfo;
@@ -11,9 +12,12 @@ struct DeviceInfo;
 
 namespace tq::scpi {
 
-// What *IDN? tells: four fields, none with a comma.
+// *IDN?'s maker field: one name for the tool's server and the window's, which are one
+// instrument to a script.
+inline constexpr std::string_view kMaker = "tq330x";
+
+// What *IDN? tells after the maker: three fields, none with a comma.
 struct Identity {
-    std::string maker;                 // the program's own name: "tq330x", "tq330x-eval"
     std::string model = "TQ330X-EVAL"; // the model
     std::string board;                 // "sim" or the port's device name
     std::string version;               // the program's version

@@ -45,21 +45,6 @@ const std::vector<std::vector<Node>> &tableNodes()
     return nodes;
 }
 
-// The event status bit of an error's class: command, execution, device or query error.
-int eventBit(int code)
-{
-    if (code <= -100 && code > -200) {
-        return 32;
-    }
-    if (code <= -200 && code > -300) {
-        return 16;
-    }
-    if (code <= -300 && code > -400) {
-        return 8;
-    }
-    return code <= -400 && code > -500 ? 4 : 0;
-}
-
 } // namespace
 
 std::vector<Node> headerNodes(const CommandRow &row)
@@ -89,28 +74,65 @@ Interpreter::Interpreter(Instrument &instrument, Identity identity, bool readOnl
     : m_instrument(instrument), m_identity(std::move(identity)), m_readOnly(readOnly)
 {}
 
-std::string Interpreter::executeLine(std::string_view line)
+void Interpreter::begin(Session &session, std::string_view line)
 {
+    session = Session{};
+    session.m_busy = true;
     const std::size_t bad = firstNonText(line);
     if (bad != std::string_view::npos) {
         // Nothing of a line that is not text runs: it may be anything but a command.
         const auto byte = static_cast<unsigned char>(line[bad]);
         raise(kInvalidCharacter, "byte 0x" + text::hex(byte, 2) + "; line ignored");
-        return {};
+        session.m_stopped = true;
+        return;
     }
-    std::vector<std::string> prefix;
-    std::vector<std::string> replies;
     for (const std::string_view command : splitCommands(line)) {
-        if (!executeCommand(command, prefix, replies)) {
+        session.m_commands.emplace_back(command);
+    }
+}
+
+bool Interpreter::step(Session &session, std::string &out, int &budget)
+{
+    while (budget > 0) {
+        if (session.m_acquisition) {
+            stepAcquisition(session, out, budget);
+            continue;
+        }
+        if (session.m_stopped || session.m_next >= session.m_commands.size()) {
+            break;
+        }
+        --budget;
+        const std::string &command = session.m_commands[session.m_next++];
+        if (!executeCommand(session, command, out, budget)) {
+            session.m_stopped = true;
+        }
+    }
+    if (session.m_acquisition ||
+        (!session.m_stopped && session.m_next < session.m_commands.size())) {
+        return false;
+    }
+    if (session.m_replied) {
+        out += '\n';
+    }
+    session = Session{};
+    return true;
+}
+
+std::string Interpreter::executeLine(std::string_view line)
+{
+    Session session;
+    begin(session, line);
+    std::string out;
+    for (;;) {
+        int budget = kStepBudget;
+        if (step(session, out, budget)) {
             break;
         }
     }
-    std::string reply;
-    for (const std::string &part : replies) {
-        reply += reply.empty() ? "" : ";";
-        reply += part;
+    if (!out.empty()) {
+        out.pop_back(); // the LF that ended the reply
     }
-    return reply;
+    return out;
 }
 
 void Interpreter::lineTooLong(std::size_t limit)
@@ -118,8 +140,8 @@ void Interpreter::lineTooLong(std::size_t limit)
     raise(kTooMuchData, "line over " + std::to_string(limit) + " bytes; ignored");
 }
 
-bool Interpreter::executeCommand(std::string_view text, std::vector<std::string> &prefix,
-                                 std::vector<std::string> &replies)
+bool Interpreter::executeCommand(Session &session, const std::string &text, std::string &out,
+                                 int &budget)
 {
     ParseError error{};
     const std::optional<CommandUnit> unit = parseCommand(text, &error);
@@ -128,18 +150,14 @@ bool Interpreter::executeCommand(std::string_view text, std::vector<std::string>
         return false;
     }
     std::vector<std::string> path;
-    const CommandRow *row = find(*unit, prefix, path);
+    const CommandRow *row = find(*unit, session.m_prefix, path);
     if (row == nullptr) {
-        std::string header = unit->common ? "*" : (unit->absolute ? ":" : "");
-        for (std::size_t i = 0; i < unit->keywords.size(); ++i) {
-            header += (i > 0 ? ":" : "") + unit->keywords[i];
-        }
         raise(kUndefinedHeader);
         return false;
     }
     if (!unit->common) {
         path.pop_back();
-        prefix = std::move(path);
+        session.m_prefix = std::move(path);
     }
     if (row->writes && m_readOnly) {
         raise(kCommandProtected, std::string(row->header) + "; the server is read-only");
@@ -155,12 +173,37 @@ bool Interpreter::executeCommand(std::string_view text, std::vector<std::string>
               row->maxParams == 0 ? std::string("none taken") : std::string(row->syntax));
         return true;
     }
-    CommandContext context{m_instrument, m_identity, *this, unit->params, {}};
+    CommandContext context{m_instrument, m_identity, *this, unit->params, !out.empty(), {}, {}};
     row->run(context);
-    if (row->query && !context.reply.empty()) {
-        replies.push_back(std::move(context.reply));
+    if (row->board) {
+        budget = 0;
+    }
+    if (context.acquisition) {
+        out += session.m_replied ? ";" : "";
+        context.acquisition->begin(out);
+        session.m_acquisition = std::move(context.acquisition);
+        session.m_replied = true;
+    } else if (row->query && !context.reply.empty()) {
+        out += session.m_replied ? ";" : "";
+        out += context.reply;
+        session.m_replied = true;
     }
     return true;
+}
+
+void Interpreter::stepAcquisition(Session &session, std::string &out, int &budget)
+{
+    // One reading, or one batch of values given without reading, is a whole step.
+    Acquisition &acquisition = *session.m_acquisition;
+    acquisition.step(m_instrument, m_status, out);
+    budget = 0;
+    if (acquisition.done()) {
+        if (acquisition.readsBoard()) {
+            m_measurements.kept =
+                std::make_shared<const std::vector<double>>(acquisition.takeValues());
+        }
+        session.m_acquisition.reset();
+    }
 }
 
 const CommandRow *Interpreter::find(const CommandUnit &unit, const std::vector<std::string> &prefix,
@@ -195,28 +238,6 @@ const CommandRow *Interpreter::find(const CommandUnit &unit, const std::vector<s
         }
     }
     return nullptr;
-}
-
-void Interpreter::raise(int code, std::string_view detail)
-{
-    m_errors.push(code, detail);
-    m_eventStatus |= eventBit(code);
-}
-
-int Interpreter::takeEventStatus()
-{
-    return std::exchange(m_eventStatus, 0);
-}
-
-int Interpreter::statusByte() const
-{
-    return (m_errors.count() > 0 ? 4 : 0) | (m_eventStatus != 0 ? 32 : 0);
-}
-
-void Interpreter::clearStatus()
-{
-    m_errors.clear();
-    m_eventStatus = 0;
 }
 
 } // namespace tq::scpi

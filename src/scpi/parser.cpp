@@ -1,5 +1,6 @@
 #include "parser.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstdlib>
@@ -259,6 +260,41 @@ bool keywordMatches(std::string_view shortLong, std::string_view text)
         return true;
     };
     return same(shortLength) || same(shortLong.size());
+}
+
+std::string shortForm(std::string_view word)
+{
+    std::size_t letters = word.size();
+    while (letters > 0 && std::isdigit(static_cast<unsigned char>(word[letters - 1]))) {
+        --letters;
+    }
+    std::size_t kept = letters;
+    if (letters > 4) {
+        const char fourth = static_cast<char>(std::tolower(static_cast<unsigned char>(word[3])));
+        kept = std::string_view("aeiou").find(fourth) != std::string_view::npos ? 3 : 4;
+    }
+    return std::string(word.substr(0, kept)) + std::string(word.substr(letters));
+}
+
+std::optional<std::size_t> matchName(std::span<const std::string_view> names, std::string_view text)
+{
+    const auto same = [](std::string_view a, std::string_view b) {
+        return a.size() == b.size() &&
+               std::equal(a.begin(), a.end(), b.begin(),
+                          [](char x, char y) { return upper(x) == upper(y); });
+    };
+    std::optional<std::size_t> byShortForm;
+    int shortMatches = 0;
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        if (same(names[i], text)) {
+            return i;
+        }
+        if (same(shortForm(names[i]), text)) {
+            byShortForm = i;
+            ++shortMatches;
+        }
+    }
+    return shortMatches == 1 ? byShortForm : std::nullopt;
 }
 
 } // namespace tq::scpi

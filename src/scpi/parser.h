@@ -1,6 +1,7 @@
 #pragma once
 
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -48,5 +49,16 @@ std::optional<bool> parseBoolean(std::string_view param);
 // Whether text is the keyword of a node written shortLong (upper-case short form, then the rest
 // of the long form in lower case: "MEASure"), in either form and any letter case.
 bool keywordMatches(std::string_view shortLong, std::string_view text);
+
+// SCPI's short form of a long word: its first four letters, three when the fourth is a vowel, the
+// whole word when it has four or fewer; digits at its end stay ("temperature" gives "temp",
+// "reference" "ref", "vin1" "vin1").
+std::string shortForm(std::string_view word);
+
+// Which of names the character parameter text names, in any letter case: a name written whole,
+// else the one name whose short form text is ("TEMP", "Ref"); nullopt when none or more than one
+// share that short form.
+std::optional<std::size_t> matchName(std::span<const std::string_view> names,
+                                     std::string_view text);
 
 } // namespace tq::scpi

@@ -73,6 +73,36 @@ TEST(ScpiParser, Numbers)
     EXPECT_EQ(parseBoolean("maybe"), std::nullopt);
 }
 
+TEST(ScpiParser, ShortFormsOfNames)
+{
+    struct Case {
+        const char *word;
+        const char *shortForm;
+    };
+    for (const Case c :
+         {Case{"temperature", "temp"}, Case{"reference", "ref"}, Case{"VOLTage", "VOLT"},
+          Case{"vin1", "vin1"}, Case{"ain12", "ain12"}, Case{"ref3301", "ref3301"},
+          Case{"TQ3301", "TQ3301"}, Case{"abc", "abc"}, Case{"queue", "que"}, Case{"", ""}}) {
+        EXPECT_EQ(shortForm(c.word), c.shortForm) << c.word;
+    }
+}
+
+TEST(ScpiParser, NamesWholeOrByAnUnsharedShortForm)
+{
+    // "reference" and "refill" share the short form "ref"; "temperature" has "temp" alone.
+    const std::vector<std::string_view> names = {"temperature", "reference", "refill", "vin1"};
+    struct Case {
+        const char *text;
+        std::optional<std::size_t> index;
+    };
+    for (const Case c :
+         {Case{"TEMP", 0}, Case{"Temperature", 0}, Case{"reference", 1}, Case{"REFILL", 2},
+          Case{"ref", std::nullopt}, Case{"VIN1", 3}, Case{"vin", std::nullopt},
+          Case{"tempe", std::nullopt}, Case{"tem", std::nullopt}, Case{"", std::nullopt}}) {
+        EXPECT_EQ(matchName(names, c.text), c.index) << c.text;
+    }
+}
+
 TEST(ScpiListenAddress, Forms)
 {
     struct Case {

@@ -10,14 +10,35 @@
 #include "scpi/interpreter.h"
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace tq::scpi::testing {
 
+// Bytes written out as hex text ("41ca0000"): the IEEE patterns a block must hold, by hand.
+inline std::string bytes(std::string_view hex)
+{
+    std::string out;
+    for (std::size_t i = 0; i + 1 < hex.size(); i += 2) {
+        out += static_cast<char>(std::stoi(std::string(hex.substr(i, 2)), nullptr, 16));
+    }
+    return out;
+}
+
+// count copies of text.
+inline std::string repeated(const std::string &text, std::size_t count)
+{
+    std::string out;
+    for (std::size_t i = 0; i < count; ++i) {
+        out += text;
+    }
+    return out;
+}
+
 // The identity every test instrument gives.
 inline Identity testIdentity()
 {
-    return {"tq330x", "TQ330X-EVAL", "sim", "1.03"};
+    return {"TQ330X-EVAL", "sim", "1.03"};
 }
 
 // A started program on the simulated board with fixed surroundings (25.25 °C, the TQ3302's

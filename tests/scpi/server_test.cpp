@@ -87,6 +87,13 @@ public:
         }
         return std::nullopt;
     }
+    // Closes with a reset, as a client that is killed does: the server's sends to it fail.
+    void abort()
+    {
+        const linger now{1, 0};
+        setsockopt(m_fd, SOL_SOCKET, SO_LINGER, &now, sizeof now);
+        close();
+    }
     void close()
     {
         if (m_fd >= 0) {
@@ -116,11 +123,12 @@ protected:
         }
         EXPECT_EQ(server.clientCount(), 0u);
     }
-    // A good client afterwards gets right answers, and the board took no write.
+    // A good client afterwards gets right answers, and the board took no write. The format and
+    // the sample count are the instrument's, as the board is: it sets those it relies on.
     void expectServedWell()
     {
         Client good(server.address().port);
-        good.send("*IDN?;:MEAS:TEMP?;:LIM:CODE?;:INST?\n", server);
+        good.send("FORM ASC;:SAMP:COUN 1;*IDN?;:MEAS:TEMP?;:LIM:CODE?;:INST?\n", server);
         EXPECT_EQ(good.readLine(server), "tq330x,TQ330X-EVAL,sim,1.03;25.25;153;TQ3301");
         for (const BoardEvent &event : bench.record()) {
             EXPECT_EQ(event.kind, BoardEvent::Kind::ChannelRead) << "a write nobody asked for";
@@ -178,6 +186,30 @@ TEST_F(ServerBench, NinthClientIsClosedAndNoted)
     clients.front()->send("*IDN?\n", server);
     EXPECT_EQ(clients.front()->readLine(server), "tq330x,TQ330X-EVAL,sim,1.03");
 }
+
+// A block of 100,000 readings is read one reading a step: another client's query is answered
+// within a reading or two of the block's, not after it.
+TEST_F(ServerBench, ALongBlockHoldsUpNoOtherClient)
+{
+    Client reader(server.address().port);
+    Client other(server.address().port);
+    reader.send("SAMP:COUN 100000;:MEAS:TEMP?\n", server);
+    for (int i = 0; i < 10; ++i) {
+        server.serveOnce(0);
+    }
+    bench.clearRecord();
+    other.send("*IDN?\n", server);
+    EXPECT_EQ(other.readLine(server), "tq330x,TQ330X-EVAL,sim,1.03");
+    std::size_t reads = 0;
+    for (const BoardEvent &event : bench.record()) {
+        reads += event.kind == BoardEvent::Kind::ChannelRead ? 1 : 0;
+    }
+    EXPECT_LE(reads, 3u) << "readings of the block taken before the other client's reply";
+    EXPECT_TRUE(server.hasWork()) << "the block is still being read";
+}
+
+const std::string kEnableRange = "-222,\"Data out of range;0 to 255\"";
+const std::string kCountRange = "-222,\"Data out of range;1 to 100000\"";
 
 // One hostile client: what it does, and the errors it leaves in the queue.
 struct HostileCase {
@@ -259,6 +291,65 @@ const HostileCase kHostile[] = {
          }
          EXPECT_EQ(server.clientCount(), 0u);
          EXPECT_LE(mostHeld, Server::Limits{}.maxUnsent + 2 * line.size());
+         ASSERT_FALSE(notes.empty());
+         EXPECT_NE(notes.back().find("bytes of replies unread"), std::string::npos);
+     },
+     {}},
+    {"EnablesOutOfRange",
+     [](Server &server, auto &) {
+         Client client(server.address().port);
+         client.send("*ESE 256;*SRE -1\n*ESE 1e9\n*SRE x\n*OPC?\n", server);
+         EXPECT_EQ(client.readLine(server), "1");
+     },
+     {kEnableRange, kEnableRange, kEnableRange, "-104,\"Data type error;a number is needed\""}},
+    {"MalformedFormatAndSampleCount",
+     [](Server &server, auto &) {
+         Client client(server.address().port);
+         client.send("FORM REAL,16\nFORM:BORD BIG\nFORM ASC,3\nFORM\nSAMP:COUN 0\n"
+                     "SAMP:COUN 1e6\nSAMP:COUN #HZZ\nSAMP:COUN ,\n*OPC?\n",
+                     server);
+         EXPECT_EQ(client.readLine(server), "1");
+     },
+     {"-224,\"Illegal parameter value;REAL,32 or REAL,64\"",
+      "-224,\"Illegal parameter value;NORMal or SWAPped\"",
+      "-108,\"Parameter not allowed;ASCii takes no length\"",
+      "-109,\"Missing parameter;ASCii|REAL[,32|64]\"", kCountRange, kCountRange,
+      "-104,\"Data type error;a number is needed\"", "-102,\"Syntax error;empty parameter\""}},
+    // A client killed during a block of 100,000 readings: the board is not read on for nobody,
+    // so it is gone long before the block would have ended.
+    {"KilledDuringALongBlock",
+     [](Server &server, auto &) {
+         Client client(server.address().port);
+         client.send("SAMP:COUN 100000;:MEAS:TEMP?\n", server);
+         for (int i = 0; i < 100; ++i) {
+             server.serveOnce(0);
+         }
+         client.abort();
+         for (int i = 0; i < 2000 && server.clientCount() > 0; ++i) {
+             server.serveOnce(0);
+         }
+         EXPECT_EQ(server.clientCount(), 0u) << "still reading for a client that is gone";
+     },
+     {}},
+    // 100,000 REAL,64 values are 800,008 bytes: one block fits the bound on unread replies; the
+    // second passes it, and the client is closed.
+    {"HundredThousandSamplesNeverRead",
+     [](Server &server, auto &notes) {
+         Client client(server.address().port, 4096);
+         client.send("*OPC?\n", server);
+         EXPECT_EQ(client.readLine(server), "1");
+         const std::string line = "FORM REAL,64;:SAMP:COUN 100000;:MEAS:TEMP?\n";
+         std::size_t mostHeld = 0;
+         for (int block = 0; block < 3 && server.clientCount() > 0; ++block) {
+             client.send(line, server);
+             for (int i = 0; i < 200000 && server.clientCount() > 0 && (i == 0 || server.hasWork());
+                  ++i) {
+                 server.serveOnce(0);
+                 mostHeld = std::max(mostHeld, server.heldBytes());
+             }
+             EXPECT_EQ(server.clientCount(), block == 0 ? 1u : 0u) << "after block " << block;
+         }
+         EXPECT_LE(mostHeld, Server::Limits{}.maxUnsent + line.size());
          ASSERT_FALSE(notes.empty());
          EXPECT_NE(notes.back().find("bytes of replies unread"), std::string::npos);
      },

@@ -8,6 +8,7 @@
 #include "widgets/stripchart.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QLabel>
 
 #include <arpa/inet.h>
@@ -23,39 +24,58 @@ using sim::Chip;
 using testsupport::limitWrite;
 using testsupport::switchWord;
 
-// The window serving SCPI on a free loopback port, and one client of it. The server is stepped
-// by hand, as the window's timer would between its ticks.
-class ScpiWindow : public WindowTest {
+// A client socket connected to the window's server on loopback; closed with the test.
+int connectTo(std::uint16_t port)
+{
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(port);
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    EXPECT_EQ(::connect(fd, reinterpret_cast<sockaddr *>(&address), sizeof address), 0);
+    return fd;
+}
+
+void sendLine(int fd, const std::string &line)
+{
+    const std::string bytes = line + "\n";
+    EXPECT_EQ(::send(fd, bytes.data(), bytes.size(), 0), static_cast<ssize_t>(bytes.size()));
+}
+
+// The window serving SCPI on a free loopback port.
+class ServingWindow : public WindowTest {
 protected:
     void SetUp() override
     {
         StartOptions options;
-        options.scpi =
-            ScpiServing{{"127.0.0.1", 0, false}, {"tq330x-eval", "TQ330X-EVAL", "sim", "1.03"}};
+        options.scpi = ScpiServing{{"127.0.0.1", 0, false}, {"TQ330X-EVAL", "sim", "1.03"}};
         start(options);
         std::string error;
         ASSERT_TRUE(form().startScpi(&error)) << error;
-        host().timer().stop(); // the test steps the server itself
-        m_client = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_port = htons(host().server().address().port);
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        ASSERT_EQ(::connect(m_client, reinterpret_cast<sockaddr *>(&address), sizeof address), 0);
+    }
+    ScpiHost &host() { return *form().scpiHost(); }
+};
+
+// The window serving SCPI, and one client of it. The server is stepped by hand, so each test
+// decides when its lines run.
+class ScpiWindow : public ServingWindow {
+protected:
+    void SetUp() override
+    {
+        ServingWindow::SetUp();
+        host().serveByHand();
+        m_client = connectTo(host().server().address().port);
     }
     void TearDown() override
     {
         ::close(m_client);
         WindowTest::TearDown();
     }
-    ScpiHost &host() { return *form().scpiHost(); }
 
     // Sends a line and steps the server until its reply line comes.
     std::string ask(const std::string &line)
     {
-        const std::string bytes = line + "\n";
-        EXPECT_EQ(::send(m_client, bytes.data(), bytes.size(), 0),
-                  static_cast<ssize_t>(bytes.size()));
+        sendLine(m_client, line);
         std::string reply;
         for (int i = 0; i < 1000 && reply.find('\n') == std::string::npos; ++i) {
             host().server().serveOnce(10);
@@ -84,7 +104,7 @@ private:
 
 TEST_F(ScpiWindow, MainTabSaysItServesAndToHowMany)
 {
-    EXPECT_EQ(ask("*IDN?"), "tq330x-eval,TQ330X-EVAL,sim,1.03");
+    EXPECT_EQ(ask("*IDN?"), "tq330x,TQ330X-EVAL,sim,1.03");
     EXPECT_TRUE(form().scpiLabel()->isVisibleTo(&form()));
     EXPECT_EQ(form().scpiLabel()->text(), QStringLiteral("Serving SCPI on 127.0.0.1:%1: 1 client")
                                               .arg(host().server().address().port));
@@ -148,6 +168,85 @@ TEST_F(ScpiWindow, RemoteLimitShowsOnTheRegisterViewAndTheGauge)
     gauge->setCurrentPointer(VisualDisplay::kLimitPointer);
     EXPECT_DOUBLE_EQ(gauge->pointerValue(), 60.0);
     EXPECT_EQ(ask("LIM?;:LIM:CODE?"), "60;163");
+}
+
+// The server as it runs for a user: woken by its sockets on the window's event loop, with no
+// timer stepping it. The tests turn the loop without waiting: a socket a client wrote to is ready
+// at once on loopback.
+class ScpiWindowLoop : public ServingWindow {
+protected:
+    void SetUp() override
+    {
+        ServingWindow::SetUp();
+        m_clients[0] = connectTo(host().server().address().port);
+        m_clients[1] = connectTo(host().server().address().port);
+    }
+    void TearDown() override
+    {
+        for (const int fd : m_clients) {
+            ::close(fd);
+        }
+        WindowTest::TearDown();
+    }
+    int client(int index) { return m_clients[index]; }
+
+    // Turns the event loop until a whole reply line has come on fd; the turns it took, or -1.
+    int turnsUntilLine(int fd, std::string *line)
+    {
+        std::string received;
+        for (int turn = 1; turn <= 10000; ++turn) {
+            QCoreApplication::processEvents();
+            char buffer[4096];
+            const ssize_t got = ::recv(fd, buffer, sizeof buffer, MSG_DONTWAIT);
+            if (got > 0) {
+                received.append(buffer, static_cast<std::size_t>(got));
+            }
+            if (const std::size_t end = received.find('\n'); end != std::string::npos) {
+                *line = received.substr(0, end);
+                return turn;
+            }
+        }
+        return -1;
+    }
+
+private:
+    int m_clients[2] = {-1, -1};
+};
+
+TEST_F(ScpiWindowLoop, AnswersFromTheEventLoop)
+{
+    std::string line;
+    sendLine(client(0), "*IDN?");
+    ASSERT_GT(turnsUntilLine(client(0), &line), 0);
+    EXPECT_EQ(line, "tq330x,TQ330X-EVAL,sim,1.03");
+    // A command without reply, then a query: both lines come, the query answers.
+    sendLine(client(1), "INST TQ3302");
+    sendLine(client(1), "INST?");
+    ASSERT_GT(turnsUntilLine(client(1), &line), 0);
+    EXPECT_EQ(line, "TQ3302");
+    EXPECT_EQ(form().lblDevice()->text(), QStringLiteral("TQ3302"));
+}
+
+// A client reading a block of 100,000 readings holds up neither the window nor another client:
+// each wake serves one reading of the block, then the loop turns.
+TEST_F(ScpiWindowLoop, ALongBlockLeavesTheWindowAndOtherClientsServed)
+{
+    sendLine(client(0), "SAMP:COUN 100000;:MEAS:TEMP?");
+    for (int turn = 0; turn < 20; ++turn) {
+        QCoreApplication::processEvents();
+    }
+    ASSERT_TRUE(host().server().hasWork()) << "the block is being read";
+    bool turnedDuringTheBlock = false;
+    QMetaObject::invokeMethod(
+        &form(), [&] { turnedDuringTheBlock = host().server().hasWork(); }, Qt::QueuedConnection);
+    sendLine(client(1), "*IDN?");
+    std::string line;
+    const int turns = turnsUntilLine(client(1), &line);
+    EXPECT_GT(turns, 0);
+    EXPECT_LE(turns, 10) << "answered within a few turns of the loop";
+    EXPECT_EQ(line, "tq330x,TQ330X-EVAL,sim,1.03");
+    EXPECT_TRUE(turnedDuringTheBlock) << "the window's own events ran while the block was read";
+    EXPECT_TRUE(host().server().hasWork()) << "the block is still being read";
 }
 
 TEST_F(ScpiWindow, ShutDownClosesTheServerFirst)
