@@ -46,19 +46,17 @@ const std::array kCommands = {
             "JSON: one object a line (JSON Lines), each with the keys device, sample, time,\n"
             "elapsed, readings (objects as read prints).\n",
             prepareWatch},
-    Command{"log",
-            "log DEVICE FILE.csv [--interval S] [--count N] [--duration S]\n"
-            "    [--format classic|readings]",
+    Command{"log", "log DEVICE FILE.csv [--interval S] [--count N] [--duration S] [--format F]",
             "append the device's readings to a comma-separated log file",
             "Appends to FILE.csv (created when missing, never overwritten) one line per\n"
             "interval S (default 1; 0 logs every 5 ms), each read from the device just before\n"
             "its line; the lines keep their cadence (line n at the start plus n intervals; a\n"
             "late line does not move the next ones, and missed ones are not made up).\n"
-            "--format classic (the default) writes the window's log: a header block for the\n"
-            "device, then lines of the time of day, an empty column, the temperature and the\n"
-            "device's inputs (the TQ3302's columns Vin1..Vin4); a reading that no chip\n"
-            "produced leaves its field empty.\n"
-            "--format readings writes UTF-8 CSV with the one header row\n"
+            "F: classic (the default) writes the window's log: a header block for the device,\n"
+            "then lines of the time of day, an empty column, the temperature and the device's\n"
+            "inputs (the TQ3302's columns Vin1..Vin4); a reading that no chip produced leaves\n"
+            "its field empty.\n"
+            "readings writes UTF-8 CSV with the one header row\n"
             "time,device,quantity,code,value,unit and one reading a row, its time the moment\n"
             "it was taken (ISO 8601 with date, milliseconds and UTC offset); a reading that\n"
             "no chip produced has code and value empty. A file that holds anything but a\n"
