@@ -14,20 +14,23 @@ const std::array kCommands = {
             "switch shifts back the word sent before, so \"Board answers:no (switch read back\n"
             "FFFF, expected E060)\" names the word expected and the word read (FFFF: nothing\n"
             "connected).\n"
-            "JSON keys: windows_version, port_address, board, board_answers (true/false),\n"
+            "JSON: one object with the keys windows_version, port_address, board,\n"
+            "board_answers (true/false),\n"
             "switch_expected and switch_read_back (four hexadecimal digits, \"E060\").\n",
             prepareStatus, true},
-    Command{"read", "read DEVICE QUANTITY...", "read channels of a device once",
-            "QUANTITY: temperature, reference, vin1..vin4 (TQ3302), vin (TQ3303), or all (every\n"
-            "channel in the register list's order), in any letter case; one line per quantity\n"
-            "with the channel address, the 10-bit code in decimal and hexadecimal and the value\n"
-            "(degrees Celsius, volts; the reference has none). A reading that no chip produced\n"
-            "(no board answers, or the chip does not drive its data line) says so instead:\n"
-            "\"no answer: \" and why.\n"
-            "JSON keys: device, quantity, address, code, and value and unit (\"C\", \"V\") where\n"
-            "the quantity has a conversion; without an answer code and value are null and\n"
-            "reason says why.\n",
-            prepareRead},
+    Command{
+        "read", "read DEVICE QUANTITY...", "read channels of a device once",
+        "QUANTITY: temperature, reference, vin1..vin4 (TQ3302), vin (TQ3303), or all (every\n"
+        "channel in the register list's order), in any letter case; one line per quantity\n"
+        "with the channel address, the 10-bit code in decimal and hexadecimal and the value\n"
+        "(degrees Celsius, volts; the reference has none). A reading that no chip produced\n"
+        "(no board answers, or the chip does not drive its data line) says so instead:\n"
+        "\"no answer: \" and why.\n"
+        "JSON: one document, an object for one quantity, an array of objects for several\n"
+        "(all). Keys: device, quantity, address, code, and value and unit (\"C\", \"V\") where\n"
+        "the quantity has a conversion; without an answer code and value are null and\n"
+        "reason says why.\n",
+        prepareRead},
     Command{"set-limit", "set-limit DEVICE CODE\nset-limit DEVICE --celsius T",
             "store and write the over-temperature limit",
             "CODE: 0..255, decimal or 0x hexadecimal. T: degrees Celsius, made into the code\n"
@@ -40,19 +43,29 @@ const std::array kCommands = {
             "Reads every channel of the device each S seconds (default 1) and prints one line\n"
             "each time, until N lines (default: no end) or Ctrl-C, which ends cleanly. A reading\n"
             "that no chip produced shows as \"-\"; the samples go on while the board is away.\n"
-            "JSON keys: device, sample, time, elapsed, readings (objects as read prints).\n",
+            "JSON: one object a line (JSON Lines), each with the keys device, sample, time,\n"
+            "elapsed, readings (objects as read prints).\n",
             prepareWatch},
-    Command{"log", "log DEVICE FILE.csv [--interval S] [--count N] [--duration S]",
+    Command{"log", "log DEVICE FILE.csv [--interval S] [--count N] [--duration S] [--format F]",
             "append the device's readings to a comma-separated log file",
-            "Appends the window's log header for the device to FILE.csv (created when missing,\n"
-            "never overwritten), then one line per interval S (default 1; 0 logs every 5 ms):\n"
-            "the time of day, an empty column, the temperature and the device's inputs (the\n"
-            "TQ3302's columns Vin1..Vin4), each read from the device just before its line.\n"
+            "Appends to FILE.csv (created when missing, never overwritten) one line per\n"
+            "interval S (default 1; 0 logs every 5 ms), each read from the device just before\n"
+            "its line; the lines keep their cadence (line n at the start plus n intervals; a\n"
+            "late line does not move the next ones, and missed ones are not made up).\n"
+            "F: classic (the default) writes the window's log: a header block for the device,\n"
+            "then lines of the time of day, an empty column, the temperature and the device's\n"
+            "inputs (the TQ3302's columns Vin1..Vin4); a reading that no chip produced leaves\n"
+            "its field empty.\n"
+            "readings writes UTF-8 CSV with the one header row\n"
+            "time,device,quantity,code,value,unit and one reading a row, its time the moment\n"
+            "it was taken (ISO 8601 with date, milliseconds and UTC offset); a reading that\n"
+            "no chip produced has code and value empty. A file that holds anything but a\n"
+            "readings log is refused; a readings log is appended to without a second header.\n"
             "Ends after N lines, after S seconds of --duration, on Ctrl-C, or after the\n"
-            "log's limit of 1000001 lines; every line in the file is whole. A reading that no\n"
-            "chip produced leaves its field empty; the line keeps its time and the log goes on.\n"
+            "log's limit of 1000001 lines; every line in the file is whole.\n"
             "A name not ending in \".csv\" is refused. Prints the number of lines written.\n"
-            "JSON keys: device, file, lines, ended (count, duration, stopped, limit, failure).\n",
+            "JSON: one object (a line) with the keys device, file, format, lines, ended\n"
+            "(count, duration, stopped, limit, failure).\n",
             prepareLog},
     Command{"stats", "stats DEVICE QUANTITY... [--count N] [--interval S] [--histogram]",
             "read channels repeatedly and print their statistics",
@@ -66,7 +79,8 @@ const std::array kCommands = {
             "error while it reads. Ctrl-C ends the reading early; the figures cover what was\n"
             "read. Readings that no chip produced are left out of every figure and counted on\n"
             "a line of their own; without any measured reading no figure is printed.\n"
-            "JSON keys: device, quantity, address, unit, count, mean, std_dev, peak_to_peak,\n"
+            "JSON: one document, an object for one quantity, an array of objects for several.\n"
+            "Keys: device, quantity, address, unit, count, mean, std_dev, peak_to_peak,\n"
             "min, max (in the unit; where the quantity has one), the same with _codes,\n"
             "noise_free_bits, effective_bits, unanswered (and reason when it is not 0), and\n"
             "with --histogram histogram (objects with code and count).\n",

@@ -140,4 +140,17 @@ JsonObject &JsonObject::addRaw(std::string_view name, std::string_view json)
     return *this;
 }
 
+std::string jsonDocument(const std::vector<std::string> &objects)
+{
+    if (objects.size() == 1) {
+        return objects.front();
+    }
+    std::string text = "[";
+    for (const std::string &object : objects) {
+        text += text.size() > 1 ? "," : "";
+        text += object;
+    }
+    return text + "]";
+}
+
 } // namespace tq::cli

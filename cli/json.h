@@ -2,6 +2,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace tq::cli {
 
@@ -33,5 +34,9 @@ private:
     void key(std::string_view key);
     std::string m_text = "{";
 };
+
+// One JSON document of a one-shot command's results: the object alone when there is one, an
+// array of them (on one line) when there are several or none.
+std::string jsonDocument(const std::vector<std::string> &objects);
 
 } // namespace tq::cli

@@ -5,6 +5,7 @@
 
 #include "device/conversions.h"
 #include "log/datalog.h"
+#include "log/tickgrid.h"
 
 #include <charconv>
 #include <chrono>
@@ -35,6 +36,7 @@ struct LogRequest {
     double interval;
     std::optional<double> duration;
     long long count; // 0: no end but the log's own
+    log::FileType type;
 };
 
 // How a log run ended: the lines written, whether writing failed, and the reason it ended.
@@ -44,10 +46,23 @@ struct LogOutcome {
     const char *ended = "stopped";
 };
 
+// The --format of the log: classic unless given; throws a UsageError for any other name.
+log::FileType parseFileType(const CommandArgs &split)
+{
+    const std::optional<std::string> name = split.value("format");
+    if (!name) {
+        return log::FileType::Classic;
+    }
+    if (const std::optional<log::FileType> type = log::findFileType(*name)) {
+        return *type;
+    }
+    throw UsageError("--format takes classic or readings (not '" + *name + "')");
+}
+
 // Reads the log command's arguments, or throws a UsageError that says what is wrong.
 LogRequest parseLogRequest(const std::vector<std::string> &args)
 {
-    const CommandArgs split = splitCommandArgs(args, {"interval", "count", "duration"});
+    const CommandArgs split = splitCommandArgs(args, {"interval", "count", "duration", "format"});
     if (split.positional.size() != 2) {
         throw UsageError("log needs a device and a file name ending in \".csv\"");
     }
@@ -62,7 +77,7 @@ LogRequest parseLogRequest(const std::vector<std::string> &args)
     const double interval = parseSeconds(split, "interval", true, kMaxSeconds).value_or(1.0);
     const std::optional<double> duration = parseSeconds(split, "duration", false, kMaxSeconds);
     const long long count = parseLineCount(split).value_or(0); // 0: no end but the log's own
-    return LogRequest{&device, path, interval, duration, count};
+    return LogRequest{&device, path, interval, duration, count, parseFileType(split)};
 }
 
 // Before each line: the temperature and every input of the device, read as the visual display
@@ -77,19 +92,21 @@ void readBeforeEachLine(log::DataLog &dataLog, Session &session, const device::D
     });
 }
 
-// When the loop wakes next: when the next line is due, but never sooner than one tick on, and
-// never after the end.
-SteadyClock::time_point nextWake(const log::DataLog &dataLog, ToolClock &clock,
-                                 SteadyClock::time_point now, SteadyClock::time_point end)
+// When the loop wakes next: at the next tick of the grid, or when the next line is due if that
+// is later, and never after the end.
+SteadyClock::time_point nextWake(const log::DataLog &dataLog, log::TickGrid &grid, ToolClock &clock,
+                                 SteadyClock::time_point end)
 {
-    const auto tick = std::chrono::milliseconds(log::kTickMilliseconds);
-    SteadyClock::time_point next = now + tick;
+    const SteadyClock::time_point now = clock.steadyNow();
+    const double nowSeconds = clock.monotonicSeconds();
+    double wake = grid.nextAfter(nowSeconds);
     if (const std::optional<double> wait = dataLog.secondsUntilDue()) {
-        const auto due = clock.steadyNow() + std::chrono::duration_cast<SteadyClock::duration>(
-                                                 std::chrono::duration<double>(*wait));
-        next = std::max(next, due);
+        wake = std::max(wake, nowSeconds + *wait);
     }
-    return std::min(next, end);
+    const auto ahead = std::chrono::duration_cast<SteadyClock::duration>(
+        std::chrono::duration<double>(wake - nowSeconds));
+    // A due moment beyond the clock's range (an endless interval) is the end.
+    return ahead >= end - now ? end : now + ahead;
 }
 
 // Ticks the log until it is stopped, its duration or line count is reached, its own limit is
@@ -103,6 +120,10 @@ LogOutcome runLog(Session &session, log::DataLog &dataLog, const LogRequest &req
         request.duration ? start + std::chrono::duration_cast<SteadyClock::duration>(
                                        std::chrono::duration<double>(*request.duration))
                          : SteadyClock::time_point::max();
+    // Ticks on a fixed grid from the start, as the window's timer ticks, so a late wake-up
+    // does not move the ticks after it.
+    log::TickGrid grid(log::kTickMilliseconds / 1000.0);
+    grid.start(clock.monotonicSeconds());
     LogOutcome outcome;
     for (;;) {
         if (session.stopRequested()) {
@@ -128,7 +149,7 @@ LogOutcome runLog(Session &session, log::DataLog &dataLog, const LogRequest &req
             outcome.ended = "limit"; // the line that passed the log's own limit was the last
             break;
         }
-        if (!session.waitUntil(nextWake(dataLog, clock, now, end))) {
+        if (!session.waitUntil(nextWake(dataLog, grid, clock, end))) {
             break;
         }
     }
@@ -143,6 +164,7 @@ void reportLog(Session &session, const LogRequest &request, const LogOutcome &ou
         session.out() << JsonObject()
                              .addString("device", device.name)
                              .addString("file", request.path)
+                             .addString("format", log::fileTypeName(request.type))
                              .addInteger("lines", outcome.lines)
                              .addString("ended", outcome.failed ? "failure" : outcome.ended)
                              .str()
@@ -166,7 +188,13 @@ CommandWork prepareLog(const std::vector<std::string> &args)
         dataLog.setIntervalText(numberText(request.interval));
         readBeforeEachLine(dataLog, session, device);
 
-        if (dataLog.makeNewLog(request.path) != log::DataLog::MakeResult::Started) {
+        const log::DataLog::MakeResult made = dataLog.makeNewLog(request.path, request.type);
+        if (made == log::DataLog::MakeResult::Refused) {
+            session.err() << "tq330x: the log file '" << request.path
+                          << "' was not started; nothing was written to it\n";
+            return 1;
+        }
+        if (made != log::DataLog::MakeResult::Started) {
             session.err() << "tq330x: cannot write to the log file '" << request.path << "'\n";
             return 1;
         }

@@ -200,7 +200,7 @@ const std::vector<GlobalOption> &globalOptions()
          [](GlobalOptions &o, const std::string &v) { o.switchOptions = parseSwitchOptions(v); }},
         {{"capture", "FILE", "record the board's lines as a Value Change Dump (FILE.vcd)"},
          applyCapture},
-        {{"json", "", "one JSON object per result line"},
+        {{"json", "", "print JSON: one document a command; watch and log: one object a line"},
          [](GlobalOptions &o, const std::string &) { o.json = true; }},
         {{"reset-limits", "",
           "write the default limit code (153, 50 °C) to every device at start-up, as the window "

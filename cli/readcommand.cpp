@@ -19,13 +19,18 @@ CommandWork prepareRead(const std::vector<std::string> &args)
 
     return [&device, channels](Session &session) {
         session.selectDevice(device);
+        // JSON is one document: the reading's object, or an array when several were asked for.
+        std::vector<std::string> objects;
         for (const device::Channel &channel : channels) {
             const device::Reading reading = session.read(channel);
             if (session.json()) {
-                session.out() << readingJson(reading, true).str() << '\n';
+                objects.push_back(readingJson(reading, true).str());
             } else {
                 session.out() << device.name << "  " << readingText(reading) << '\n';
             }
+        }
+        if (session.json()) {
+            session.out() << jsonDocument(objects) << '\n';
         }
         return 0;
     };

@@ -44,6 +44,16 @@ double ToolClock::monotonicSeconds() const
     return std::chrono::duration<double>(steadyNow().time_since_epoch()).count();
 }
 
+double ToolClock::unixSeconds() const
+{
+    return std::chrono::duration<double>(wallNow().time_since_epoch()).count();
+}
+
+int ToolClock::utcOffsetSeconds(double unixSeconds) const
+{
+    return log::localUtcOffsetSeconds(unixSeconds);
+}
+
 Session::Session(const GlobalOptions &options, const Hooks &hooks, std::ostream &out,
                  std::ostream &err)
     : m_options(options), m_hooks(hooks), m_out(out), m_err(err), m_sink(err)

@@ -34,6 +34,10 @@ public:
     log::TimeOfDay timeOfDay() const override;
     // steadyNow() in seconds.
     double monotonicSeconds() const override;
+    // wallNow() in seconds since 1970 UTC.
+    double unixSeconds() const override;
+    // The system time zone's offset from UTC at that moment.
+    int utcOffsetSeconds(double unixSeconds) const override;
 };
 
 // What a caller may put in place of the tool's own surroundings (tests, the program's main).

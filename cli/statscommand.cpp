@@ -242,12 +242,17 @@ CommandWork prepareStats(const std::vector<std::string> &args)
         if (!readSamples(session, runs, count, interval)) {
             return 1;
         }
+        // JSON is one document: the quantity's object, or an array when several were asked for.
+        std::vector<std::string> objects;
         for (const QuantityRun &run : runs) {
             if (session.json()) {
-                session.out() << statsJson(device, run, histogram) << '\n';
+                objects.push_back(statsJson(device, run, histogram));
             } else {
                 printText(session.out(), device, run, histogram);
             }
+        }
+        if (session.json()) {
+            session.out() << jsonDocument(objects) << '\n';
         }
         return session.healthy() ? 0 : 1;
     };

@@ -106,6 +106,8 @@ private:
         double seconds = 1000.0;
         tq::log::TimeOfDay timeOfDay() const override { return {12, 0, 0}; }
         double monotonicSeconds() const override { return seconds; }
+        double unixSeconds() const override { return 1.8e9 + seconds; }
+        int utcOffsetSeconds(double) const override { return 0; }
     };
 
     tq::testsupport::TempDir m_dir;

@@ -14,7 +14,7 @@ packages=(
     locales
     help2man dpkg-dev file lintian appstream desktop-file-utils
     sigrok-cli python3
-    python3-pyvisa python3-pyvisa-py python3-pymeasure lxi-tools
+    python3-pyvisa python3-pyvisa-py python3-pymeasure lxi-tools python3-pandas
 )
 if [ "${1:-}" = "--fuzz" ]; then
     packages+=(clang libclang-rt-14-dev)

@@ -25,9 +25,9 @@
 #include "log/datalog.h"
 #include "log/logformat.h"
 #include "port/messagesink.h"
-#include "support/recordingsink.h"
 #include "port/osversion.h"
 #include "sim/simulatedport.h"
+#include "support/recordingsink.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -61,6 +61,9 @@ public:
     explicit SimulatedClock(const SimulatedTime &time) : m_time(time) {}
     log::TimeOfDay timeOfDay() const override { return timeOfDayAt(m_time.tick); }
     double monotonicSeconds() const override { return m_time.seconds(); }
+    // Midnight 2026-01-01 UTC plus the simulated seconds, in UTC.
+    double unixSeconds() const override { return 1767225600.0 + m_time.seconds(); }
+    int utcOffsetSeconds(double) const override { return 0; }
 
     static log::TimeOfDay timeOfDayAt(long long tick)
     {
@@ -77,7 +80,7 @@ private:
 class NumberedFiles : public ui::LogFileDialog {
 public:
     explicit NumberedFiles(std::filesystem::path dir) : m_dir(std::move(dir)) {}
-    std::optional<QString> chooseLogFile(QWidget *) override
+    std::optional<ui::LogFileChoice> chooseLogFile(QWidget *) override
     {
         m_current = m_dir / ("soak-" + std::to_string(++m_count) + ".csv");
         return QString::fromStdString(m_current.string());

@@ -1,6 +1,7 @@
 #include "clock.h"
 
 #include <chrono>
+#include <cmath>
 #include <ctime>
 
 namespace tq::log {
@@ -20,6 +21,30 @@ double SystemClock::monotonicSeconds() const
 {
     const auto since = std::chrono::steady_clock::now().time_since_epoch();
     return std::chrono::duration<double>(since).count();
+}
+
+double SystemClock::unixSeconds() const
+{
+    const auto since = std::chrono::system_clock::now().time_since_epoch();
+    return std::chrono::duration<double>(since).count();
+}
+
+int SystemClock::utcOffsetSeconds(double unixSeconds) const
+{
+    return localUtcOffsetSeconds(unixSeconds);
+}
+
+int localUtcOffsetSeconds(double unixSeconds)
+{
+    if (!std::isfinite(unixSeconds)) {
+        return 0;
+    }
+    const auto when = static_cast<std::time_t>(std::floor(unixSeconds));
+    std::tm local{};
+    if (localtime_r(&when, &local) == nullptr) {
+        return 0;
+    }
+    return static_cast<int>(local.tm_gmtoff);
 }
 
 } // namespace tq::log

@@ -1,11 +1,8 @@
 #include "datalog.h"
 
 #include "logfile.h"
-#include "logformat.h"
-#include "programreadings.h"
-
-#include "device/devices.h"
 #include "port/messagesink.h"
+#include "programreadings.h"
 #include "text/text.h"
 
 #include <algorithm>
@@ -37,28 +34,44 @@ DataLog::DataLog(const device::Program &program, Clock &clock, port::MessageSink
       m_clock(clock), m_messages(messages)
 {}
 
-DataLog::MakeResult DataLog::makeNewLog(const std::string &path)
+DataLog::MakeResult DataLog::makeNewLog(const std::string &path, FileType type)
 {
     if (path.empty()) {
         return MakeResult::NoName;
     }
     m_path = path;
     if (!isLogFileName(m_path)) {
-        m_messages.show({kRefusedNameText, kRefusedNameTitle, port::MessageIcon::Warning,
-                         port::MessageButtons::Ok});
-        m_path.clear();
-        goIdle();
-        return MakeResult::Refused;
+        return refuse(kRefusedNameText);
+    }
+    std::unique_ptr<FileFormat> format = makeFileFormat(type, m_clock);
+    const FileOpening opening = format->open(m_path, m_source.selectedDevice());
+    if (!opening.refusal.empty()) {
+        return refuse(opening.refusal);
+    }
+    m_format = std::move(format);
+    m_fileType = type;
+    // A new log goes on with the schedule of the last one only while its next line is not due
+    // yet; one made later starts its own schedule at its first line.
+    if (lineDueAt(m_clock.monotonicSeconds())) {
+        m_scheduleStart.reset();
     }
     m_state = State::Logging;
-    m_headerDevice = m_source.selectedDevice();
     changed();
     std::string reason;
-    if (!appendToFile(m_path, headerText(m_headerDevice), &reason)) {
+    if (!appendToFile(m_path, opening.bytes, &reason)) {
         fail(reason);
         return MakeResult::Failed;
     }
     return MakeResult::Started;
+}
+
+DataLog::MakeResult DataLog::refuse(const std::string &text)
+{
+    m_messages.show(
+        {text, kRefusedNameTitle, port::MessageIcon::Warning, port::MessageButtons::Ok});
+    m_path.clear();
+    goIdle();
+    return MakeResult::Refused;
 }
 
 void DataLog::stop()
@@ -79,11 +92,24 @@ bool DataLog::lineDue() const
     if (m_state != State::Logging || m_path.empty()) {
         return false;
     }
+    return lineDueAt(m_clock.monotonicSeconds());
+}
+
+bool DataLog::lineDueAt(double now) const
+{
     const double seconds = interval();
-    if (!(seconds > 0) || !m_lastLineTime) {
+    if (!(seconds > 0) || !m_scheduleStart) {
         return true;
     }
-    return m_clock.monotonicSeconds() - *m_lastLineTime + kDueTolerance >= seconds;
+    return now + kDueTolerance >= lastDue() + seconds;
+}
+
+double DataLog::lastDue() const
+{
+    if (!m_scheduleStart) {
+        return 0.0;
+    }
+    return *m_scheduleStart + static_cast<double>(m_lineIndex) * m_scheduleInterval;
 }
 
 std::optional<double> DataLog::secondsUntilDue() const
@@ -100,8 +126,34 @@ std::optional<double> DataLog::secondsUntilDue() const
     if (std::isinf(seconds)) {
         return std::nullopt;
     }
-    const double left = *m_lastLineTime + seconds - m_clock.monotonicSeconds();
+    const double left = lastDue() + seconds - m_clock.monotonicSeconds();
     return std::max(left, kDueTolerance);
+}
+
+void DataLog::scheduleLine(double now, double interval)
+{
+    if (!(interval > 0) || std::isinf(interval) || !m_scheduleStart) {
+        // Every tick, or the first line: the schedule starts at this line.
+        m_scheduleStart = now;
+        m_scheduleInterval = interval;
+        m_lineIndex = 0;
+        return;
+    }
+    if (interval != m_scheduleInterval) {
+        // A new interval counts from the moment the last line fell due.
+        m_scheduleStart = lastDue();
+        m_scheduleInterval = interval;
+        m_lineIndex = 0;
+    }
+    // The latest due moment passed by now: the lines before it are not written (no burst).
+    const double passed = std::floor((now + kDueTolerance - *m_scheduleStart) / interval);
+    if (!(passed < 1e15)) {
+        // An interval so short that the count of its lines would overflow: start anew.
+        m_scheduleStart = now;
+        m_lineIndex = 0;
+        return;
+    }
+    m_lineIndex = std::max(m_lineIndex + 1, static_cast<long long>(passed));
 }
 
 bool DataLog::tick()
@@ -109,22 +161,12 @@ bool DataLog::tick()
     if (!lineDue()) {
         return false;
     }
-    // The schedule counts from the moment the line fell due, before any reading for it.
-    m_lastLineTime = m_clock.monotonicSeconds();
+    // The schedule moves on to the due moment this line stands for, before any reading for it.
+    scheduleLine(m_clock.monotonicSeconds(), interval());
     if (m_beforeLine) {
         m_beforeLine();
     }
-    // A line always stands under the header of its own device: after a device change the new
-    // device's header goes first, in the same write as the line.
-    std::string bytes;
-    const std::int16_t device = m_source.selectedDevice();
-    if (device != m_headerDevice) {
-        bytes = headerText(device);
-        m_headerDevice = device;
-    }
-    if (const device::DeviceInfo *info = device::findDevice(device)) {
-        bytes += lineText(device, m_clock.timeOfDay(), columnValues(*info, m_source));
-    }
+    const std::string bytes = m_format->line(m_source);
     std::string reason;
     if (!appendToFile(m_path, bytes, &reason)) {
         fail(reason);

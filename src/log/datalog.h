@@ -1,7 +1,9 @@
 #pragma once
 
 #include "clock.h"
+#include "fileformat.h"
 #include "readingsource.h"
+#include "tickgrid.h"
 
 #include <cstdint>
 #include <functional>
@@ -29,8 +31,6 @@ inline constexpr const char *kWriteFailureText =
 inline constexpr const char *kWriteFailureTitle = "Error";
 // A log ends after the line that takes its count above this.
 inline constexpr long long kMaxLogLines = 1000000;
-// The log's tick: how often the window's timer asks whether a line is due.
-inline constexpr int kTickMilliseconds = 5;
 
 // True when the name ends in exactly ".csv" (letter case included): the only names a log takes.
 bool isLogFileName(const std::string &path);
@@ -39,12 +39,17 @@ bool isLogFileName(const std::string &path);
 // header and the lines hold, and the count of lines. The window's log panel drives it from its
 // controls and its 5 ms timer; the command-line tool drives it from its own loop.
 //
-// A line is due when a log is on and at least the interval has passed, on the monotonic clock,
-// since the last line written by this log or an earlier one; with an interval of 0, below 0 or
-// unreadable, at every tick. A line holds the latest reading of each of the selected device's log
+// Lines keep a fixed cadence on the monotonic clock: line n of a schedule is due at its start plus
+// n intervals, so a late tick does not push the lines after it; a tick so late that several
+// lines fell due writes one line (for the latest of them), never a burst. A schedule starts at
+// the first line written; a new log goes on with it while its next line is not due yet (so it
+// waits the interval after the last line of an earlier log), and a changed interval starts a
+// new one at the last line's due moment. With an interval of 0, below 0 or unreadable, a line
+// is due at every tick. A line holds the latest reading of each of the selected device's log
 // columns (those the line handler or the visual display took last); a reading that no chip
 // produced, or none at all, leaves its field empty while the line keeps its time and every other
-// field. A line of another device than the last header's is preceded by its own header.
+// field. How the line's bytes look is the file format's (classic: the time of day and a header
+// block per device; readings: one row per reading, at the reading's own time).
 class DataLog {
 public:
     // The panel's states. Failing is the short stretch of a write failure while its message is
@@ -60,11 +65,13 @@ public:
     DataLog(const DataLog &) = delete;
     DataLog &operator=(const DataLog &) = delete;
 
-    // Makes a new log in the file chosen: an empty name does nothing; a name not ending in
-    // exactly ".csv" is refused with a message and leaves the log idle; otherwise the log goes on
-    // and the header of the selected device is appended. A header that cannot be written is a
-    // write failure at once: its message, and the log idle (Failed).
-    MakeResult makeNewLog(const std::string &path);
+    // Makes a new log of the type in the file chosen: an empty name does nothing; a name not
+    // ending in exactly ".csv", or a file the type does not take (a readings log in a file that
+    // holds something else), is refused with a message and leaves the log idle; otherwise the
+    // log goes on and the type's opening (the classic header of the selected device, the
+    // readings header in a new file) is appended. An opening that cannot be written is a write
+    // failure at once: its message, and the log idle (Failed).
+    MakeResult makeNewLog(const std::string &path, FileType type = FileType::Classic);
     // Ends the log as the user's click on the set box does; nothing when no log is on.
     void stop();
     // One tick: writes a line when one is due. True when a line was written.
@@ -90,6 +97,8 @@ public:
     bool logging() const { return m_state == State::Logging; }
     // The chosen file ("" before any log and after a refused name, "0" after a write failure).
     const std::string &path() const { return m_path; }
+    // The type of the log made last (classic before any).
+    FileType fileType() const { return m_fileType; }
     // The count shown: "0" at start, " 1", " 2"... while logging, "" once a log has ended.
     const std::string &countText() const { return m_countText; }
     // Lines written by the current log (0 once it has ended).
@@ -102,6 +111,14 @@ public:
     void setBeforeLine(std::function<void()> handler) { m_beforeLine = std::move(handler); }
 
 private:
+    // Refuses the log with the message text: the log idle, no file chosen.
+    MakeResult refuse(const std::string &text);
+    // True when a line is due at the monotonic moment now (the log being on).
+    bool lineDueAt(double now) const;
+    // The due moment of the last line written, on the monotonic clock.
+    double lastDue() const;
+    // Moves the schedule on to the latest due moment passed by now.
+    void scheduleLine(double now, double interval);
     void goIdle();
     void fail(const std::string &reason);
     void changed();
@@ -116,8 +133,13 @@ private:
     std::string m_countText = "0";
     long long m_count = 0;
     long long m_lineLimit = kMaxLogLines;
-    std::int16_t m_headerDevice = 0; // the device of the header written last
-    std::optional<double> m_lastLineTime; // monotonic seconds of the last line of the run
+    FileType m_fileType = FileType::Classic;
+    std::unique_ptr<FileFormat> m_format;
+    // The schedule: line m_lineIndex (the last written) fell due at m_scheduleStart plus
+    // m_lineIndex intervals of m_scheduleInterval; no start before the first line of the run.
+    std::optional<double> m_scheduleStart;
+    double m_scheduleInterval = 0.0;
+    long long m_lineIndex = 0;
     std::function<void()> m_onChange;
     std::function<void()> m_beforeLine;
 };

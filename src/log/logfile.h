@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -12,5 +14,21 @@ namespace tq::log {
 // and the file closed without error; otherwise the system's reason (its errno text) goes into
 // *reason when given.
 bool appendToFile(const std::string &path, std::string_view bytes, std::string *reason = nullptr);
+
+// What a file holds at its two ends, for deciding whether a log may go on in it.
+struct FileLook {
+    bool exists = false;         // something is at the path
+    bool regular = false;        // it is a plain file (its bytes could be read)
+    std::uint64_t size = 0;      // its size in bytes (0 for anything else than a plain file)
+    std::string head;            // its first bytes, as many as asked for at most
+    bool endsWithLineEnd = true; // empty, or its last byte is a line feed
+};
+
+// Looks at the file at path without waiting on it (a FIFO is not opened for reading) and without
+// changing it: its first headBytes bytes and whether it ends with a whole line. A missing file
+// is no error (exists false); otherwise nullopt, with the system's reason in *reason when given,
+// when the file cannot be read.
+std::optional<FileLook> lookAtFile(const std::string &path, std::size_t headBytes,
+                                   std::string *reason = nullptr);
 
 } // namespace tq::log

@@ -19,6 +19,11 @@ public:
     virtual const std::optional<device::Reading> &latest(std::int16_t address) const = 0;
 };
 
+// The latest reading of device's column at its address when it is the device's own reading of
+// that channel; nullptr before one, or when the reading kept there is another device's.
+const device::Reading *columnReading(const device::DeviceInfo &device,
+                                     const device::Channel &column, const ReadingSource &source);
+
 // The value of each of device's log columns, in their order, as its latest reading gives it:
 // empty where no reading of the device's channel was taken or no chip produced the one taken.
 std::vector<std::optional<float>> columnValues(const device::DeviceInfo &device,

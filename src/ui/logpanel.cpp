@@ -18,23 +18,29 @@
 #include <QStyleOptionButton>
 
 #include <algorithm>
+#include <cmath>
 
 namespace tq::ui {
 
 using widgets::msSansSerifFont;
 
-std::optional<QString> QtLogFileDialog::chooseLogFile(QWidget *parent)
+std::optional<LogFileChoice> QtLogFileDialog::chooseLogFile(QWidget *parent)
 {
     QFileDialog dialog(parent);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setOption(QFileDialog::DontConfirmOverwrite, true);
-    dialog.setNameFilter(QStringLiteral("Excel Files (*.csv)"));
+    const QString classic = QString::fromLatin1(kClassicFilter);
+    const QString readings = QString::fromLatin1(kReadingsFilter);
+    dialog.setNameFilters({classic, readings});
+    dialog.selectNameFilter(classic);
     if (dialog.exec() != QDialog::Accepted) {
         return std::nullopt;
     }
     const QStringList files = dialog.selectedFiles();
-    return files.isEmpty() ? QString() : files.first();
+    const log::FileType type =
+        dialog.selectedNameFilter() == readings ? log::FileType::Readings : log::FileType::Classic;
+    return LogFileChoice(files.isEmpty() ? QString() : files.first(), type);
 }
 
 namespace {
@@ -100,10 +106,10 @@ LogPanel::LogPanel(device::Program &program, const Services &services, QWidget *
 // Makes the data log on the given clock, file dialog and message sink, or on the panel's own.
 void LogPanel::makeDataLog(const Services &services)
 {
-    log::Clock *clock = services.clock;
-    if (clock == nullptr) {
+    m_clock = services.clock;
+    if (m_clock == nullptr) {
         m_ownClock = std::make_unique<log::SystemClock>();
-        clock = m_ownClock.get();
+        m_clock = m_ownClock.get();
     }
     m_dialog = services.fileDialog;
     if (m_dialog == nullptr) {
@@ -115,7 +121,7 @@ void LogPanel::makeDataLog(const Services &services)
         m_ownMessages = std::make_unique<MessageBoxSink>();
         messages = m_ownMessages.get();
     }
-    m_log = std::make_unique<log::DataLog>(m_program, *clock, *messages);
+    m_log = std::make_unique<log::DataLog>(m_program, *m_clock, *messages);
     // The visual display keeps the readings fresh while a log runs; right after a device change
     // the inputs it has not reached yet are read here, so a line never holds another device's.
     m_log->setBeforeLine([this] { m_program.completeReadings(); });
@@ -159,12 +165,23 @@ void LogPanel::buildControls(const QFont &font)
     placeTwips(m_makeLog, 120, 1680, 1455, 375);
 }
 
-// Sets up the timer that ticks the log.
+// Sets up the timer that ticks the log: one shot at a time, each set for the next moment of the
+// tick grid (a repeating QTimer that fires late starts counting anew from then).
 void LogPanel::setUpLineTimer()
 {
     m_lineTimer.setObjectName(QStringLiteral("Timer1"));
     m_lineTimer.setTimerType(Qt::PreciseTimer);
+    m_lineTimer.setSingleShot(true);
     m_lineTimer.setInterval(log::kTickMilliseconds);
+}
+
+void LogPanel::scheduleNextTick()
+{
+    const double now = m_clock->monotonicSeconds();
+    // Whole milliseconds, rounded up so the tick never comes before its moment.
+    const double wait = (m_tickGrid.nextAfter(now) - now) * 1000.0;
+    const int ms = std::clamp(static_cast<int>(std::ceil(wait - 1e-6)), 1, log::kTickMilliseconds);
+    m_lineTimer.start(ms);
 }
 
 // Connects the delay box, the buttons, the timer and the log's changes to what they do.
@@ -192,20 +209,23 @@ LogPanel::~LogPanel()
 
 void LogPanel::makeNewLog()
 {
-    const std::optional<QString> chosen = m_dialog->chooseLogFile(this);
-    if (!chosen || chosen->isEmpty()) {
+    const std::optional<LogFileChoice> chosen = m_dialog->chooseLogFile(this);
+    if (!chosen || chosen->path.isEmpty()) {
         return;
     }
     // The name is used as the user typed or picked it: only its local file-system bytes.
-    const std::string path = QFile::encodeName(*chosen).toStdString();
-    if (m_log->makeNewLog(path) == log::DataLog::MakeResult::Started) {
-        m_lineTimer.start();
+    const std::string path = QFile::encodeName(chosen->path).toStdString();
+    if (m_log->makeNewLog(path, chosen->type) == log::DataLog::MakeResult::Started &&
+        !m_lineTimer.isActive()) {
+        m_tickGrid.start(m_clock->monotonicSeconds());
+        m_lineTimer.start(log::kTickMilliseconds);
     }
 }
 
 void LogPanel::timerTick()
 {
     m_log->tick();
+    scheduleNextTick();
 }
 
 void LogPanel::showState()

@@ -2,6 +2,9 @@
 
 #include "threedpanel.h"
 
+#include "log/fileformat.h"
+#include "log/tickgrid.h"
+
 #include <QString>
 #include <QTimer>
 
@@ -25,20 +28,35 @@ class MessageSink;
 
 namespace tq::ui {
 
-// Asks the user which file to log to.
+// The file chosen to log to and the type of log file its filter stands for.
+struct LogFileChoice {
+    // The name, with the classic type unless given (a name alone converts).
+    LogFileChoice(QString name, log::FileType fileType = log::FileType::Classic)
+        : path(std::move(name)), type(fileType)
+    {}
+    QString path;
+    log::FileType type;
+};
+
+// The log file dialog's filters: the classic log (the default) and the readings file.
+inline constexpr const char *kClassicFilter = "Excel Files (*.csv)";
+inline constexpr const char *kReadingsFilter = "Readings (*.csv)";
+
+// Asks the user which file to log to, and in which type of log file.
 class LogFileDialog {
 public:
     virtual ~LogFileDialog() = default;
-    // Shows the dialog over parent; the name chosen, or nullopt when the user cancelled.
-    virtual std::optional<QString> chooseLogFile(QWidget *parent) = 0;
+    // Shows the dialog over parent; the file and type chosen, or nullopt when the user cancelled.
+    virtual std::optional<LogFileChoice> chooseLogFile(QWidget *parent) = 0;
 };
 
-// The window's log file dialog: filter "Excel Files (*.csv)", a new name may be typed, and no
-// question about an existing file, which is appended to.
+// The window's log file dialog: the filters "Excel Files (*.csv)" (the classic log, chosen at
+// first) and "Readings (*.csv)" (one reading a row), the filter chosen deciding the type; a new
+// name may be typed, and no question about an existing file, which is appended to.
 class QtLogFileDialog : public LogFileDialog {
 public:
     // Runs a modal QFileDialog; nullopt on Cancel.
-    std::optional<QString> chooseLogFile(QWidget *parent) override;
+    std::optional<LogFileChoice> chooseLogFile(QWidget *parent) override;
 };
 
 // The "Log to File" panel of the "Visual Display" tab: the interval box, the line count, the
@@ -68,8 +86,9 @@ public:
 
     // The log behind the panel.
     log::DataLog &dataLog() { return *m_log; }
-    // The 5 ms timer that asks whether a line is due (Timer1), started by the first log made
-    // and then left running.
+    // The timer that asks whether a line is due (Timer1), every 5 ms on a fixed grid: started by
+    // the first log made and then left running, each tick setting it for the next moment of the
+    // grid, so a late tick does not move the ones after it.
     QTimer &lineTimer() { return m_lineTimer; }
     // "Logged:" (Label8).
     QLabel *loggedLabel() const { return m_loggedLabel; }
@@ -95,12 +114,16 @@ private:
     void buildControls(const QFont &font);
     // Sets up the timer that ticks the log.
     void setUpLineTimer();
+    // Sets Timer1 for the next tick of the grid.
+    void scheduleNextTick();
     // Connects the delay box, the buttons, the timer and the log's changes to what they do.
     void connectParts();
     void showState();
 
     device::Program &m_program;
     std::unique_ptr<log::Clock> m_ownClock;
+    log::Clock *m_clock = nullptr;
+    log::TickGrid m_tickGrid{log::kTickMilliseconds / 1000.0};
     std::unique_ptr<LogFileDialog> m_ownDialog;
     std::unique_ptr<port::MessageSink> m_ownMessages;
     LogFileDialog *m_dialog = nullptr;

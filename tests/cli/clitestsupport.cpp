@@ -1,10 +1,12 @@
 #include "clitestsupport.h"
 
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonParseError>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
@@ -152,6 +154,48 @@ QJsonObject jsonObject(const std::string &line)
         return {};
     }
     return document.object();
+}
+
+std::vector<std::string> documentObjects(const std::string &output)
+{
+    QJsonParseError error{};
+    const QJsonDocument document =
+        QJsonDocument::fromJson(QByteArray::fromStdString(output), &error);
+    if (error.error != QJsonParseError::NoError || output.empty() || output.back() != '\n' ||
+        std::count(output.begin(), output.end(), '\n') != 1) {
+        ADD_FAILURE() << "not one JSON document on one line: " << output;
+        return {};
+    }
+    if (document.isArray()) {
+        for (const QJsonValue &element : document.array()) {
+            EXPECT_TRUE(element.isObject()) << "an element is not an object: " << output;
+        }
+    }
+    // The objects' own text: from a brace that opens at the objects' depth (inside the array,
+    // or the document itself) to the brace that closes it; a brace inside a string is text.
+    std::vector<std::string> objects;
+    const int objectDepth = document.isArray() ? 1 : 0;
+    int depth = 0;
+    bool inString = false;
+    std::size_t start = 0;
+    for (std::size_t i = 0; i < output.size(); ++i) {
+        const char c = output[i];
+        if (inString) {
+            i += c == '\\' ? 1 : 0;
+            inString = c != '"';
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '{' || c == '[') {
+            start = c == '{' && depth == objectDepth ? i : start;
+            ++depth;
+        } else if (c == '}' || c == ']') {
+            --depth;
+            if (c == '}' && depth == objectDepth) {
+                objects.push_back(output.substr(start, i - start + 1));
+            }
+        }
+    }
+    return objects;
 }
 
 } // namespace tq::cli::testing

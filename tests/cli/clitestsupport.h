@@ -70,6 +70,11 @@ std::vector<std::string> lines(const std::string &text);
 // tool's writer; an empty object, and a test failure, when the line is not one JSON object.
 QJsonObject jsonObject(const std::string &line);
 
+// The objects of a one-shot command's JSON output, each as the tool wrote it: the output must be
+// one JSON document (Qt's reader checks it) and a line end, the document an object (a list of
+// one) or an array of objects. A test failure, and what was found, otherwise.
+std::vector<std::string> documentObjects(const std::string &output);
+
 // A clock for the tool that stands still until the tool waits: each wait moves it on by exactly
 // the time waited, so a run takes no real time and its steps fall on exact moments.
 class FakeToolClock : public ToolClock {
@@ -96,6 +101,8 @@ public:
         return {static_cast<int>(second / 3600 % 24), static_cast<int>(second / 60 % 60),
                 static_cast<int>(second % 60)};
     }
+    // One hour east of UTC, wherever the test runs.
+    int utcOffsetSeconds(double) const override { return 3600; }
     // Seconds since the clock was made.
     double elapsedSeconds() const { return std::chrono::duration<double>(m_elapsed).count(); }
 

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
@@ -295,15 +296,16 @@ bool grownPast(const std::string &path, std::uintmax_t size)
     return true;
 }
 
-// Runs killed at random moments into one file. Every other run is killed only once its header
-// and at least one line are in the file, at a random moment among its lines; the others at a
-// random moment from their start, which may fall before, within or after the header. The test
-// counts the runs that had written lines when they were killed and fails unless those that
-// waited for their lines are among them, so it never passes on kills that all came too soon.
-TEST(LogCommand, KilledAtRandomMomentsLeavesOnlyWholeHeadersAndLines)
+// Runs of the tool with args, killed at random moments into the file at path. Every other run is
+// killed only once the file has grown past its size before the run plus its header (opening
+// bytes; in an empty file only, when firstOnly) and at least one line is in, at a random moment
+// among its lines;
+// the others at a random moment from their start, which may fall before, within or after the
+// header. Returns the number of runs that had written lines when they were killed.
+int killAtRandomMoments(const TempDir &dir, const std::string &path,
+                        const std::vector<std::string> &args, std::size_t opening, bool firstOnly,
+                        int runs)
 {
-    TempDir dir;
-    const std::string path = dir.file("killed.csv");
     // A fixed seed, printed, so that a failure can be replayed; TQ_TEST_SEED picks another.
     const char *chosen = std::getenv("TQ_TEST_SEED");
     const unsigned seed =
@@ -313,27 +315,41 @@ TEST(LogCommand, KilledAtRandomMomentsLeavesOnlyWholeHeadersAndLines)
     std::uniform_int_distribution<int> fromStartUs(0, 60000);
     std::uniform_int_distribution<int> amongLinesUs(0, 20000);
     SCOPED_TRACE("seed " + std::to_string(seed));
-    constexpr int kRuns = 40;
     int killedAfterLines = 0;
-    for (int run = 0; run < kRuns; ++run) {
+    for (int run = 0; run < runs; ++run) {
         const std::uintmax_t before = sizeOf(path);
-        Tool tool(dir, {"--board", "sim:temp=-0.75,vin1=1.25", "--settle", "0", "log", "TQ3302",
-                        path, "--interval", "0"});
-        ASSERT_TRUE(tool.started());
-        const bool amongLines = run % 2 == 1;
-        if (amongLines) {
+        const std::uintmax_t header = before == 0 || !firstOnly ? opening : 0;
+        Tool tool(dir, args);
+        EXPECT_TRUE(tool.started());
+        if (run % 2 == 1) {
             // One byte past this run's header is a line: the header goes out in one write.
-            EXPECT_TRUE(grownPast(path, before + kHeader3302.size())) << "run " << run;
+            EXPECT_TRUE(grownPast(path, before + header)) << "run " << run;
             std::this_thread::sleep_for(std::chrono::microseconds(amongLinesUs(random)));
         } else {
             std::this_thread::sleep_for(std::chrono::microseconds(fromStartUs(random)));
         }
         tool.signal(SIGKILL);
         EXPECT_EQ(tool.wait(), 128 + SIGKILL);
-        if (sizeOf(path) > before + kHeader3302.size()) {
+        if (sizeOf(path) > before + header) {
             ++killedAfterLines;
         }
     }
+    return killedAfterLines;
+}
+
+// The counts of the kills check that the test never passes on kills that all came too soon: the
+// runs killed among their lines must be among those that had written lines.
+TEST(LogCommand, KilledAtRandomMomentsLeavesOnlyWholeHeadersAndLines)
+{
+    TempDir dir;
+    const std::string path = dir.file("killed.csv");
+    constexpr int kRuns = 40;
+    // Each classic run appends its header block first, so each run's lines follow one.
+    const std::vector<std::string> args{
+        "--board", "sim:temp=-0.75,vin1=1.25", "--settle", "0", "log", "TQ3302", path, "--interval",
+        "0"};
+    const int killedAfterLines =
+        killAtRandomMoments(dir, path, args, kHeader3302.size(), false, kRuns);
     int headers = 0;
     const long long lines = checkWholeBlocksAndLines(readFile(path), &headers);
     EXPECT_LE(headers, kRuns);
@@ -342,6 +358,38 @@ TEST(LogCommand, KilledAtRandomMomentsLeavesOnlyWholeHeadersAndLines)
     RecordProperty("headers", headers);
     RecordProperty("lines", static_cast<int>(lines));
     RecordProperty("killed_after_lines", killedAfterLines);
+}
+
+// The readings file killed at random moments: one header row at the top (only the run that found
+// the file empty wrote one), then whole lines of five rows, the TQ3302's quantities in order.
+TEST(LogCommand, KilledReadingsRunsLeaveOneHeaderAndWholeRows)
+{
+    TempDir dir;
+    const std::string path = dir.file("killed-readings.csv");
+    const std::string header = "time,device,quantity,code,value,unit\r\n";
+    constexpr int kRuns = 20;
+    const int killedAfterLines =
+        killAtRandomMoments(dir, path,
+                            {"--board", "sim:temp=-0.75,vin1=1.25", "--settle", "0", "log",
+                             "TQ3302", path, "--interval", "0", "--format", "readings"},
+                            header.size(), true, kRuns);
+    const std::string file = readFile(path);
+    ASSERT_EQ(file.rfind(header, 0), 0u) << "the header row first";
+    static const std::regex row(R"(\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d\.\d{3}[+-]\d\d:\d\d,TQ3302,)"
+                                R"((temperature|vin[1-4]),\d+,-?\d+(\.\d+)?,[CV])");
+    const char *order[] = {"temperature", "vin1", "vin2", "vin3", "vin4"};
+    long long rows = 0;
+    for (std::size_t at = header.size(); at < file.size(); ++rows) {
+        const std::size_t end = file.find("\r\n", at);
+        const std::string piece = file.substr(at, end == std::string::npos ? end : end - at);
+        ASSERT_NE(end, std::string::npos) << "a row without its line end: " << piece;
+        ASSERT_TRUE(std::regex_match(piece, row)) << "row " << rows << ": " << piece;
+        EXPECT_NE(piece.find(std::string(",") + order[rows % 5] + ","), std::string::npos) << piece;
+        at = end + 2;
+    }
+    EXPECT_EQ(rows % 5, 0) << "every line's five rows, or none of them";
+    EXPECT_GE(killedAfterLines, kRuns / 2) << "runs killed after writing lines";
+    EXPECT_GE(rows / 5, killedAfterLines) << "each of those runs left at least one whole line";
 }
 
 TEST(LogCommand, FailureMidLogEndsWithTheMessageAndWholeLines)
@@ -371,6 +419,73 @@ TEST(LogCommand, FailureMidLogEndsWithTheMessageAndWholeLines)
         linesAfterHeader(readFile(dir.file("kept.csv")), kHeader3301);
     EXPECT_GE(lines.size(), 5u);
     EXPECT_EQ(lines, std::vector<std::string>(lines.size(), ",, 19"));
+}
+
+// The same in the readings file: what was written before the disk filled stays, whole rows
+// under the one header.
+TEST(LogCommand, ReadingsFailureMidLogLeavesWholeRows)
+{
+    TempDir dir;
+    const std::string path = dir.file("swapped.csv");
+    const std::string header = "time,device,quantity,code,value,unit\r\n";
+    Tool tool(dir, {"--board", "sim:temp=19", "--settle", "0", "log", "TQ3301", path, "--interval",
+                    "0", "--format", "readings"});
+    ASSERT_TRUE(tool.started());
+    const Steady::time_point limit = Steady::now() + std::chrono::seconds(20);
+    while (readFile(path).size() < header.size() + 5 * 60 && Steady::now() < limit) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    std::filesystem::create_hard_link(path, dir.file("kept.csv"));
+    std::filesystem::create_symlink("/dev/full", dir.file("swap.csv"));
+    std::filesystem::rename(dir.file("swap.csv"), path);
+    EXPECT_EQ(tool.wait(), 1);
+    EXPECT_NE(tool.err().find(path + ": No space left on device\n(Error)"), std::string::npos)
+        << tool.err();
+    const std::string kept = readFile(dir.file("kept.csv"));
+    ASSERT_EQ(kept.rfind(header, 0), 0u);
+    static const std::regex row(
+        R"(\d{4}-\d\d-\d\dT[0-9:.]{12}[+-]\d\d:\d\d,TQ3301,temperature,488,19.00,C\r\n)");
+    std::size_t rows = 0;
+    for (std::size_t at = header.size(); at < kept.size(); ++rows) {
+        const std::size_t end = kept.find("\r\n", at);
+        ASSERT_NE(end, std::string::npos) << "a row cut short at byte " << at;
+        EXPECT_TRUE(std::regex_match(kept.substr(at, end + 2 - at), row))
+            << kept.substr(at, end + 2 - at);
+        at = end + 2;
+    }
+    EXPECT_GE(rows, 5u);
+}
+
+// A readings log goes on in a readings file without a second header, and refuses any other file
+// without touching it.
+TEST(LogCommand, ReadingsAppendToReadingsAndRefuseAClassicLog)
+{
+    TempDir dir;
+    const std::string readings = dir.file("readings.csv");
+    const std::vector<std::string> run{"--board", "sim",      "--settle",   "0", "log",
+                                       "TQ3301",  readings,   "--interval", "0", "--count",
+                                       "2",       "--format", "readings"};
+    ASSERT_EQ(runTool(dir, run), 0);
+    ASSERT_EQ(runTool(dir, run), 0);
+    const std::string file = readFile(readings);
+    EXPECT_EQ(file.rfind("time,device,quantity,code,value,unit\r\n", 0), 0u);
+    EXPECT_EQ(file.find("time,device", 1), std::string::npos) << "one header: " << file;
+    EXPECT_EQ(std::count(file.begin(), file.end(), '\n'), 5);
+
+    const std::string classic = dir.file("classic.csv");
+    ASSERT_EQ(
+        runTool(dir, {"--board", "sim", "--settle", "0", "log", "TQ3301", classic, "--count", "1"}),
+        0);
+    const std::string before = readFile(classic);
+    std::string err;
+    EXPECT_EQ(runTool(dir,
+                      {"--board", "sim", "--settle", "0", "log", "TQ3301", classic, "--count", "1",
+                       "--format", "readings"},
+                      nullptr, &err),
+              1);
+    EXPECT_NE(err.find("The file is not a readings log"), std::string::npos) << err;
+    EXPECT_NE(err.find("was not started; nothing was written to it"), std::string::npos) << err;
+    EXPECT_EQ(readFile(classic), before);
 }
 
 class LogCommandRefusedName : public ::testing::TestWithParam<const char *> {};
@@ -426,10 +541,12 @@ INSTANTIATE_TEST_SUITE_P(
                       UsageCase{"TextInterval", {"TQ3301", "FILE", "--interval", "soon"}},
                       UsageCase{"ZeroCount", {"TQ3301", "FILE", "--count", "0"}},
                       UsageCase{"ZeroDuration", {"TQ3301", "FILE", "--duration", "0"}},
-                      UsageCase{"UnknownOption", {"TQ3301", "FILE", "--every", "2"}}),
+                      UsageCase{"UnknownOption", {"TQ3301", "FILE", "--every", "2"}},
+                      UsageCase{"UnknownFormat", {"TQ3301", "FILE", "--format", "excel"}},
+                      UsageCase{"FormatWithoutName", {"TQ3301", "FILE", "--format"}}),
     [](const auto &info) { return std::string(info.param.name); });
 
-// Files that cannot be written end the tool with status 1 and a message.
+// Files that cannot be written end the tool with status 1 and a message, in either type.
 struct FailureCase {
     const char *name;
     std::function<std::string(const TempDir &)> prepare;
@@ -446,12 +563,17 @@ TEST_P(LogCommandFailure, ExitOneWithAMessage)
 {
     TempDir dir;
     const std::string path = GetParam().prepare(dir);
-    std::string err;
-    EXPECT_EQ(runTool(dir,
-                      {"--board", "sim", "--settle", "0", "log", "TQ3301", path, "--count", "2"},
-                      nullptr, &err),
-              1);
-    EXPECT_NE(err.find("cannot write to the log file '" + path + "'"), std::string::npos) << err;
+    for (const char *format : {"classic", "readings"}) {
+        std::string err;
+        EXPECT_EQ(runTool(dir,
+                          {"--board", "sim", "--settle", "0", "log", "TQ3301", path, "--count", "2",
+                           "--format", format},
+                          nullptr, &err),
+                  1)
+            << format;
+        EXPECT_NE(err.find("cannot write to the log file '" + path + "'"), std::string::npos)
+            << format << ": " << err;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -119,7 +119,7 @@ TEST_P(ProcessUnanswered, NullCodeAndValueWithTheReasonAndExitThree)
     args.insert(args.end(), c.args.begin(), c.args.end());
     const ProcessResult result = runTool(args);
     EXPECT_EQ(result.exitCode, 3) << result.err;
-    const std::vector<std::string> printed = lines(result.out);
+    const std::vector<std::string> printed = documentObjects(result.out);
     ASSERT_EQ(printed.size(), c.quantities.size()) << result.out;
     for (std::size_t i = 0; i < printed.size(); ++i) {
         const QJsonObject reading = jsonObject(printed[i]);
@@ -394,7 +394,9 @@ TEST(Process, HelpAndVersion)
     }
     const ProcessResult readHelp = runTool({"read", "--help"});
     EXPECT_EQ(readHelp.exitCode, 0);
-    EXPECT_NE(readHelp.out.find("JSON keys: device, quantity"), std::string::npos);
+    EXPECT_NE(readHelp.out.find("JSON: one document, an object for one quantity, an array"),
+              std::string::npos);
+    EXPECT_NE(readHelp.out.find("Keys: device, quantity"), std::string::npos);
     const ProcessResult version = runTool({"--version"});
     EXPECT_EQ(version.exitCode, 0);
     EXPECT_EQ(version.out.rfind("tq330x ", 0), 0u);

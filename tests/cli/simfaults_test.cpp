@@ -20,11 +20,12 @@ namespace {
 
 constexpr const char *kDevices[] = {"TQ3301", "TQ3302", "TQ3303"};
 
-// The "code" of each JSON line printed, in order; -1 for a code of null (no chip answered).
+// The "code" of each reading of the JSON document printed, in order; -1 for a code of null (no
+// chip answered).
 std::vector<int> codes(const std::string &out)
 {
     std::vector<int> found;
-    for (const std::string &line : lines(out)) {
+    for (const std::string &line : documentObjects(out)) {
         const QJsonObject reading = jsonObject(line);
         EXPECT_TRUE(reading.contains("code")) << line;
         found.push_back(reading["code"].isNull() ? -1 : reading["code"].toInt(-2));
@@ -32,11 +33,12 @@ std::vector<int> codes(const std::string &out)
     return found;
 }
 
-// The "reason" of each JSON line printed, in order; empty where there is none.
+// The "reason" of each reading of the JSON document printed, in order; empty where there is
+// none.
 std::vector<std::string> reasons(const std::string &out)
 {
     std::vector<std::string> found;
-    for (const std::string &line : lines(out)) {
+    for (const std::string &line : documentObjects(out)) {
         found.push_back(jsonObject(line)["reason"].toString().toStdString());
     }
     return found;

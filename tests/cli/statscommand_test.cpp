@@ -150,10 +150,11 @@ TEST_F(StatsRecord, ReadsEveryQuantityOncePerSample)
         expected.push_back(channelRead(Chip::TQ3302, 0, 513));
     }
     EXPECT_EQ(board.board().record(), expected);
-    ASSERT_EQ(lines(out.str()).size(), 2u);
-    EXPECT_EQ(number(lines(out.str())[0], "count"), 3);
-    EXPECT_EQ(number(lines(out.str())[0], "mean_codes"), 205);
-    EXPECT_EQ(number(lines(out.str())[1], "mean"), 25.25);
+    const std::vector<std::string> objects = documentObjects(out.str());
+    ASSERT_EQ(objects.size(), 2u) << "one array of the two quantities";
+    EXPECT_EQ(number(objects[0], "count"), 3);
+    EXPECT_EQ(number(objects[0], "mean_codes"), 205);
+    EXPECT_EQ(number(objects[1], "mean"), 25.25);
 }
 
 struct BadStats {

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <iterator>
 #include <ostream>
 #include <regex>
 #include <string>
@@ -86,6 +88,60 @@ INSTANTIATE_TEST_SUITE_P(
         LogTimingCase{
             "LongIntervalAndDuration", {"--interval", "3600", "--duration", "2"}, 1, 2.0}),
     [](const auto &info) { return std::string(info.param.name); });
+
+// A clock on which the wait that reaches a given moment comes back late (a busy machine).
+class OversleepingClock : public FakeToolClock {
+public:
+    OversleepingClock(double lateAt, double lateBy) : m_lateAt(lateAt), m_lateBy(lateBy) {}
+    void sleepFor(std::chrono::steady_clock::duration duration) override
+    {
+        FakeToolClock::sleepFor(duration);
+        if (!m_done && elapsedSeconds() >= m_lateAt - 1e-9) {
+            m_done = true;
+            FakeToolClock::sleepFor(std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                std::chrono::duration<double>(m_lateBy)));
+        }
+    }
+
+private:
+    double m_lateAt;
+    double m_lateBy;
+    bool m_done = false;
+};
+
+// The readings file on the fake clocks (the program's readings on the tool's monotonic clock,
+// the wall clock at 2024-10-04 00:00 UTC at the start, one hour east of UTC).
+class ReadingsTiming : public ::testing::Test, protected InProcessTool {
+protected:
+    ReadingsTiming()
+    {
+        toolClock = &clock;
+        programClock = [this] { return clock.monotonicSeconds(); };
+    }
+    OversleepingClock clock{0.75, 0.3};
+    TempDir dir;
+};
+
+// Lines due every 0.25 s; the wake-up for the one at 0.75 s comes at 1.05 s: that line is not
+// made up, the one due at 1.0 s is written then with the readings' time, and the lines after it
+// keep their moments (1.25, 1.5 s), each row stamped with when its reading was taken.
+TEST_F(ReadingsTiming, RowsAtTheirReadingsTimesAndALateWakeKeepsTheCadence)
+{
+    const std::string path = dir.file("r.csv");
+    ASSERT_EQ(runTool({"--settle", "0", "log", "TQ3303", path, "--interval", "0.25", "--count", "6",
+                       "--format", "readings"}),
+              0)
+        << err.str();
+    const std::vector<std::string> rows = lines(readFile(path));
+    const char *times[] = {"00.000", "00.250", "00.500", "01.050", "01.250", "01.500"};
+    ASSERT_EQ(rows.size(), 1u + 2 * std::size(times)) << readFile(path);
+    EXPECT_EQ(rows[0], "time,device,quantity,code,value,unit\r");
+    for (std::size_t i = 0; i < std::size(times); ++i) {
+        const std::string time = std::string("2024-10-04T01:00:") + times[i] + "+01:00,TQ3303,";
+        EXPECT_EQ(rows[1 + 2 * i].rfind(time + "temperature,", 0), 0u) << rows[1 + 2 * i];
+        EXPECT_EQ(rows[2 + 2 * i].rfind(time + "vin,", 0), 0u) << rows[2 + 2 * i];
+    }
+}
 
 class WatchTiming : public ::testing::Test, protected InProcessTool {
 protected:

@@ -3,9 +3,9 @@
 #include "tool.h"
 
 #include "port/osversion.h"
-#include "support/recordingport.h"
 #include "sim/simulatedport.h"
 #include "support/printing.h"
+#include "support/recordingport.h"
 
 #include <gtest/gtest.h>
 
@@ -22,8 +22,8 @@ using testsupport::channelRead;
 using testsupport::decodeBoardEvents;
 using testsupport::limitWrite;
 using testsupport::parseVcd;
-using testsupport::toolStartUpRecord;
 using testsupport::switchWord;
+using testsupport::toolStartUpRecord;
 using testsupport::VcdFile;
 
 constexpr std::int32_t kData = 0x378;
@@ -85,7 +85,7 @@ TEST_P(ReadAll, RoutesToTheDeviceAndReadsEachChannelAtItsAddress)
     std::vector<BoardEvent> expected = {switchWord(c.switchWord)};
     expected.insert(expected.end(), c.reads.begin(), c.reads.end());
     EXPECT_EQ(afterStartUp(board.board().record()), expected);
-    const std::vector<std::string> printed = lines(out.str());
+    const std::vector<std::string> printed = documentObjects(out.str());
     ASSERT_EQ(printed.size(), c.reads.size());
     for (std::size_t i = 0; i < printed.size(); ++i) {
         EXPECT_NE(printed[i].find("\"address\":" + std::to_string(c.reads[i].value) +

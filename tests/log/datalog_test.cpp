@@ -233,8 +233,9 @@ INSTANTIATE_TEST_SUITE_P(Texts, IntervalText,
                                            IntervalCase{"1", 1}, IntervalCase{"0.25", 4},
                                            IntervalCase{".1x", 10}, IntervalCase{"&H2", 0},
                                            IntervalCase{"2", 0}, IntervalCase{"1e-1", 10},
-                                           // Not a multiple of the 5 ms tick: every third tick.
-                                           IntervalCase{"0.012", 66},
+                                           // Not a multiple of the 5 ms tick: each line at the
+                                           // first tick after its moment (12, 24, ... 996 ms).
+                                           IntervalCase{"0.012", 83},
                                            // Infinite (beyond the double range): never again.
                                            IntervalCase{"1e400", 0}, IntervalCase{"9e99", 0}));
 

@@ -20,7 +20,8 @@
 
 namespace tq::logtest {
 
-// A clock the test sets and moves: a monotonic reading and the time of day it stands for.
+// A clock the test sets and moves: a monotonic reading and the time of day it stands for, on
+// 2026-12-14 in a zone one hour east of UTC (unless the offset is set).
 class FakeClock : public log::Clock {
 public:
     // The time of day now from the monotonic reading and the offset, wrapping at midnight.
@@ -32,6 +33,14 @@ public:
                 static_cast<int>(whole % 60)};
     }
     double monotonicSeconds() const override { return m_microseconds * 1e-6; }
+    // 2026-12-14 at the time of day, local, in the zone of utcOffsetSeconds().
+    double unixSeconds() const override
+    {
+        return kDayStart + monotonicSeconds() + m_dayOffset - m_utcOffset;
+    }
+    int utcOffsetSeconds(double) const override { return m_utcOffset; }
+    // Puts the clock in a zone offset seconds from UTC; the local time of day stays.
+    void setUtcOffset(int offset) { m_utcOffset = offset; }
 
     // Makes the time of day now h:m:s (plus a fraction).
     void setTimeOfDay(int h, int m, double s)
@@ -42,8 +51,10 @@ public:
     void advance(double seconds) { m_microseconds += std::llround(seconds * 1e6); }
 
 private:
+    static constexpr double kDayStart = 1797206400.0; // 2026-12-14 00:00 UTC
     long long m_microseconds = 5'000'000'000;
     double m_dayOffset = 14 * 3600.0 - 5000.0;
+    int m_utcOffset = 3600;
 };
 
 // Readings handed to a log directly, as the program would keep them: the device selected and the
@@ -56,6 +67,9 @@ public:
         static const std::optional<device::Reading> none;
         return address >= 0 && address < 8 ? m_latest[static_cast<std::size_t>(address)] : none;
     }
+
+    // The clock whose monotonic time the readings are stamped with (0 without one).
+    const log::Clock *clock = nullptr;
 
     // Selects the device and forgets the readings of the one before, as the program does.
     void select(std::int16_t code)
@@ -83,8 +97,8 @@ private:
         const device::DeviceInfo *info = device::findDevice(of != 0 ? of : m_selected);
         const device::Channel *channel = info ? device::findChannel(*info, address) : nullptr;
         if (channel != nullptr) {
-            m_latest[static_cast<std::size_t>(address)] =
-                device::Reading{info, *channel, code, 0.0, origin};
+            m_latest[static_cast<std::size_t>(address)] = device::Reading{
+                info, *channel, code, clock ? clock->monotonicSeconds() : 0.0, origin};
         }
     }
 

@@ -58,6 +58,11 @@ check "tq330x --board sim:vin=1,vin" "1,vin1= 1,vin2= 1,vin3= 1,vin4=" \
     tq330x --board sim : vin = 1,vin
 check "tq330x log TQ3302 " "run.csv logs/" tq330x log TQ3302 ""
 check "tq330x --capture " "lines.vcd logs/" tq330x --capture ""
+check "tq330x log TQ3302 run.csv --f" "--format" tq330x log TQ3302 run.csv --f
+check "tq330x log TQ3302 run.csv --format " "classic readings" tq330x log TQ3302 run.csv --format ""
+check "tq330x log TQ3302 --format r" "readings" tq330x log TQ3302 --format r
+check "tq330x log TQ3302 --format readings " "run.csv logs/" \
+    tq330x log TQ3302 --format readings ""
 check "tq330x watch TQ3301 --c" "--count" tq330x watch TQ3301 --c
 check "tq330x --re" "--require-board --reset-limits" tq330x --re
 check "tq330x --res" "--reset-limits" tq330x --res

@@ -120,6 +120,32 @@ TEST_F(LogPanelTest, LoggingButtonCaptionsClearOfTheBorderAndOneFrame)
     EXPECT_FALSE(panel.innerLine());
 }
 
+// Timer1 is set each tick for the next moment of its 5 ms grid from the log's start: a tick
+// that comes late (7 ms in) is followed by one at 10 ms, not 12; one past several moments waits
+// only for the next of them.
+TEST_F(LogPanelTest, TheTimerKeepsItsGridAfterALateTick)
+{
+    panel.intervalBox()->setText("0");
+    dialog.answers.push_back(file("grid.csv"));
+    panel.makeNewLog();
+    QTimer &timer = panel.lineTimer();
+    ASSERT_TRUE(timer.isActive());
+    EXPECT_TRUE(timer.isSingleShot());
+    EXPECT_EQ(timer.timerType(), Qt::PreciseTimer);
+    struct Step {
+        double advance; // seconds since the tick before
+        int wait;       // milliseconds to the next moment of the grid, rounded up
+    };
+    // Moments at 5, 10, 15 ... ms: ticks at 7, 10.4, 15 and 31 ms.
+    for (const Step &step : {Step{0.007, 3}, Step{0.0034, 5}, Step{0.0046, 5}, Step{0.016, 4}}) {
+        clock.advance(step.advance);
+        panel.timerTick();
+        EXPECT_TRUE(timer.isActive());
+        EXPECT_EQ(timer.interval(), step.wait) << "after " << step.advance << " s";
+    }
+    EXPECT_EQ(panel.dataLog().lineCount(), 4);
+}
+
 TEST_F(LogPanelTest, IdleAtStart)
 {
     EXPECT_EQ(look(panel), kIdleAtStart);

@@ -16,14 +16,14 @@
 
 namespace tq::ui::test {
 
-std::optional<QString> QueuedLogDialog::chooseLogFile(QWidget *)
+std::optional<LogFileChoice> QueuedLogDialog::chooseLogFile(QWidget *)
 {
     ++shown;
     if (answers.empty()) {
         return std::nullopt;
     }
     // Taken by swap: a copy here makes GCC 12 warn, wrongly, of an uninitialised QString.
-    std::optional<QString> answer;
+    std::optional<LogFileChoice> answer;
     answer.swap(answers.front());
     answers.pop_front();
     return answer;
@@ -52,7 +52,7 @@ void WindowTest::start(const StartOptions &options)
         library = m_recording.get();
     }
     m_program = std::make_unique<device::Program>(*library, m_os, m_messages,
-                                                  [this] { return m_programSeconds; });
+                                                  [this] { return m_logClock.monotonicSeconds(); });
     WindowServices services;
     services.messages = &m_messages;
     services.logClock = &m_logClock;
@@ -100,7 +100,6 @@ void WindowTest::setTq3303InputCode(int code)
 void WindowTest::advanceClocks(double seconds)
 {
     m_logClock.advance(seconds);
-    m_programSeconds += seconds;
 }
 
 double WindowTest::runTimers(double seconds, const std::function<bool()> &until)

@@ -40,10 +40,10 @@ namespace tq::ui::test {
 // Answers the log panel's file dialog with the names queued, then with Cancel.
 class QueuedLogDialog : public LogFileDialog {
 public:
-    std::deque<std::optional<QString>> answers;
+    std::deque<std::optional<LogFileChoice>> answers;
     int shown = 0;
-    // The next name queued; nullopt (Cancel) when none is left.
-    std::optional<QString> chooseLogFile(QWidget *) override;
+    // The next name (and type) queued; nullopt (Cancel) when none is left.
+    std::optional<LogFileChoice> chooseLogFile(QWidget *) override;
 };
 
 // How a test starts the window.
@@ -81,8 +81,10 @@ protected:
     // The log panel's clock and file dialog.
     logtest::FakeClock &logClock() { return m_logClock; }
     QueuedLogDialog &logDialog() { return m_logDialog; }
-    // The program's clock, which times the board checks; it stands still until moved.
-    double programSeconds() const { return m_programSeconds; }
+    // The program's clock, which times the board checks and the readings: the log's monotonic
+    // clock, so a reading's time is placed on the log's wall clock as in the real window. It
+    // stands still until moved.
+    double programSeconds() const { return m_logClock.monotonicSeconds(); }
     // Moves the log's and the program's clocks forward together.
     void advanceClocks(double seconds);
     // Runs the window's timers as the event loop would, in 5 ms steps of the fake clocks, for
@@ -125,7 +127,6 @@ private:
     port::FixedVersionSource m_os{"Linux test"};
     logtest::FakeClock m_logClock;
     QueuedLogDialog m_logDialog;
-    double m_programSeconds = 1000.0;
     long long m_timerSteps = 0;
     testsupport::RecordingMessageSink m_messages;
     std::unique_ptr<sim::SimulatedPort> m_port;
