@@ -162,8 +162,9 @@ TEST_F(FreshReadingsTest, TheFirstChartPointsAfterADeviceChangeHoldNoOtherDevice
     ASSERT_GT(vin.count(), 0);
     for (std::int64_t i = vin.firstRawIndex(); i < vin.count(); ++i) {
         EXPECT_NE(vin.slotAt(i), widgets::TraceHistory::Slot::Gap) << "slot " << i;
-        if (vin.slotAt(i) == widgets::TraceHistory::Slot::Value)
+        if (vin.slotAt(i) == widgets::TraceHistory::Slot::Value) {
             EXPECT_EQ(vin.rawAt(i), 2.44140625f) << "slot " << i << " holds another device's value";
+        }
     }
     // Half a second of the TQ3303 reads its temperature and Vin in turn, one every 50 ms with a
     // rest tick after them: Vin three or four times, each once.
