@@ -4,10 +4,10 @@
 #include "device/devices.h"
 #include "device/program.h"
 #include "port/messagesink.h"
-#include "support/recordingsink.h"
 #include "port/osversion.h"
 #include "sim/simulatedport.h"
 #include "support/programtestview.h"
+#include "support/recordingsink.h"
 
 #include <benchmark/benchmark.h>
 
@@ -40,10 +40,10 @@ void BM_Port_Out(benchmark::State &state)
 {
     Bench bench;
     auto &port = tq::device::ProgramTestView::port(*bench.program);
-    const std::int16_t data = port.Data_Port();
+    const std::int16_t data = port.dataRegister();
     std::int16_t value = 0xF0;
     for (auto _ : state) {
-        port.Port_Out(data, value);
+        port.writeByte(data, value);
         value ^= 0x01; // the sensor data line: a level change the board looks at
     }
 }
@@ -55,7 +55,7 @@ void BM_Sensor_Read(benchmark::State &state)
     bench.choose(tq::device::TQ3301);
     auto &comms = tq::device::ProgramTestView::comms(*bench.program);
     for (auto _ : state) {
-        benchmark::DoNotOptimize(comms.Sensor_Read(0));
+        benchmark::DoNotOptimize(comms.readSensor(0));
     }
 }
 BENCHMARK(BM_Sensor_Read);
@@ -66,7 +66,7 @@ void BM_Sensor_Read_Selected(benchmark::State &state)
     bench.choose(tq::device::TQ3302);
     auto &comms = tq::device::ProgramTestView::comms(*bench.program);
     for (auto _ : state) {
-        benchmark::DoNotOptimize(comms.Sensor_Read_Selected(3));
+        benchmark::DoNotOptimize(comms.readSensorSelected(3));
     }
 }
 BENCHMARK(BM_Sensor_Read_Selected);
@@ -76,7 +76,7 @@ void BM_Switch_Exchange(benchmark::State &state)
     Bench bench;
     auto &comms = tq::device::ProgramTestView::comms(*bench.program);
     for (auto _ : state) {
-        benchmark::DoNotOptimize(comms.Switch_Exchange(0xA07F));
+        benchmark::DoNotOptimize(comms.exchangeSwitchWord(0xA07F));
     }
 }
 BENCHMARK(BM_Switch_Exchange);
@@ -89,7 +89,7 @@ void BM_Settle_Delay(benchmark::State &state)
     auto &lines = tq::device::ProgramTestView::lines(*bench.program);
     lines.setSettleCount(static_cast<double>(state.range(0)));
     for (auto _ : state) {
-        lines.Settle_Delay();
+        lines.settle();
     }
     state.counters["per_iteration"] = benchmark::Counter(
         static_cast<double>(state.range(0)),

@@ -5,11 +5,11 @@
 #include "device/devices.h"
 #include "device/program.h"
 #include "port/messagesink.h"
-#include "support/recordingsink.h"
 #include "port/osversion.h"
 #include "port/vcdcapture.h"
 #include "sim/simulatedport.h"
 #include "support/programtestview.h"
+#include "support/recordingsink.h"
 
 #include <benchmark/benchmark.h>
 
@@ -85,14 +85,14 @@ private:
     std::int64_t m_accesses = 0;
 };
 
-// One Port_Out of the data register that moves a line; argument 1: through the capture.
+// One writeByte of the data register that moves a line; argument 1: through the capture.
 void BM_Port_Out(benchmark::State &state)
 {
     Bench bench(state.range(0) != 0);
     std::int16_t value = 0xF0;
     for (auto _ : state) {
         auto &port = tq::device::ProgramTestView::port(bench.program());
-        port.Port_Out(port.Data_Port(), value);
+        port.writeByte(port.dataRegister(), value);
         value ^= 0x08; // the sensor clock
         bench.account(state, 1);
     }
@@ -101,13 +101,13 @@ void BM_Port_Out(benchmark::State &state)
 }
 BENCHMARK(BM_Port_Out)->Arg(0)->Arg(1);
 
-// One Port_In of the status register; argument 1: through the capture.
+// One readByte of the status register; argument 1: through the capture.
 void BM_Port_In(benchmark::State &state)
 {
     Bench bench(state.range(0) != 0);
     for (auto _ : state) {
         auto &port = tq::device::ProgramTestView::port(bench.program());
-        benchmark::DoNotOptimize(port.Port_In(port.Status_Port()));
+        benchmark::DoNotOptimize(port.readByte(port.statusRegister()));
         bench.account(state, 1);
     }
     state.SetItemsProcessed(state.iterations());
@@ -124,7 +124,7 @@ void BM_Sensor_Read_Selected(benchmark::State &state)
     for (auto _ : state) {
         benchmark::DoNotOptimize(bench.program().read(vin1));
         bench.account(state, 67);
-        if (bench.program().state().Selected_Device != tq::device::TQ3302) {
+        if (bench.program().state().selectedDevice != tq::device::TQ3302) {
             bench.program().chooseDevice(tq::device::TQ3302);
         }
     }

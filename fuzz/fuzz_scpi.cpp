@@ -165,7 +165,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     }
     for (std::size_t chip = 0; chip < 3; ++chip) {
         require(lastWritten[chip] < 0 ||
-                    lastWritten[chip] == (program.state().Limit_Codes[chip] & 0xFF),
+                    lastWritten[chip] == (program.state().limitCodes[chip] & 0xFF),
                 "the board holds each chip's stored limit");
     }
     return 0;

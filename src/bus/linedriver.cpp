@@ -1,31 +1,31 @@
 #include "linedriver.h"
 
-#include "port/windowsversion.h"
+#include "port/portaccess.h"
 
 #include <cmath>
 
 namespace tq::bus {
 
-LineDriver::LineDriver(port::WindowsVersion &port) : m_port(port) {}
+LineDriver::LineDriver(port::PortAccess &port) : m_port(port) {}
 
-void LineDriver::Set_Port_Line(std::int16_t address, std::int16_t mask, bool state)
+void LineDriver::setLines(std::int16_t address, std::int16_t mask, bool state)
 {
     std::int16_t *field = nullptr;
-    if (address == m_port.Data_Port()) {
+    if (address == m_port.dataRegister()) {
         field = &m_shadow.data;
-    } else if (address == m_port.Status_Port()) {
+    } else if (address == m_port.statusRegister()) {
         field = &m_shadow.status;
-    } else if (address == m_port.Control_Port()) {
+    } else if (address == m_port.controlRegister()) {
         field = &m_shadow.control;
     }
     if (field != nullptr) {
         *field = static_cast<std::int16_t>(state ? (*field | mask) : (*field & mask));
-        m_port.Port_Out(address, *field);
+        m_port.writeByte(address, *field);
     }
-    Settle_Delay();
+    settle();
 }
 
-void LineDriver::Settle_Delay() const
+void LineDriver::settle() const
 {
     ++m_delaysWaited;
     if (m_settleCount == 0.0f) {

@@ -3,7 +3,7 @@
 #include <cstdint>
 
 namespace tq::port {
-class WindowsVersion;
+class PortAccess;
 }
 
 namespace tq::bus {
@@ -27,33 +27,33 @@ inline constexpr float kMaxSettleCount = 16777216.0f;
 float settleCountWithin(double count);
 
 // Changes single lines of the port: keeps a copy of every register, writes the whole byte and
-// then waits Settle_Count busy-loop iterations.
+// then waits settleCount busy-loop iterations.
 class LineDriver {
 public:
-    explicit LineDriver(port::WindowsVersion &port);
+    explicit LineDriver(port::PortAccess &port);
 
     // Raises the lines of mask (state true) or keeps only the lines of mask (state false) in the
     // register at address, writes it, then waits once. An unknown address writes nothing.
-    void Set_Port_Line(std::int16_t address, std::int16_t mask, bool state);
-    // Busy-waits exactly Settle_Count iterations; the optimiser cannot shorten the loop.
-    void Settle_Delay() const;
+    void setLines(std::int16_t address, std::int16_t mask, bool state);
+    // Busy-waits exactly settleCount iterations; the optimiser cannot shorten the loop.
+    void settle() const;
 
     // The register copies.
-    PortShadow &Port_Shadow() { return m_shadow; }
+    PortShadow &shadow() { return m_shadow; }
     // The register copies.
-    const PortShadow &Port_Shadow() const { return m_shadow; }
+    const PortShadow &shadow() const { return m_shadow; }
     // Iterations waited after every line change.
-    float Settle_Count() const { return m_settleCount; }
+    float settleCount() const { return m_settleCount; }
     // Sets the count: the whole part of count, clamped to 0..2^24; NaN gives 0.
     void setSettleCount(double count);
 
     // The port underneath.
-    port::WindowsVersion &port() { return m_port; }
+    port::PortAccess &port() { return m_port; }
     // How many settle delays have been waited (whatever their count); tests count line changes.
     std::uint64_t delaysWaited() const { return m_delaysWaited; }
 
 private:
-    port::WindowsVersion &m_port;
+    port::PortAccess &m_port;
     PortShadow m_shadow;
     float m_settleCount = kDefaultSettleCount;
     mutable std::uint64_t m_delaysWaited = 0;

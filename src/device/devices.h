@@ -61,7 +61,7 @@ enum class ChartKind {
 struct DeviceInfo {
     std::string_view name;           // "TQ3301", "TQ3302", "TQ3303"
     std::int16_t code;               // 16, 17, 18
-    int limitIndex;                  // entry in Limit_Codes
+    int limitIndex;                  // entry in limitCodes
     std::uint16_t switchBase;        // routing bits of the switch word
     bool usesSelect;                 // true: the transfers framed by the select line (TQ3302)
     std::span<const Channel> inputs; // the analog inputs, in name order

@@ -20,7 +20,7 @@ Program::~Program() = default;
 
 float Program::settleCount() const
 {
-    return m_parts->lines.Settle_Count();
+    return m_parts->lines.settleCount();
 }
 
 void Program::setSettleCount(double count)
@@ -30,12 +30,12 @@ void Program::setSettleCount(double count)
 
 std::int16_t Program::limitCode() const
 {
-    return m_parts->limits.Get_Limit_Code();
+    return m_parts->limits.storedLimit();
 }
 
 void Program::storeLimit(std::int16_t code)
 {
-    m_parts->limits.Set_Limit_Code(code);
+    m_parts->limits.storeLimit(code);
 }
 
 const BoardAnswer &Program::boardAnswer() const
@@ -45,51 +45,51 @@ const BoardAnswer &Program::boardAnswer() const
 
 PortStatus Program::portStatus() const
 {
-    const port::WindowsVersion &port = m_parts->port;
-    return {port.Windows_Version(), static_cast<std::uint16_t>(port.Port_Base()),
+    const port::PortAccess &port = m_parts->port;
+    return {port.systemVersion(), static_cast<std::uint16_t>(port.baseAddress()),
             port.claimFailed(), port.statusText()};
 }
 
 bool Program::startUp(const StartupSettings &settings)
 {
-    m_state.Limit_Codes.fill(kDefaultLimitCode);
+    m_state.limitCodes.fill(kDefaultLimitCode);
     m_parts->lines.setSettleCount(settings.settleCount);
-    m_parts->port.Initialise_Port(settings.commandLine);
+    m_parts->port.openPort(settings.commandLine);
     if (settings.requireUsablePort && !portUsable()) {
         return false;
     }
-    Initialise_Board(settings.writeLimits);
+    startBoard(settings.writeLimits);
     if (settings.switchOptions) {
-        m_state.Switch_Options = *settings.switchOptions;
+        m_state.switchOptions = *settings.switchOptions;
     }
     return true;
 }
 
 void Program::restart(const StartupSettings &settings)
 {
-    m_state.Limit_Codes.fill(kDefaultLimitCode);
+    m_state.limitCodes.fill(kDefaultLimitCode);
     m_parts->lines.setSettleCount(settings.settleCount);
     m_latest.fill(std::nullopt);
     m_chips.forget();
-    Initialise_Board(settings.writeLimits);
+    startBoard(settings.writeLimits);
     if (settings.switchOptions) {
-        m_state.Switch_Options = *settings.switchOptions;
+        m_state.switchOptions = *settings.switchOptions;
     }
     notify();
 }
 
 bool Program::portUsable() const
 {
-    return !m_parts->port.claimFailed() && m_parts->port.Port_Base() != 0;
+    return !m_parts->port.claimFailed() && m_parts->port.baseAddress() != 0;
 }
 
 void Program::selectDevice(std::int16_t code)
 {
-    if (code == m_state.Selected_Device) {
+    if (code == m_state.selectedDevice) {
         return;
     }
     const bool noticeBefore = !chipNotice().empty();
-    m_state.Selected_Device = code;
+    m_state.selectedDevice = code;
     m_latest.fill(std::nullopt);
     if (noticeBefore || !chipNotice().empty()) {
         notify();
@@ -99,7 +99,7 @@ void Program::selectDevice(std::int16_t code)
 void Program::sendSwitchWord()
 {
     const bool answeredBefore = boardAnswer().answers;
-    m_parts->switches.Apply_Switch_Word();
+    m_parts->switches.sendSwitchWord();
     afterVerdict(answeredBefore);
 }
 
@@ -111,7 +111,7 @@ void Program::chooseDevice(std::int16_t code)
 
 void Program::setBoardOptions(std::uint16_t options)
 {
-    m_state.Switch_Options = options;
+    m_state.switchOptions = options;
     sendSwitchWord();
 }
 
@@ -120,9 +120,8 @@ Reading Program::read(const Channel &channel)
     if (portUsable() && !boardAnswer().answers && m_watch.due()) {
         checkBoard();
     }
-    Reading reading{findDevice(m_state.Selected_Device), channel, 0, 0.0, ReadingOrigin::Chip};
-    reading.lineCode =
-        static_cast<std::uint16_t>(m_parts->data.Read_Device_Channel(channel.address));
+    Reading reading{findDevice(m_state.selectedDevice), channel, 0, 0.0, ReadingOrigin::Chip};
+    reading.lineCode = static_cast<std::uint16_t>(m_parts->data.readChannel(channel.address));
     reading.time = m_watch.now();
     reading.origin = judge(reading);
     keep(reading);
@@ -158,7 +157,7 @@ ReadingOrigin Program::judge(const Reading &reading)
     Reading temperature{&device, registerChannels(device.code).front(), 0, 0.0,
                         ReadingOrigin::Chip};
     temperature.lineCode =
-        static_cast<std::uint16_t>(m_parts->data.Read_Device_Channel(kTemperatureAddress));
+        static_cast<std::uint16_t>(m_parts->data.readChannel(kTemperatureAddress));
     temperature.time = m_watch.now();
     if (temperature.lineCode != kFullScaleCode) {
         chipDrives(device);
@@ -178,7 +177,7 @@ ReadingOrigin Program::judgeUndriven(const DeviceInfo &device)
     if (!boardAnswer().answers) {
         return ReadingOrigin::NoBoard;
     }
-    if (m_chips.noteSilent(device) && &device == findDevice(m_state.Selected_Device)) {
+    if (m_chips.noteSilent(device) && &device == findDevice(m_state.selectedDevice)) {
         notify();
     }
     return ReadingOrigin::SilentChip;
@@ -208,9 +207,9 @@ void Program::keep(const Reading &reading)
         return;
     }
     if (reading.channel.quantity == Quantity::Temperature) {
-        m_state.Current_Temperature = temperatureFromCode(reading.lineCode);
+        m_state.currentTemperature = temperatureFromCode(reading.lineCode);
     } else if (reading.channel.quantity == Quantity::Input && address >= 1 && address <= 4) {
-        m_state.Input_Voltages[address - 1] = voltsFromCode(reading.lineCode);
+        m_state.inputVoltages[address - 1] = voltsFromCode(reading.lineCode);
     }
 }
 
@@ -225,7 +224,7 @@ const std::optional<Reading> &Program::latest(std::int16_t address) const
 
 void Program::completeReadings()
 {
-    const DeviceInfo *device = findDevice(m_state.Selected_Device);
+    const DeviceInfo *device = findDevice(m_state.selectedDevice);
     if (device == nullptr) {
         return;
     }
@@ -241,26 +240,26 @@ void Program::completeReadings()
 
 void Program::writeLimit()
 {
-    m_parts->data.Write_Device_Limit(m_parts->limits.Get_Limit_Code());
-    if (const DeviceInfo *device = findDevice(m_state.Selected_Device)) {
+    m_parts->data.writeLimit(m_parts->limits.storedLimit());
+    if (const DeviceInfo *device = findDevice(m_state.selectedDevice)) {
         m_limitWritten[static_cast<std::size_t>(device->limitIndex)] = true;
     }
 }
 
-void Program::Initialise_Board(bool writeLimits)
+void Program::startBoard(bool writeLimits)
 {
-    bus::PortShadow &shadow = m_parts->lines.Port_Shadow();
+    bus::PortShadow &shadow = m_parts->lines.shadow();
     shadow.data = 0xF0;
-    m_parts->port.Port_Out(m_parts->port.Data_Port(), shadow.data);
+    m_parts->port.writeByte(m_parts->port.dataRegister(), shadow.data);
     shadow.status = 0;
-    m_parts->port.Port_Out(m_parts->port.Status_Port(), shadow.status);
+    m_parts->port.writeByte(m_parts->port.statusRegister(), shadow.status);
     shadow.control = 0;
-    m_parts->port.Port_Out(m_parts->port.Control_Port(), shadow.control);
-    m_parts->lines.Settle_Delay();
+    m_parts->port.writeByte(m_parts->port.controlRegister(), shadow.control);
+    m_parts->lines.settle();
 
-    m_state.Switch_Options = kDefaultSwitchOptions;
+    m_state.switchOptions = kDefaultSwitchOptions;
     for (const DeviceInfo &device : deviceTable()) {
-        m_state.Switch_Base[static_cast<std::size_t>(device.limitIndex)] = device.switchBase;
+        m_state.switchBase[static_cast<std::size_t>(device.limitIndex)] = device.switchBase;
     }
     configureDevices(writeLimits);
     m_watch.judged();
@@ -272,8 +271,8 @@ void Program::configureDevices(bool writeAllLimits)
     // routed and selected.
     for (const std::int16_t code : {TQ3303, TQ3302, TQ3301}) {
         const DeviceInfo *device = findDevice(code);
-        m_state.Selected_Device = code;
-        m_parts->switches.Apply_Switch_Word();
+        m_state.selectedDevice = code;
+        m_parts->switches.sendSwitchWord();
         notify();
         if (writeAllLimits || m_limitWritten[static_cast<std::size_t>(device->limitIndex)]) {
             writeLimit();
@@ -284,7 +283,7 @@ void Program::configureDevices(bool writeAllLimits)
 void Program::checkBoard()
 {
     const bool answeredBefore = boardAnswer().answers;
-    m_parts->switches.Check_Board();
+    m_parts->switches.checkBoard();
     afterVerdict(answeredBefore);
 }
 
@@ -296,11 +295,11 @@ void Program::afterVerdict(bool answeredBefore)
         // routing of ours. Set it up again as the start-up does, then route back.
         m_resending = true;
         m_chips.forget();
-        const std::int16_t selected = m_state.Selected_Device;
+        const std::int16_t selected = m_state.selectedDevice;
         configureDevices(false);
-        m_state.Selected_Device = selected;
+        m_state.selectedDevice = selected;
         if (selected != TQ3301) {
-            m_parts->switches.Apply_Switch_Word();
+            m_parts->switches.sendSwitchWord();
         }
         m_resending = false;
         m_watch.judged();
@@ -310,8 +309,8 @@ void Program::afterVerdict(bool answeredBefore)
 
 void Program::shutDown()
 {
-    m_parts->port.Port_Out(m_parts->port.Data_Port(), 0);
-    m_parts->port.Port_Out(m_parts->port.Control_Port(), 0);
+    m_parts->port.writeByte(m_parts->port.dataRegister(), 0);
+    m_parts->port.writeByte(m_parts->port.controlRegister(), 0);
 }
 
 std::string Program::boardDescription() const
@@ -331,7 +330,7 @@ std::string Program::boardNotice() const
 
 std::string Program::chipNotice() const
 {
-    const DeviceInfo *device = findDevice(m_state.Selected_Device);
+    const DeviceInfo *device = findDevice(m_state.selectedDevice);
     if (device == nullptr || !m_chips.silent(*device) || !boardAnswer().answers) {
         return {};
     }

@@ -63,7 +63,7 @@ public:
     Program(const Program &) = delete;
     Program &operator=(const Program &) = delete;
 
-    // The start-up: each limit code 153 and the settle count of settings, Initialise_Port, then
+    // The start-up: each limit code 153 and the settle count of settings, openPort, then
     // the board's start-up, then the option bits of settings. False, with the board untouched,
     // when settings require a usable port and there is none.
     bool startUp(const StartupSettings &settings);
@@ -72,7 +72,7 @@ public:
     // device selected.
     void restart(const StartupSettings &settings);
     // What closing the window does to the port: 0 to the data register, then to the control
-    // register, straight through Port_Out.
+    // register, straight through writeByte.
     void shutDown();
     // Whether a port was found and claimed.
     bool portUsable() const;
@@ -142,7 +142,7 @@ private:
 
     // Sets the port lines, then routes to and (when writeLimits) writes the limit of the TQ3303,
     // TQ3302 and TQ3301 in that order; leaves the TQ3301 selected.
-    void Initialise_Board(bool writeLimits);
+    void startBoard(bool writeLimits);
     // Routes to each device in the start-up's order and writes the limits written before;
     // leaves the TQ3301 selected.
     void configureDevices(bool writeAllLimits);

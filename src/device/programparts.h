@@ -1,12 +1,12 @@
 #pragma once
 
-#include "dataspifunctions.h"
-#include "extraroutines.h"
-#include "switchspifunctions.h"
+#include "limitstore.h"
+#include "sensortransfer.h"
+#include "switchrouting.h"
 
 #include "bus/linedriver.h"
-#include "bus/newspicomms.h"
-#include "port/windowsversion.h"
+#include "bus/serialtransfers.h"
+#include "port/portaccess.h"
 
 namespace tq::device {
 
@@ -22,12 +22,12 @@ struct ProgramParts {
           switches(state, comms), limits(state)
     {}
 
-    port::WindowsVersion port;
+    port::PortAccess port;
     bus::LineDriver lines;
-    bus::New_SPI_Comms comms;
-    Data_SPI_Functions data;
-    Switch_SPI_Functions switches;
-    Extra_routines limits;
+    bus::SerialTransfers comms;
+    SensorTransfer data;
+    SwitchRouting switches;
+    LimitStore limits;
 };
 
 } // namespace tq::device

@@ -74,7 +74,7 @@ void Acquisition::step(Instrument &instrument, StatusModel &status, std::string 
         }
         return;
     }
-    if (instrument.program().state().Selected_Device != m_device) {
+    if (instrument.program().state().selectedDevice != m_device) {
         // Another client or the window chose another device: the channels are not its own.
         status.raise(kSettingsConflict, "the device changed during the readings");
         m_abandoned = true;

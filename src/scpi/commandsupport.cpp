@@ -13,7 +13,7 @@ std::string word(std::string_view param)
 const device::DeviceInfo *selectedDevice(CommandContext &context)
 {
     const device::DeviceInfo *device =
-        device::findDevice(context.instrument.program().state().Selected_Device);
+        device::findDevice(context.instrument.program().state().selectedDevice);
     if (device == nullptr) {
         context.interpreter.raise(kCommandError, "no device is selected");
     }

@@ -229,7 +229,7 @@ void setOption(CommandContext &c)
         c.interpreter.raise(kIllegalParameterValue, "ON or OFF");
         return;
     }
-    const std::uint16_t options = c.instrument.program().state().Switch_Options;
+    const std::uint16_t options = c.instrument.program().state().switchOptions;
     c.instrument.setBoardOptions(
         static_cast<std::uint16_t>(*on ? options | option->bit : options & ~option->bit));
 }
@@ -237,7 +237,7 @@ void setOption(CommandContext &c)
 void option(CommandContext &c)
 {
     if (const device::SwitchOption *found = namedOption(c)) {
-        c.reply = (c.instrument.program().state().Switch_Options & found->bit) != 0 ? "1" : "0";
+        c.reply = (c.instrument.program().state().switchOptions & found->bit) != 0 ? "1" : "0";
     }
 }
 

@@ -11,7 +11,7 @@ DeviceChoice::DeviceChoice(device::Program &program, QObject *parent)
 
 const device::DeviceInfo *DeviceChoice::current() const
 {
-    return device::findDevice(m_program.state().Selected_Device);
+    return device::findDevice(m_program.state().selectedDevice);
 }
 
 void DeviceChoice::select(const device::DeviceInfo &device)

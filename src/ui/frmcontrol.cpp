@@ -135,7 +135,7 @@ void frmControl::showState()
     // The boxes from the options and the delay text, their handling muted.
     const std::span<const device::SwitchOption> options = device::switchOptions();
     m_loading = true;
-    const std::uint16_t bits = m_program.state().Switch_Options;
+    const std::uint16_t bits = m_program.state().switchOptions;
     for (std::size_t i = 0; i < m_optionBoxes.size(); ++i) {
         m_optionBoxes[i]->setChecked((bits & options[i].bit) != 0);
     }
@@ -151,7 +151,7 @@ void frmControl::optionClicked(QCheckBox *box, std::uint16_t mask)
     if (m_loading) {
         return;
     }
-    const std::uint16_t options = m_program.state().Switch_Options;
+    const std::uint16_t options = m_program.state().switchOptions;
     m_program.setBoardOptions(box->isChecked() ? static_cast<std::uint16_t>(options | mask)
                                                : static_cast<std::uint16_t>(options & ~mask));
 }

@@ -45,7 +45,7 @@ public:
              const MainFormOptions &options, QWidget *parent = nullptr);
     ~MainForm() override;
 
-    // Takes the device from the text of cmbAddress: Selected_Device, labels, register list.
+    // Takes the device from the text of cmbAddress: selectedDevice, labels, register list.
     void UpDate_Device_Selection();
     // The device change sequence of a choice in cmbAddress.
     void deviceChosen();

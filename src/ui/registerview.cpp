@@ -203,7 +203,7 @@ void RegisterView::Recolour_Register_List()
 
 const device::Channel *RegisterView::channelOfEntry(int index) const
 {
-    return entryChannel(m_program.state().Selected_Device, index);
+    return entryChannel(m_program.state().selectedDevice, index);
 }
 
 void RegisterView::showLimitRegister()

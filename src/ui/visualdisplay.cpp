@@ -202,7 +202,7 @@ void VisualDisplay::nameInputTraces(const device::DeviceInfo &device)
 
 void VisualDisplay::Set_Up_Visual_Display()
 {
-    const device::DeviceInfo *device = device::findDevice(m_program.state().Selected_Device);
+    const device::DeviceInfo *device = device::findDevice(m_program.state().selectedDevice);
     if (device != nullptr && device->chart == device::ChartKind::Temperature) {
         showChart(*m_temperatureChart, *m_inputsChart);
     } else if (device != nullptr) {
@@ -254,7 +254,7 @@ void VisualDisplay::Easy_Setup()
 
 void VisualDisplay::Update_Gauge(std::int16_t reset_slider)
 {
-    const float temperature = m_program.state().Current_Temperature;
+    const float temperature = m_program.state().currentTemperature;
     if (reset_slider == 1) {
         const std::int16_t value = device::limitTemperature(m_program.limitCode());
         m_gauge->setCurrentPointer(kLimitPointer);
@@ -280,7 +280,7 @@ void VisualDisplay::bargraph_move()
 
 void VisualDisplay::visualTick()
 {
-    const device::DeviceInfo *device = device::findDevice(m_program.state().Selected_Device);
+    const device::DeviceInfo *device = device::findDevice(m_program.state().selectedDevice);
     if (device != nullptr && device->chart == device::ChartKind::Temperature) {
         plot(*m_temperatureChart, device::kTemperatureAddress,
              m_program.read(device->registerList.front()));

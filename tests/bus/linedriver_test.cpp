@@ -34,11 +34,11 @@ class SetPortLine : public LineDriverTest, public ::testing::WithParamInterface<
 TEST_P(SetPortLine, ChangesTheShadowWritesTheRegisterAndWaitsOnce)
 {
     const LineCase &c = GetParam();
-    lines.Port_Shadow() = c.before;
-    const auto address = static_cast<std::int16_t>(port.Data_Port() + c.registerOffset);
+    lines.shadow() = c.before;
+    const auto address = static_cast<std::int16_t>(port.dataRegister() + c.registerOffset);
     const auto delays = lines.delaysWaited();
 
-    lines.Set_Port_Line(address, c.mask, c.state);
+    lines.setLines(address, c.mask, c.state);
 
     const std::vector<PortAccess> expected{{PortAccess::Kind::Out, address, c.written}};
     EXPECT_EQ(recorder.writes(), expected);
@@ -46,7 +46,7 @@ TEST_P(SetPortLine, ChangesTheShadowWritesTheRegisterAndWaitsOnce)
     (c.registerOffset == 0   ? after.data
      : c.registerOffset == 1 ? after.status
                              : after.control) = c.written;
-    EXPECT_EQ(lines.Port_Shadow(), after);
+    EXPECT_EQ(lines.shadow(), after);
     EXPECT_EQ(lines.delaysWaited(), delays + 1);
 }
 
@@ -67,12 +67,12 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(LineDriverTest, UnknownAddressWritesNothingButStillWaits)
 {
-    lines.Port_Shadow() = {0xF0, 0x05, 0x03};
+    lines.shadow() = {0xF0, 0x05, 0x03};
     const auto delays = lines.delaysWaited();
-    lines.Set_Port_Line(static_cast<std::int16_t>(port.Data_Port() + 3), 0x01, true);
-    lines.Set_Port_Line(0x278, 0xFE, false);
+    lines.setLines(static_cast<std::int16_t>(port.dataRegister() + 3), 0x01, true);
+    lines.setLines(0x278, 0xFE, false);
     EXPECT_TRUE(recorder.accesses().empty());
-    EXPECT_EQ(lines.Port_Shadow(), (tq::bus::PortShadow{0xF0, 0x05, 0x03}));
+    EXPECT_EQ(lines.shadow(), (tq::bus::PortShadow{0xF0, 0x05, 0x03}));
     EXPECT_EQ(lines.delaysWaited(), delays + 2);
 }
 
@@ -91,7 +91,7 @@ class SettleCount : public LineDriverTest, public ::testing::WithParamInterface<
 TEST_P(SettleCount, KeepsTheWholePartWithinZeroTo2To24)
 {
     lines.setSettleCount(GetParam().given);
-    EXPECT_EQ(lines.Settle_Count(), GetParam().kept) << "given " << GetParam().given;
+    EXPECT_EQ(lines.settleCount(), GetParam().kept) << "given " << GetParam().given;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -107,7 +107,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(LineDriverTest, DefaultCountIs1000)
 {
     LineDriver fresh(port);
-    EXPECT_EQ(fresh.Settle_Count(), 1000.0f);
+    EXPECT_EQ(fresh.settleCount(), 1000.0f);
 }
 
 TEST_F(LineDriverTest, TheLargestCountIsTwoToTheTwentyFourthAndItsDelayEnds)
@@ -115,11 +115,11 @@ TEST_F(LineDriverTest, TheLargestCountIsTwoToTheTwentyFourthAndItsDelayEnds)
     // A countdown from 2^24 in single precision reaches 0; from far above it, subtracting 1 no
     // longer changes the number and the loop would never end, which is why counts are clamped.
     lines.setSettleCount(1e12);
-    EXPECT_EQ(lines.Settle_Count(), 16777216.0f);
+    EXPECT_EQ(lines.settleCount(), 16777216.0f);
     const std::uint64_t before = lines.delaysWaited();
-    lines.Settle_Delay(); // a fault here hangs the test until ctest's time-out
+    lines.settle(); // a fault here hangs the test until ctest's time-out
     lines.setSettleCount(1);
-    lines.Settle_Delay();
+    lines.settle();
     EXPECT_EQ(lines.delaysWaited(), before + 2);
     volatile float stuck = 1e12f;
     EXPECT_EQ(stuck - 1.0f, 1e12f) << "the reason for the clamp";

@@ -46,7 +46,7 @@ Access s()
 
 struct OrderCase {
     const char *name;
-    std::function<void(tq::bus::New_SPI_Comms &)> transfer;
+    std::function<void(tq::bus::SerialTransfers &)> transfer;
     std::vector<Access> accesses;
 };
 
@@ -63,12 +63,12 @@ protected:
     {
         std::vector<Access> out;
         for (const PortAccess &access : recorder.accesses()) {
-            if (access.kind == PortAccess::Kind::In && access.address == port.Status_Port()) {
+            if (access.kind == PortAccess::Kind::In && access.address == port.statusRegister()) {
                 out.push_back(s());
             } else if (access.kind == PortAccess::Kind::Out) {
-                const char reg = access.address == port.Data_Port()      ? 'd'
-                                 : access.address == port.Control_Port() ? 'c'
-                                                                         : '?';
+                const char reg = access.address == port.dataRegister()      ? 'd'
+                                 : access.address == port.controlRegister() ? 'c'
+                                                                            : '?';
                 out.push_back({reg, access.value});
             }
         }
@@ -88,18 +88,18 @@ TEST_P(WriteOrder, TransferWritesExactlyTheseBytes)
 
 const OrderCase kOrderCases[] = {
     {"SensorWrite153",
-     [](tq::bus::New_SPI_Comms &comms) { comms.Sensor_Write(153); },
+     [](tq::bus::SerialTransfers &comms) { comms.writeSensor(153); },
      {d(0xF2), d(0xFA), d(0xF8), d(0xF0), d(0xF1), d(0xF9), d(0xF1), d(0xF0), d(0xF8), d(0xF0),
       d(0xF0), d(0xF8), d(0xF0), d(0xF1), d(0xF9), d(0xF1), d(0xF1), d(0xF9), d(0xF1), d(0xF0),
       d(0xF8), d(0xF0), d(0xF0), d(0xF8), d(0xF0), d(0xF1), d(0xF9), d(0xFB), d(0xFB), d(0xFF)}},
     {"SensorWriteSelected153",
-     [](tq::bus::New_SPI_Comms &comms) { comms.Sensor_Write_Selected(153); },
+     [](tq::bus::SerialTransfers &comms) { comms.writeSensorSelected(153); },
      {d(0xF2), c(0x00), c(0x01), d(0xFA), d(0xF8), d(0xF0), d(0xF1), d(0xF9),
       d(0xF1), d(0xF0), d(0xF8), d(0xF0), d(0xF0), d(0xF8), d(0xF0), d(0xF1),
       d(0xF9), d(0xF1), d(0xF1), d(0xF9), d(0xF1), d(0xF0), d(0xF8), d(0xF0),
       d(0xF0), d(0xF8), d(0xF0), d(0xF1), d(0xF9), c(0x00), d(0xF9), d(0xFD)}},
     {"SensorReadAddress7",
-     [](tq::bus::New_SPI_Comms &comms) { comms.Sensor_Read(7); },
+     [](tq::bus::SerialTransfers &comms) { comms.readSensor(7); },
      {d(0xF2), d(0xFA), d(0xF8), d(0xF0), d(0xF0), d(0xF8), d(0xF0), d(0xF0), d(0xF8),
       d(0xF0), d(0xF0), d(0xF8), d(0xF0), d(0xF0), d(0xF8), d(0xF0), d(0xF0), d(0xF8),
       d(0xF0), d(0xF1), d(0xF9), d(0xF1), d(0xF1), d(0xF9), d(0xF1), d(0xF1), d(0xF9),
@@ -108,7 +108,7 @@ const OrderCase kOrderCases[] = {
       d(0xF7), d(0xFF), s(),     d(0xF7), d(0xFF), s(),     d(0xF7), d(0xFF), s(),
       d(0xF7), d(0xFF), s(),     d(0xF7), d(0xFF), s(),     d(0xFB), d(0xFF)}},
     {"SensorReadSelectedAddress3",
-     [](tq::bus::New_SPI_Comms &comms) { comms.Sensor_Read_Selected(3); },
+     [](tq::bus::SerialTransfers &comms) { comms.readSensorSelected(3); },
      {d(0xF2), c(0x00), c(0x01), d(0xFA), d(0xF8), d(0xF0), d(0xF0), d(0xF8), d(0xF0), d(0xF0),
       d(0xF8), d(0xF0), d(0xF0), d(0xF8), d(0xF0), d(0xF0), d(0xF8), d(0xF0), d(0xF0), d(0xF8),
       d(0xF0), d(0xF0), d(0xF8), d(0xF0), d(0xF1), d(0xF9), d(0xF1), d(0xF1), d(0xF9), c(0x00),
@@ -117,7 +117,7 @@ const OrderCase kOrderCases[] = {
       d(0xFF), s(),     d(0xF7), d(0xFF), s(),     d(0xF7), d(0xFF), s(),     d(0xF7), d(0xFF),
       s(),     d(0xF7), d(0xFF), s(),     c(0x00), d(0xFB), d(0xFF)}},
     {"SwitchExchangeA07F",
-     [](tq::bus::New_SPI_Comms &comms) { comms.Switch_Exchange(0xA07F); },
+     [](tq::bus::SerialTransfers &comms) { comms.exchangeSwitchWord(0xA07F); },
      {d(0xF0), d(0xD0), d(0xD0), s(),     c(0x00), d(0xC0), d(0xD0), s(),     c(0x02), d(0xC0),
       d(0xD0), s(),     c(0x00), d(0xC0), d(0xD0), s(),     c(0x02), d(0xC0), d(0xD0), s(),
       c(0x02), d(0xC0), d(0xD0), s(),     c(0x02), d(0xC0), d(0xD0), s(),     c(0x02), d(0xC0),

@@ -6,11 +6,11 @@
 #include "device/devices.h"
 #include "device/program.h"
 #include "port/messagesink.h"
-#include "support/recordingsink.h"
 #include "port/osversion.h"
 #include "sim/simulatedport.h"
 #include "support/boardevents.h"
 #include "support/programtestview.h"
+#include "support/recordingsink.h"
 
 #include <gtest/gtest.h>
 
@@ -142,7 +142,7 @@ TEST(BoardAnswer, TheFirstWordOfARunIsNotJudged)
     tq::port::FixedVersionSource os("Linux test");
     tq::testsupport::RecordingMessageSink messages;
     Program program(port, os, messages);
-    ProgramTestView::port(program).Initialise_Port("");
+    ProgramTestView::port(program).openPort("");
     program.chooseDevice(TQ3302);
     EXPECT_FALSE(program.boardAnswer().checked);
     EXPECT_TRUE(program.boardAnswer().answers);
@@ -194,7 +194,7 @@ TEST(BoardAnswer, EverySwitchWordIsJudgedAndABoardBackIsSetUpAgain)
         program.chooseDevice(step.device);
         EXPECT_EQ(program.boardAnswer(), step.answer) << findDevice(step.device)->name;
         EXPECT_EQ(port.board().record(), step.record) << findDevice(step.device)->name;
-        EXPECT_EQ(program.state().Selected_Device, step.device);
+        EXPECT_EQ(program.state().selectedDevice, step.device);
     }
     EXPECT_TRUE(port.board().protocolErrors().empty());
 }

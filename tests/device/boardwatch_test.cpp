@@ -7,10 +7,10 @@
 #include "device/devices.h"
 #include "device/program.h"
 #include "port/messagesink.h"
-#include "support/recordingsink.h"
 #include "port/osversion.h"
 #include "sim/evalboard.h"
 #include "sim/simulatedport.h"
+#include "support/recordingsink.h"
 
 #include <gtest/gtest.h>
 
@@ -59,12 +59,12 @@ protected:
         const double begin = now;
         while (now - begin < seconds - 1e-9) {
             now += kTick;
-            const DeviceInfo *device = findDevice(program.state().Selected_Device);
+            const DeviceInfo *device = findDevice(program.state().selectedDevice);
             const int cycle = 1 + static_cast<int>(device->inputs.size());
             const int step = m_step++ % cycle;
-            readings.push_back(program.read(
-                step == 0 ? device->registerList.front()
-                          : device->inputs[static_cast<std::size_t>(step - 1)]));
+            readings.push_back(
+                program.read(step == 0 ? device->registerList.front()
+                                       : device->inputs[static_cast<std::size_t>(step - 1)]));
             if (until && until())
                 break;
         }
@@ -136,7 +136,7 @@ TEST_P(GoneAndBack, SeenWithinASecondAndTheBoardIsSetUpAgain)
     }
     EXPECT_EQ(sent, expected);
     EXPECT_TRUE(board().protocolErrors().empty());
-    EXPECT_EQ(program.state().Selected_Device, GetParam().device);
+    EXPECT_EQ(program.state().selectedDevice, GetParam().device);
 }
 
 INSTANTIATE_TEST_SUITE_P(Devices, GoneAndBack,
@@ -250,7 +250,7 @@ TEST_F(BoardWatchTest, ReadingsOfAnotherDeviceDoNotCountAsTaken)
         addresses.push_back(read.value);
     }
     EXPECT_EQ(addresses, (std::vector<int>{1, 0})) << "only what was missing, once";
-    EXPECT_EQ(program.state().Input_Voltages[0], 1.25f);
+    EXPECT_EQ(program.state().inputVoltages[0], 1.25f);
 }
 
 TEST_F(BoardWatchTest, WithoutStartUpLimitsOnlyTheLimitsWrittenGoBackAfterAReturn)

@@ -4,12 +4,12 @@
 #include "device/devices.h"
 #include "device/program.h"
 #include "port/messagesink.h"
-#include "support/recordingsink.h"
 #include "port/osversion.h"
-#include "support/recordingport.h"
 #include "sim/evalboard.h"
 #include "sim/simulatedport.h"
 #include "support/programtestview.h"
+#include "support/recordingport.h"
+#include "support/recordingsink.h"
 
 #include <gtest/gtest.h>
 
@@ -19,11 +19,11 @@
 namespace {
 
 using namespace tq::device;
-using tq::testsupport::PortAccess;
 using tq::sim::BoardEvent;
 using tq::sim::Chip;
 using tq::sim::EvalBoard;
 using tq::testsupport::limitWrite;
+using tq::testsupport::PortAccess;
 using tq::testsupport::switchWord;
 
 tq::sim::EnvironmentSettings fixedSurroundings()
@@ -39,7 +39,7 @@ tq::sim::EnvironmentSettings fixedSurroundings()
 // the temperature channel does (only an unknown device is read there).
 Reading readAt(Program &program, std::int16_t address)
 {
-    const DeviceInfo *device = findDevice(program.state().Selected_Device);
+    const DeviceInfo *device = findDevice(program.state().selectedDevice);
     const Channel *channel = device ? findChannel(*device, address) : nullptr;
     Channel any = startDevice().registerList.front();
     any.address = address;
@@ -78,12 +78,12 @@ TEST_F(ProgramOnBoard, StartUpConfiguresTq3303ThenTq3302ThenTq3301)
                                            switchWord(0xE060), limitWrite(Chip::TQ3302, 153),
                                            switchWord(0xA07F), limitWrite(Chip::TQ3301, 153)};
     EXPECT_EQ(board().record(), expected);
-    EXPECT_EQ(program.state().Selected_Device, TQ3301);
+    EXPECT_EQ(program.state().selectedDevice, TQ3301);
     EXPECT_EQ(program.limitCode(), 153);
-    EXPECT_EQ(program.state().Switch_Options, 0xA060);
-    EXPECT_EQ(program.state().Switch_Word, 0xA07F);
-    EXPECT_EQ(program.state().Switch_Base, (std::array<std::uint16_t, 3>{0x001F, 0x4000, 0x1F00}));
-    EXPECT_EQ(program.state().Limit_Codes, (std::array<std::int16_t, 3>{153, 153, 153}));
+    EXPECT_EQ(program.state().switchOptions, 0xA060);
+    EXPECT_EQ(program.state().switchWord, 0xA07F);
+    EXPECT_EQ(program.state().switchBase, (std::array<std::uint16_t, 3>{0x001F, 0x4000, 0x1F00}));
+    EXPECT_EQ(program.state().limitCodes, (std::array<std::int16_t, 3>{153, 153, 153}));
     EXPECT_TRUE(messages.messages().empty());
     EXPECT_EQ(program.boardDescription(), "Simulated board");
 }
@@ -198,7 +198,7 @@ TEST_P(LimitChange, ReachesTheSelectedChipOnly)
     EXPECT_EQ(writes[0].value, 200);
     for (const DeviceInfo &other : deviceTable()) {
         EXPECT_EQ(board().limitCode(chipOf(other.code)), other.code == device ? 200 : 153);
-        EXPECT_EQ(program.state().Limit_Codes[static_cast<std::size_t>(other.limitIndex)],
+        EXPECT_EQ(program.state().limitCodes[static_cast<std::size_t>(other.limitIndex)],
                   other.code == device ? 200 : 153);
     }
     EXPECT_TRUE(board().protocolErrors().empty());
@@ -222,7 +222,7 @@ TEST_F(ProgramOnBoard, ChoosingADeviceSendsItsWordAndNoLimit)
     board().clearRecord();
     choose(TQ3303);
     EXPECT_EQ(board().record(), std::vector<BoardEvent>{switchWord(0xBF60)});
-    EXPECT_EQ(program.state().Switch_Word, 0xBF60);
+    EXPECT_EQ(program.state().switchWord, 0xBF60);
 }
 
 // The tool's settings: its settle count holds from the first line change, its options replace
@@ -232,7 +232,7 @@ TEST_F(ProgramOnBoard, StartUpSettingsTakeEffectAfterTheBoardStartUp)
     ASSERT_TRUE(program.startUp({.settleCount = 25, .switchOptions = 0x2020}));
     EXPECT_EQ(program.settleCount(), 25.0f);
     EXPECT_EQ(board().switchWords(), (std::vector<std::uint16_t>{0xBF60, 0xE060, 0xA07F}));
-    EXPECT_EQ(program.state().Switch_Options, 0x2020);
+    EXPECT_EQ(program.state().switchOptions, 0x2020);
     program.setSettleCount(0);
     program.chooseDevice(TQ3302);
     EXPECT_EQ(board().switchWords().back(), 0x6020);
@@ -242,7 +242,7 @@ TEST_F(ProgramOnBoard, OptionsTravelInTheWord)
 {
     start();
     board().clearRecord();
-    ProgramTestView::state(program).Switch_Options = 0x2020;
+    ProgramTestView::state(program).switchOptions = 0x2020;
     choose(TQ3302);
     program.setBoardOptions(0);
     EXPECT_EQ(board().switchWords(), (std::vector<std::uint16_t>{0x6020, 0x4000}));
@@ -256,19 +256,19 @@ TEST_P(UnknownDevice, ReadsZeroAndMovesNoLine)
     program.selectDevice(GetParam());
     recorder.clear();
     board().clearRecord();
-    const auto limitsBefore = program.state().Limit_Codes;
+    const auto limitsBefore = program.state().limitCodes;
     const auto waitsBefore = ProgramTestView::lines(program).delaysWaited();
 
     const Reading reading = readAt(program, 0);
     EXPECT_EQ(reading.lineCode, 0);
     EXPECT_FALSE(reading.measured());
-    ProgramTestView::data(program).Write_Device_Limit(100);
+    ProgramTestView::data(program).writeLimit(100);
     program.sendSwitchWord();
     program.storeLimit(100);
 
     EXPECT_EQ(program.limitCode(), 0);
-    EXPECT_EQ(program.state().Limit_Codes, limitsBefore);
-    EXPECT_EQ(program.state().Switch_Word, 0xA07F);
+    EXPECT_EQ(program.state().limitCodes, limitsBefore);
+    EXPECT_EQ(program.state().switchWord, 0xA07F);
     EXPECT_TRUE(recorder.accesses().empty());
     EXPECT_TRUE(board().record().empty());
     EXPECT_EQ(ProgramTestView::lines(program).delaysWaited(), waitsBefore);
@@ -280,14 +280,14 @@ INSTANTIATE_TEST_SUITE_P(Codes, UnknownDevice,
 TEST_F(ProgramOnBoard, ShutDownClearsDataThenControlStraightThrough)
 {
     start();
-    const auto shadow = ProgramTestView::lines(program).Port_Shadow();
+    const auto shadow = ProgramTestView::lines(program).shadow();
     const auto waits = ProgramTestView::lines(program).delaysWaited();
     recorder.clear();
     program.shutDown();
     const std::vector<PortAccess> expected{{PortAccess::Kind::Out, 0x378, 0},
                                            {PortAccess::Kind::Out, 0x37A, 0}};
     EXPECT_EQ(recorder.accesses(), expected);
-    EXPECT_EQ(ProgramTestView::lines(program).Port_Shadow(), shadow);
+    EXPECT_EQ(ProgramTestView::lines(program).shadow(), shadow);
     EXPECT_EQ(ProgramTestView::lines(program).delaysWaited(), waits);
 }
 
@@ -300,8 +300,8 @@ TEST_F(ProgramOnBoard, FreshProgramsShareNothing)
     tq::sim::SimulatedPort otherBoard;
     Program other(otherBoard, os, messages);
     other.startUp({});
-    EXPECT_EQ(other.state().Selected_Device, TQ3301);
-    EXPECT_EQ(other.state().Limit_Codes, (std::array<std::int16_t, 3>{153, 153, 153}));
+    EXPECT_EQ(other.state().selectedDevice, TQ3301);
+    EXPECT_EQ(other.state().limitCodes, (std::array<std::int16_t, 3>{153, 153, 153}));
     EXPECT_EQ(otherBoard.board().switchWords().size(), 3u);
 }
 
@@ -316,9 +316,9 @@ TEST(ProgramWithoutPort, StartsUpTouchingNoAddressAndReadsZero)
     program.setSettleCount(0);
 
     ASSERT_EQ(messages.messages().size(), 1u);
-    EXPECT_EQ(messages.messages()[0].title, "GetPortAddress Error");
+    EXPECT_EQ(messages.messages()[0].title, "findPortAddress Error");
     EXPECT_EQ(program.portStatus().baseAddress, 0);
-    EXPECT_EQ(program.state().Selected_Device, TQ3301);
+    EXPECT_EQ(program.state().selectedDevice, TQ3301);
     library.inByteResult = 0xFF;
     const Reading reading = readAt(program, 0);
     EXPECT_EQ(reading.lineCode, 0);
@@ -349,7 +349,7 @@ TEST_P(ProgramWithUnusablePort, StopsBeforeTheBoardOnlyWhenAPortIsRequired)
         Program program(library, os, messages);
         EXPECT_EQ(program.startUp({.settleCount = 0, .requireUsablePort = required}), !required);
         EXPECT_FALSE(program.portUsable());
-        EXPECT_EQ(program.state().Selected_Device, required ? 0 : TQ3301) << required;
+        EXPECT_EQ(program.state().selectedDevice, required ? 0 : TQ3301) << required;
     }
 }
 

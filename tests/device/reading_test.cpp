@@ -31,9 +31,9 @@ constexpr double kTick = 0.1;
 tq::sim::EnvironmentSettings surroundings()
 {
     tq::sim::EnvironmentSettings settings;
-    settings.temperature = 31.75;                 // code 539
-    settings.tq3302In = {2.6, 1.0, 1.5, 2.0};     // Vin1 above full scale: code 1023
-    settings.tq3303In = 1.25;                     // code 512
+    settings.temperature = 31.75;             // code 539
+    settings.tq3302In = {2.6, 1.0, 1.5, 2.0}; // Vin1 above full scale: code 1023
+    settings.tq3303In = 1.25;                 // code 512
     return settings;
 }
 
@@ -140,11 +140,25 @@ const OriginCase kOrigins[] = {
     {"InputAtFullScale", TQ3302, "vin1", false, {}, false, ReadingOrigin::Chip, 1023, 2},
     {"NoBoardTemperature", TQ3302, "temperature", true, {}, false, ReadingOrigin::NoBoard, {}, 0},
     {"NoBoardInput", TQ3303, "vin", true, {}, false, ReadingOrigin::NoBoard, {}, 0},
-    {"SilentTemperature", TQ3301, "temperature", false, Chip::TQ3301, false,
-     ReadingOrigin::SilentChip, {}, 0},
+    {"SilentTemperature",
+     TQ3301,
+     "temperature",
+     false,
+     Chip::TQ3301,
+     false,
+     ReadingOrigin::SilentChip,
+     {},
+     0},
     {"SilentInput", TQ3302, "vin2", false, Chip::TQ3302, false, ReadingOrigin::SilentChip, {}, 0},
-    {"SilentReference", TQ3303, "reference", false, Chip::TQ3303, false,
-     ReadingOrigin::SilentChip, {}, 0},
+    {"SilentReference",
+     TQ3303,
+     "reference",
+     false,
+     Chip::TQ3303,
+     false,
+     ReadingOrigin::SilentChip,
+     {},
+     0},
     // Another chip missing changes nothing for the one read.
     {"OtherChipMissing", TQ3303, "vin", false, Chip::TQ3302, false, ReadingOrigin::Chip, 512, 1},
     {"StuckReadBack", TQ3303, "temperature", false, {}, true, ReadingOrigin::NoBoard, {}, 1},
@@ -245,12 +259,12 @@ TEST_F(ReadingTest, LatestKeepsTheOriginAndTheValueOnDisplayOnlyMeasurements)
     start();
     program.chooseDevice(TQ3303);
     program.read(channel(TQ3303, "temperature"));
-    EXPECT_EQ(program.state().Current_Temperature, 31.75f);
+    EXPECT_EQ(program.state().currentTemperature, 31.75f);
     setMissing(Chip::TQ3303, true);
     program.read(channel(TQ3303, "temperature"));
     ASSERT_TRUE(program.latest(kTemperatureAddress));
     EXPECT_EQ(program.latest(kTemperatureAddress)->origin, ReadingOrigin::SilentChip);
-    EXPECT_EQ(program.state().Current_Temperature, 31.75f) << "152.75 °C was never measured";
+    EXPECT_EQ(program.state().currentTemperature, 31.75f) << "152.75 °C was never measured";
 }
 
 TEST(ReadingText, SaysWhyNothingWasMeasured)

@@ -1,10 +1,10 @@
 #include "support/files.h"
 
 #include "port/messagesink.h"
-#include "support/recordingsink.h"
 #include "port/osversion.h"
+#include "port/portaccess.h"
 #include "port/ppdevport.h"
-#include "port/windowsversion.h"
+#include "support/recordingsink.h"
 
 #include <gtest/gtest.h>
 
@@ -262,7 +262,7 @@ TEST_F(PpdevTree, RegistersMapByTheirOffsetFromTheBase)
     ASSERT_EQ(port.GetParallelPortInfo(1, &info), 1);
     port.readValues = {{PPRDATA, 0xF0}, {PPRSTATUS, 0x78}, {PPRCONTROL, 0x0C}};
 
-    // The addresses arrive sign-widened from 16 bits, as Port_Out passes them.
+    // The addresses arrive sign-widened from 16 bits, as writeByte passes them.
     const std::int32_t base = static_cast<std::int16_t>(0xD010);
     port.OutByte(base, 0x1F2);
     port.OutByte(base + 1, 0x55); // the status register takes no writes
@@ -286,16 +286,16 @@ TEST_F(PpdevTree, FailedClaimTellsThePortLayerAndTheReasonGoesToTheNotes)
     tq::port::PpdevPort library("/dev/parport0", roots); // no device file
     tq::port::FixedVersionSource os("Linux 6.1.0");
     tq::testsupport::RecordingMessageSink messages;
-    tq::port::WindowsVersion port(library, os, messages);
+    tq::port::PortAccess port(library, os, messages);
     std::string printed;
     library.setNoteSink(collectNotes(printed));
-    port.Initialise_Port("");
+    port.openPort("");
     ASSERT_EQ(messages.messages().size(), 1u);
     EXPECT_EQ(messages.messages()[0].text, "claim parallel port failed");
-    EXPECT_EQ(port.Port_Base(), 0x378);
+    EXPECT_EQ(port.baseAddress(), 0x378);
     EXPECT_NE(printed.find("no such device"), std::string::npos) << printed;
     // Unclaimed, the port reads as if nothing drove its lines.
-    EXPECT_EQ(port.Port_In(port.Status_Port()), 0xFF);
+    EXPECT_EQ(port.readByte(port.statusRegister()), 0xFF);
 }
 
 // Opening the device fails for another reason than a missing file or a denied access: the

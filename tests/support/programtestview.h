@@ -10,15 +10,15 @@ namespace tq::device {
 class ProgramTestView {
 public:
     // The port underneath.
-    static port::WindowsVersion &port(Program &program) { return program.m_parts->port; }
+    static port::PortAccess &port(Program &program) { return program.m_parts->port; }
     // The line driver.
     static bus::LineDriver &lines(Program &program) { return program.m_parts->lines; }
     // The sensor and switch transfers.
-    static bus::New_SPI_Comms &comms(Program &program) { return program.m_parts->comms; }
+    static bus::SerialTransfers &comms(Program &program) { return program.m_parts->comms; }
     // The device model's state, writable.
     static DeviceState &state(Program &program) { return program.m_state; }
     // The sensor-side functions.
-    static Data_SPI_Functions &data(Program &program) { return program.m_parts->data; }
+    static SensorTransfer &data(Program &program) { return program.m_parts->data; }
 };
 
 } // namespace tq::device

@@ -90,12 +90,12 @@ TEST_P(OptionBoxTest, ClearingABoxClearsItsBitAndSendsTheWordAtOnce)
 
     click(box);
     EXPECT_FALSE(box->isChecked());
-    EXPECT_EQ(program().state().Switch_Options, c.options);
+    EXPECT_EQ(program().state().switchOptions, c.options);
     EXPECT_EQ(board().switchWords(), std::vector<std::uint16_t>{c.word});
 
     click(box);
     EXPECT_TRUE(box->isChecked());
-    EXPECT_EQ(program().state().Switch_Options, 0xA060);
+    EXPECT_EQ(program().state().switchOptions, 0xA060);
     ASSERT_EQ(board().switchWords().size(), 2u);
     EXPECT_EQ(board().switchWords()[1], c.restoredWord);
 }
@@ -125,7 +125,7 @@ class PartialOptionsTest : public ControlDialogTest,
 
 TEST_P(PartialOptionsTest, EachBoxShowsItsOwnBit)
 {
-    tq::device::ProgramTestView::state(program()).Switch_Options = GetParam().options;
+    tq::device::ProgramTestView::state(program()).switchOptions = GetParam().options;
     board().clearRecord();
     frmControl *dialog = open();
     ASSERT_NE(dialog, nullptr);
@@ -209,7 +209,7 @@ TEST_F(ControlDialogTest, ReopeningShowsTheOptionsAsTheyStandNow)
 TEST_F(ControlDialogTest, OpeningAgainBringsTheSameDialogWithoutReadingTheOptions)
 {
     frmControl *dialog = open();
-    tq::device::ProgramTestView::state(program()).Switch_Options = 0;
+    tq::device::ProgramTestView::state(program()).switchOptions = 0;
     frmControl *again = open();
     EXPECT_EQ(again, dialog);
     EXPECT_TRUE(dialog->optionBox(1)->isChecked());

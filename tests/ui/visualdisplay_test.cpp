@@ -4,12 +4,12 @@
 #include "device/devices.h"
 #include "device/program.h"
 #include "port/messagesink.h"
-#include "support/recordingsink.h"
 #include "port/osversion.h"
 #include "sim/environment.h"
 #include "sim/evalboard.h"
 #include "sim/simulatedport.h"
 #include "support/programtestview.h"
+#include "support/recordingsink.h"
 #include "widgets/lineargauge.h"
 #include "widgets/stripchart.h"
 
@@ -52,8 +52,7 @@ tq::sim::EnvironmentSettings fixedSurroundings()
 
 // The volts the display holds for the inputs above, worked by hand: code = round(v * 1024 / 2.5),
 // shown as code * 2.5 / 1024 (0.5 V reads 205, 1 V 410, 1.5 V 614, 2 V 819, 1.25 V 512).
-constexpr float kTq3302Shown[4] = {0.50048828125f, 1.0009765625f, 1.4990234375f,
-                                   1.99951171875f};
+constexpr float kTq3302Shown[4] = {0.50048828125f, 1.0009765625f, 1.4990234375f, 1.99951171875f};
 constexpr float kTq3303Shown = 1.25f;
 
 // What the TQ3302's channel address carries.
@@ -125,7 +124,7 @@ TEST_F(VisualDisplayOnBoard, Tq3301ReadsTheTemperatureEveryTickAndLeavesTheStepA
     ticks(4);
     EXPECT_EQ(addressesRead(Chip::TQ3301), (std::vector<int>{0, 0, 0, 0}));
     EXPECT_EQ(display.Visual_Step(), 3);
-    EXPECT_EQ(program.state().Current_Temperature, static_cast<float>(kTemperature));
+    EXPECT_EQ(program.state().currentTemperature, static_cast<float>(kTemperature));
     EXPECT_EQ(display.temperatureChart()->pointCount(0), 4);
     EXPECT_EQ(last(display.temperatureChart(), 0), static_cast<float>(kTemperature));
 }
@@ -155,7 +154,7 @@ TEST_F(VisualDisplayOnBoard, Tq3302ReadsOneChannelPerTickAndPlotsOnlyTheTraceRea
     EXPECT_EQ(steps, (std::vector<std::int16_t>{1, 2, 3, 4, 5, 0, 1, 2, 3, 4, 5, 0}));
     EXPECT_EQ(last(chart, 0), static_cast<float>(kTemperature));
     for (int i = 0; i < 4; ++i)
-        EXPECT_EQ(program.state().Input_Voltages[i], tq3302AtAddress(i + 1));
+        EXPECT_EQ(program.state().inputVoltages[i], tq3302AtAddress(i + 1));
     EXPECT_EQ(display.temperatureChart()->pointCount(0), 0);
 }
 
@@ -314,7 +313,7 @@ protected:
 TEST_P(GaugeCaption, TwoDecimalsWithTheRegionalSeparatorAndC)
 {
     QLocale::setDefault(QLocale(GetParam().language, GetParam().territory));
-    tq::device::ProgramTestView::state(program).Current_Temperature = GetParam().temperature;
+    tq::device::ProgramTestView::state(program).currentTemperature = GetParam().temperature;
     display.Update_Gauge(0);
     EXPECT_EQ(display.limitsGauge()->caption(), QString::fromUtf8(GetParam().caption));
 }

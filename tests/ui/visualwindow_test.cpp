@@ -65,21 +65,21 @@ TEST_F(VisualTabInWindow, ReadWriteTabFreezesTheReadingsUntilTheVisualTabIsOpene
     runTimers(0.25);
     ASSERT_GT(display().temperatureChart()->pointCount(0), 0);
     openTab(1);
-    const float frozen = program().state().Current_Temperature;
+    const float frozen = program().state().currentTemperature;
     const QString caption = display().limitsGauge()->caption();
     const auto points = display().temperatureChart()->pointCount(0);
     setTemperatureCode(700);
     runTimers(0.2);
     openTab(0); // the "Main" tab restarts nothing
     runTimers(0.2);
-    EXPECT_EQ(program().state().Current_Temperature, frozen);
+    EXPECT_EQ(program().state().currentTemperature, frozen);
     EXPECT_EQ(display().limitsGauge()->caption(), caption);
     EXPECT_EQ(display().temperatureChart()->pointCount(0), points);
 
     openTab(2);
     runTimers(0.25);
     EXPECT_GT(display().temperatureChart()->pointCount(0), points);
-    EXPECT_EQ(program().state().Current_Temperature, 72.0f); // 700 / 4 - 103
+    EXPECT_EQ(program().state().currentTemperature, 72.0f); // 700 / 4 - 103
     EXPECT_EQ(display().limitsGauge()->caption(), QStringLiteral("72.00C"));
 }
 
@@ -100,8 +100,8 @@ TEST_F(VisualTabInWindow, DraggingTheLimitSliderWritesTheLimitAndTheHandGivesWay
     EXPECT_EQ(board().limitWrites().back().chip, Chip::TQ3303);
     const int written = board().limitWrites().back().value;
     EXPECT_NEAR(written, 173, 1);
-    EXPECT_EQ(program().state().Limit_Codes[2], written);
-    EXPECT_EQ(program().state().Limit_Codes[0], 153);
+    EXPECT_EQ(program().state().limitCodes[2], written);
+    EXPECT_EQ(program().state().limitCodes[0], 153);
     EXPECT_NEAR(gauge->pointerValue(), written - 103, 0.5);
     EXPECT_EQ(form().cursor().shape(), Qt::ArrowCursor);
 }

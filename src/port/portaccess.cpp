@@ -1,4 +1,4 @@
-#include "windowsversion.h"
+#include "portaccess.h"
 
 #include "boardlines.h"
 
@@ -26,29 +26,29 @@ bool lowWordSet(std::int32_t result)
 
 } // namespace
 
-WindowsVersion::WindowsVersion(PortLibrary &library, OsVersionSource &os, MessageSink &messages)
+PortAccess::PortAccess(PortLibrary &library, OsVersionSource &os, MessageSink &messages)
     : m_library(library), m_os(os), m_messages(messages)
 {}
 
-void WindowsVersion::Initialise_Port(const std::string &commandLine)
+void PortAccess::openPort(const std::string &commandLine)
 {
     m_commandLine = commandLine;
-    m_windowsVersion = Get_Windows_Version();
-    if (isFixedAddressVersion(m_windowsVersion)) {
+    m_systemVersion = findSystemVersion();
+    if (isFixedAddressVersion(m_systemVersion)) {
         m_portBase = kFixedBaseAddress;
     } else {
-        Claim_Port();
-        GetPortAddress();
+        claimPort();
+        findPortAddress();
     }
     // The control register is cleared at the sum computed here, before the addresses are kept.
-    Port_Out(static_cast<std::int16_t>(m_portBase + 2), 0);
+    writeByte(static_cast<std::int16_t>(m_portBase + 2), 0);
     m_dataPort = m_portBase;
     m_statusPort = static_cast<std::int16_t>(m_portBase + 1);
     m_controlPort = static_cast<std::int16_t>(m_portBase + 2);
-    Show_Status();
+    showStatus();
 }
 
-void WindowsVersion::Port_Out(std::int16_t address, std::int16_t value)
+void PortAccess::writeByte(std::int16_t address, std::int16_t value)
 {
     if (m_portBase == 0) {
         return; // no port found: no I/O address is touched
@@ -56,7 +56,7 @@ void WindowsVersion::Port_Out(std::int16_t address, std::int16_t value)
     m_library.OutByte(static_cast<std::int32_t>(address), static_cast<std::int32_t>(value));
 }
 
-std::int16_t WindowsVersion::Port_In(std::int16_t address)
+std::int16_t PortAccess::readByte(std::int16_t address)
 {
     if (m_portBase == 0) {
         return 0;
@@ -64,12 +64,12 @@ std::int16_t WindowsVersion::Port_In(std::int16_t address)
     return static_cast<std::int16_t>(m_library.InByte(static_cast<std::int32_t>(address)) & 0xFF);
 }
 
-std::string WindowsVersion::Get_Windows_Version()
+std::string PortAccess::findSystemVersion()
 {
     return m_os.versionText();
 }
 
-void WindowsVersion::Claim_Port()
+void PortAccess::claimPort()
 {
     m_library.GetParallelPortCount();
     m_claimFailed = !lowWordSet(m_library.ClaimParallelPort(1, -1));
@@ -79,19 +79,19 @@ void WindowsVersion::Claim_Port()
     }
 }
 
-void WindowsVersion::GetPortAddress()
+void PortAccess::findPortAddress()
 {
     ParallelPortInfo info;
     info.size = sizeof(ParallelPortInfo);
     if (lowWordSet(m_library.GetParallelPortInfo(1, &info))) {
         m_portBase = static_cast<std::int16_t>(info.baseAddress & 0xFFFFu);
     } else {
-        m_messages.show({"This PC does not appear to have a Printer Port", "GetPortAddress Error",
+        m_messages.show({"This PC does not appear to have a Printer Port", "findPortAddress Error",
                          MessageIcon::Warning, MessageButtons::Ok});
     }
 }
 
-void WindowsVersion::Show_Status()
+void PortAccess::showStatus()
 {
     std::string upper = m_commandLine;
     std::transform(upper.begin(), upper.end(), upper.begin(),
@@ -102,9 +102,9 @@ void WindowsVersion::Show_Status()
     }
 }
 
-std::string WindowsVersion::statusText() const
+std::string PortAccess::statusText() const
 {
-    return "Windows Version:" + m_windowsVersion + "\r" + "Port Address:0x" +
+    return "Windows Version:" + m_systemVersion + "\r" + "Port Address:0x" +
            text::hex(static_cast<std::uint16_t>(m_portBase));
 }
 

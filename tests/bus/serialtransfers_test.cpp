@@ -10,11 +10,11 @@
 
 namespace {
 
-using tq::testsupport::PortAccess;
 using tq::sim::BoardEvent;
 using tq::sim::Chip;
 using tq::sim::EvalBoard;
 using tq::testsupport::hex;
+using tq::testsupport::PortAccess;
 
 class Transfers : public tq::bus::testing::BusOnBoard {};
 
@@ -40,9 +40,9 @@ TEST_P(LimitWrite, ReachesTheRoutedChipOnly)
     const WriteCase &c = GetParam();
     route(c.routing);
     if (c.transfer == Transfer::Write) {
-        comms.Sensor_Write(153);
+        comms.writeSensor(153);
     } else {
-        comms.Sensor_Write_Selected(153);
+        comms.writeSensorSelected(153);
     }
     const auto writes = board().limitWrites();
     ASSERT_EQ(writes.size(), 1u);
@@ -65,7 +65,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(Transfers, PlainWriteDoesNotReachTheTq3302)
 {
     route(EvalBoard::kRouteTQ3302);
-    comms.Sensor_Write(153);
+    comms.writeSensor(153);
     EXPECT_TRUE(board().limitWrites().empty());
     EXPECT_EQ(board().limitCode(Chip::TQ3302), -1);
 }
@@ -85,9 +85,9 @@ class EightBits : public Transfers, public ::testing::WithParamInterface<BitsCas
 TEST_P(EightBits, OnlyBitsSevenToZeroAreSent)
 {
     route(EvalBoard::kRouteTQ3301);
-    comms.Sensor_Write(GetParam().value);
+    comms.writeSensor(GetParam().value);
     route(EvalBoard::kRouteTQ3302);
-    comms.Sensor_Write_Selected(GetParam().value);
+    comms.writeSensorSelected(GetParam().value);
     EXPECT_EQ(board().limitCode(Chip::TQ3301), GetParam().sent);
     EXPECT_EQ(board().limitCode(Chip::TQ3302), GetParam().sent);
 }
@@ -107,16 +107,16 @@ TEST_F(Transfers, ReadsReturnTheCodeOfTheChannelAskedFor)
     board().environment().setSettings(settings);
 
     route(EvalBoard::kRouteTQ3303);
-    EXPECT_EQ(comms.Sensor_Read(0), 513);
-    EXPECT_EQ(comms.Sensor_Read(1), 512);
-    EXPECT_EQ(comms.Sensor_Read(7), EvalBoard::kReferenceCode);
+    EXPECT_EQ(comms.readSensor(0), 513);
+    EXPECT_EQ(comms.readSensor(1), 512);
+    EXPECT_EQ(comms.readSensor(7), EvalBoard::kReferenceCode);
     route(EvalBoard::kRouteTQ3302);
-    EXPECT_EQ(comms.Sensor_Read_Selected(3), 205); // "Vin1" 0.5 V
-    EXPECT_EQ(comms.Sensor_Read_Selected(1), 614); // "Vin3" 1.5 V
+    EXPECT_EQ(comms.readSensorSelected(3), 205); // "Vin1" 0.5 V
+    EXPECT_EQ(comms.readSensorSelected(1), 614); // "Vin3" 1.5 V
     // Bits above 7 of the address are not sent.
-    EXPECT_EQ(comms.Sensor_Read_Selected(0x104), 410); // "Vin2" 1.0 V
+    EXPECT_EQ(comms.readSensorSelected(0x104), 410); // "Vin2" 1.0 V
     route(EvalBoard::kRouteTQ3301);
-    EXPECT_EQ(comms.Sensor_Read(0x100), 513);
+    EXPECT_EQ(comms.readSensor(0x100), 513);
 
     const auto reads = board().channelReads();
     ASSERT_EQ(reads.size(), 1u);
@@ -129,23 +129,23 @@ TEST_F(Transfers, ReadsReturnTheCodeOfTheChannelAskedFor)
 
 TEST_F(Transfers, ChipThatIsNotRoutedReads1023)
 {
-    EXPECT_EQ(comms.Sensor_Read(0), 1023); // nothing routed yet
-    EXPECT_EQ(comms.Sensor_Read_Selected(0), 1023);
+    EXPECT_EQ(comms.readSensor(0), 1023); // nothing routed yet
+    EXPECT_EQ(comms.readSensorSelected(0), 1023);
     route(EvalBoard::kRouteTQ3302);
-    EXPECT_EQ(comms.Sensor_Read(0), 1023); // the TQ3302 needs its select
+    EXPECT_EQ(comms.readSensor(0), 1023); // the TQ3302 needs its select
     route(EvalBoard::kRouteTQ3301);
-    comms.Sensor_Write(99);
+    comms.writeSensor(99);
     route(EvalBoard::kRouteTQ3303);
-    EXPECT_EQ(comms.Sensor_Read(7), EvalBoard::kReferenceCode);
+    EXPECT_EQ(comms.readSensor(7), EvalBoard::kReferenceCode);
     EXPECT_EQ(board().limitCode(Chip::TQ3301), 99); // unchanged by the TQ3303's transfer
     EXPECT_EQ(board().channelReads().size(), 1u);
 }
 
 TEST_F(Transfers, SwitchReadsBackThePreviousWord)
 {
-    comms.Switch_Exchange(0x1234);
-    EXPECT_EQ(comms.Switch_Exchange(0xBEEF), 0x1234);
-    EXPECT_EQ(comms.Switch_Exchange(0xA07F), 0xBEEF);
+    comms.exchangeSwitchWord(0x1234);
+    EXPECT_EQ(comms.exchangeSwitchWord(0xBEEF), 0x1234);
+    EXPECT_EQ(comms.exchangeSwitchWord(0xA07F), 0xBEEF);
     EXPECT_EQ(board().latchedSwitchWord(), 0xA07F);
     EXPECT_EQ(board().switchWords(), (std::vector<std::uint16_t>{0x1234, 0xBEEF, 0xA07F}));
     EXPECT_TRUE(board().protocolErrors().empty());
@@ -165,10 +165,10 @@ class SixteenBits : public Transfers, public ::testing::WithParamInterface<WordC
 
 TEST_P(SixteenBits, OnlyBitsFifteenToZeroAreSent)
 {
-    comms.Switch_Exchange(GetParam().word);
+    comms.exchangeSwitchWord(GetParam().word);
     EXPECT_EQ(board().switchWords(), std::vector<std::uint16_t>{GetParam().latched});
     // The data line's register bit ends inverse to the word's bit 0.
-    EXPECT_EQ(lines.Port_Shadow().control & 0x02, (GetParam().latched & 1) ? 0 : 0x02);
+    EXPECT_EQ(lines.shadow().control & 0x02, (GetParam().latched & 1) ? 0 : 0x02);
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, SixteenBits,
@@ -197,19 +197,19 @@ TEST_P(LinesAfter, EachTransferLeavesItsLineLevels)
     const StateCase &c = GetParam();
     switch (c.transfer) {
     case Transfer::Write:
-        comms.Sensor_Write(c.value);
+        comms.writeSensor(c.value);
         break;
     case Transfer::WriteSelected:
-        comms.Sensor_Write_Selected(c.value);
+        comms.writeSensorSelected(c.value);
         break;
     case Transfer::Read:
-        comms.Sensor_Read(c.value);
+        comms.readSensor(c.value);
         break;
     case Transfer::ReadSelected:
-        comms.Sensor_Read_Selected(c.value);
+        comms.readSensorSelected(c.value);
         break;
     }
-    EXPECT_EQ(lines.Port_Shadow(), (tq::bus::PortShadow{c.data, 0, c.control}));
+    EXPECT_EQ(lines.shadow(), (tq::bus::PortShadow{c.data, 0, c.control}));
 }
 
 // Data bits: 0 data out, 1 write line, 2 pulse, 3 clock; 4 and 5 (switch) stay up.
@@ -245,19 +245,19 @@ TEST_P(Cost, EveryLineChangeWaitsAndEveryBitReadIsOneStatusRead)
     const auto before = lines.delaysWaited();
     switch (GetParam().transfer) {
     case 0:
-        comms.Sensor_Write(0x5A);
+        comms.writeSensor(0x5A);
         break;
     case 1:
-        comms.Sensor_Write_Selected(0x5A);
+        comms.writeSensorSelected(0x5A);
         break;
     case 2:
-        comms.Sensor_Read(0);
+        comms.readSensor(0);
         break;
     case 3:
-        comms.Sensor_Read_Selected(0);
+        comms.readSensorSelected(0);
         break;
     default:
-        comms.Switch_Exchange(0xA07F);
+        comms.exchangeSwitchWord(0xA07F);
         break;
     }
     EXPECT_EQ(lines.delaysWaited() - before, GetParam().lineChanges);
@@ -266,7 +266,7 @@ TEST_P(Cost, EveryLineChangeWaitsAndEveryBitReadIsOneStatusRead)
         if (access.kind == PortAccess::Kind::Out) {
             ++outs;
         } else if (access.kind == PortAccess::Kind::In) {
-            EXPECT_EQ(access.address, port.Status_Port());
+            EXPECT_EQ(access.address, port.statusRegister());
             ++ins;
         }
     }
@@ -310,8 +310,8 @@ public:
 struct ReadBitsCase {
     const char *name;
     std::vector<std::int32_t> status;
-    double sensorCode; // Sensor_Read's result from the first ten bytes
-    double switchBits; // Switch_Exchange's result from the first sixteen bytes
+    double sensorCode; // readSensor's result from the first ten bytes
+    double switchBits; // exchangeSwitchWord's result from the first sixteen bytes
 };
 
 void PrintTo(const ReadBitsCase &c, std::ostream *os)
@@ -323,26 +323,26 @@ class AssembledBits : public ::testing::TestWithParam<ReadBitsCase> {
 protected:
     void SetUp() override
     {
-        port.Initialise_Port("");
+        port.openPort("");
         lines.setSettleCount(0);
     }
     ScriptedStatusPort library;
     tq::port::FixedVersionSource os{"Linux test"};
     tq::testsupport::RecordingMessageSink messages;
-    tq::port::WindowsVersion port{library, os, messages};
+    tq::port::PortAccess port{library, os, messages};
     tq::bus::LineDriver lines{port};
-    tq::bus::New_SPI_Comms comms{lines};
+    tq::bus::SerialTransfers comms{lines};
 };
 
 TEST_P(AssembledBits, FirstBitReadIsTheMostSignificant)
 {
     const auto &status = GetParam().status;
     library.statusBytes.assign(status.begin(), status.end());
-    EXPECT_EQ(comms.Sensor_Read(0), GetParam().sensorCode);
+    EXPECT_EQ(comms.readSensor(0), GetParam().sensorCode);
     library.statusBytes.assign(status.begin(), status.end());
-    EXPECT_EQ(comms.Sensor_Read_Selected(0), GetParam().sensorCode);
+    EXPECT_EQ(comms.readSensorSelected(0), GetParam().sensorCode);
     library.statusBytes.assign(status.begin(), status.end());
-    EXPECT_EQ(comms.Switch_Exchange(0), GetParam().switchBits);
+    EXPECT_EQ(comms.exchangeSwitchWord(0), GetParam().switchBits);
 }
 
 std::vector<std::int32_t> repeat(std::int32_t byte, int count)

@@ -1,9 +1,9 @@
 #include "fakeportlibrary.h"
 
 #include "port/messagesink.h"
-#include "support/recordingsink.h"
 #include "port/osversion.h"
-#include "port/windowsversion.h"
+#include "port/portaccess.h"
+#include "support/recordingsink.h"
 
 #include <gtest/gtest.h>
 
@@ -20,7 +20,7 @@ using tq::port::MessageIcon;
 using tq::port::testing::FakePortLibrary;
 
 const Message kClaimFailed{"claim parallel port failed", kApplicationTitle, MessageIcon::None};
-const Message kNoPort{"This PC does not appear to have a Printer Port", "GetPortAddress Error",
+const Message kNoPort{"This PC does not appear to have a Printer Port", "findPortAddress Error",
                       MessageIcon::Warning};
 
 Message status(const std::string &text)
@@ -57,15 +57,15 @@ TEST_P(InitialisePort, TakesThePathTheVersionAndLibraryGive)
     library.baseAddress = c.libraryBase;
     tq::port::FixedVersionSource os(c.version);
     tq::testsupport::RecordingMessageSink messages;
-    tq::port::WindowsVersion port(library, os, messages);
+    tq::port::PortAccess port(library, os, messages);
 
-    port.Initialise_Port(c.commandLine);
+    port.openPort(c.commandLine);
 
-    EXPECT_EQ(port.Windows_Version(), c.version);
-    EXPECT_EQ(port.Port_Base(), c.expectedBase);
-    EXPECT_EQ(port.Data_Port(), c.expectedBase);
-    EXPECT_EQ(port.Status_Port(), static_cast<std::int16_t>(c.expectedBase + 1));
-    EXPECT_EQ(port.Control_Port(), static_cast<std::int16_t>(c.expectedBase + 2));
+    EXPECT_EQ(port.systemVersion(), c.version);
+    EXPECT_EQ(port.baseAddress(), c.expectedBase);
+    EXPECT_EQ(port.dataRegister(), c.expectedBase);
+    EXPECT_EQ(port.statusRegister(), static_cast<std::int16_t>(c.expectedBase + 1));
+    EXPECT_EQ(port.controlRegister(), static_cast<std::int16_t>(c.expectedBase + 2));
     const int expectedCalls = c.libraryPath ? 1 : 0;
     EXPECT_EQ(library.countCalls, expectedCalls);
     EXPECT_EQ(library.claimCalls, expectedCalls);
@@ -209,8 +209,8 @@ TEST(InitialisePort, AsksTheLibraryForPortOneWithTheStandardRecords)
     FakePortLibrary library;
     tq::port::FixedVersionSource os("Linux 6.1.0");
     tq::testsupport::RecordingMessageSink messages;
-    tq::port::WindowsVersion port(library, os, messages);
-    port.Initialise_Port("");
+    tq::port::PortAccess port(library, os, messages);
+    port.openPort("");
     EXPECT_EQ(library.claimPort, 1);
     EXPECT_EQ(library.claimFlags, -1);
     EXPECT_EQ(library.infoAsGiven.size, 12u);
@@ -230,9 +230,9 @@ TEST(InitialisePort, WindowsVersionQueryDecidesThePath)
         library.baseAddress = 0x278;
         tq::port::WindowsVersionSource os(c.platform, c.major, c.minor);
         tq::testsupport::RecordingMessageSink messages;
-        tq::port::WindowsVersion port(library, os, messages);
-        port.Initialise_Port("");
-        EXPECT_EQ(port.Port_Base(), c.base) << c.platform << '.' << c.major << '.' << c.minor;
+        tq::port::PortAccess port(library, os, messages);
+        port.openPort("");
+        EXPECT_EQ(port.baseAddress(), c.base) << c.platform << '.' << c.major << '.' << c.minor;
     }
 }
 
@@ -241,24 +241,24 @@ protected:
     FakePortLibrary library;
     tq::port::FixedVersionSource os{"Linux 6.1.0"};
     tq::testsupport::RecordingMessageSink messages;
-    tq::port::WindowsVersion port{library, os, messages};
+    tq::port::PortAccess port{library, os, messages};
 };
 
 TEST_F(ByteAccess, PortInKeepsOnlyTheLowEightBits)
 {
-    port.Initialise_Port("");
+    port.openPort("");
     library.inByteResult = 0x7654321A;
-    EXPECT_EQ(port.Port_In(port.Status_Port()), 0x1A);
+    EXPECT_EQ(port.readByte(port.statusRegister()), 0x1A);
     library.inByteResult = -1;
-    EXPECT_EQ(port.Port_In(port.Status_Port()), 0xFF);
+    EXPECT_EQ(port.readByte(port.statusRegister()), 0xFF);
 }
 
 TEST_F(ByteAccess, PortOutWidensWithTheSign)
 {
-    port.Initialise_Port("");
+    port.openPort("");
     library.writes.clear();
-    port.Port_Out(port.Data_Port(), -1);
-    port.Port_Out(static_cast<std::int16_t>(0x8000), 0x1F0);
+    port.writeByte(port.dataRegister(), -1);
+    port.writeByte(static_cast<std::int16_t>(0x8000), 0x1F0);
     ASSERT_EQ(library.writes.size(), 2u);
     EXPECT_EQ(library.writes[0], (FakePortLibrary::Write{0x378, -1}));
     EXPECT_EQ(library.writes[1], (FakePortLibrary::Write{-32768, 0x1F0}));
@@ -267,11 +267,11 @@ TEST_F(ByteAccess, PortOutWidensWithTheSign)
 TEST_F(ByteAccess, WithoutAPortNothingIsTouchedAndReadsGiveZero)
 {
     library.infoResult = 0;
-    port.Initialise_Port("");
+    port.openPort("");
     library.inByteResult = 0xFF;
-    port.Port_Out(0, 0xF0);
-    port.Port_Out(2, 0);
-    EXPECT_EQ(port.Port_In(1), 0);
+    port.writeByte(0, 0xF0);
+    port.writeByte(2, 0);
+    EXPECT_EQ(port.readByte(1), 0);
     EXPECT_TRUE(library.writes.empty());
     EXPECT_EQ(library.inCalls, 0);
 }

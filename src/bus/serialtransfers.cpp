@@ -1,9 +1,9 @@
-#include "newspicomms.h"
+#include "serialtransfers.h"
 
 #include "linedriver.h"
 
 #include "port/boardlines.h"
-#include "port/windowsversion.h"
+#include "port/portaccess.h"
 
 namespace tq::bus {
 
@@ -16,17 +16,17 @@ using namespace port::boardlines;
 void setLine(LineDriver &lines, std::int16_t address, std::int16_t mask, int level)
 {
     if (level != 0) {
-        lines.Set_Port_Line(address, mask, true);
+        lines.setLines(address, mask, true);
     } else {
-        lines.Set_Port_Line(address, static_cast<std::int16_t>(0xFF - mask), false);
+        lines.setLines(address, static_cast<std::int16_t>(0xFF - mask), false);
     }
 }
 
 } // namespace
 
-void New_SPI_Comms::writeWordBits(std::int16_t value)
+void SerialTransfers::writeWordBits(std::int16_t value)
 {
-    const std::int16_t data = m_lines.port().Data_Port();
+    const std::int16_t data = m_lines.port().dataRegister();
     for (int n = 7; n >= 0; --n) {
         const int bit = 1 << n;
         setLine(m_lines, data, kSensorClock, 0);
@@ -35,24 +35,24 @@ void New_SPI_Comms::writeWordBits(std::int16_t value)
     }
 }
 
-double New_SPI_Comms::readCodeBits()
+double SerialTransfers::readCodeBits()
 {
-    const std::int16_t data = m_lines.port().Data_Port();
-    const std::int16_t status = m_lines.port().Status_Port();
+    const std::int16_t data = m_lines.port().dataRegister();
+    const std::int16_t status = m_lines.port().statusRegister();
     int result = 0;
     for (int n = 9; n >= 0; --n) {
         setLine(m_lines, data, kSensorClock, 0);
         setLine(m_lines, data, kSensorClock, 1);
-        if ((m_lines.port().Port_In(status) & kSensorDataIn) == kSensorDataIn) {
+        if ((m_lines.port().readByte(status) & kSensorDataIn) == kSensorDataIn) {
             result += 1 << n;
         }
     }
     return result;
 }
 
-void New_SPI_Comms::Sensor_Write(std::int16_t value)
+void SerialTransfers::writeSensor(std::int16_t value)
 {
-    const std::int16_t data = m_lines.port().Data_Port();
+    const std::int16_t data = m_lines.port().dataRegister();
     setLine(m_lines, data, kSensorWrite, 1);
     setLine(m_lines, data, kSensorClock, 1);
     setLine(m_lines, data, kSensorWrite, 0);
@@ -62,10 +62,10 @@ void New_SPI_Comms::Sensor_Write(std::int16_t value)
     setLine(m_lines, data, kSensorPulse, 1);
 }
 
-void New_SPI_Comms::Sensor_Write_Selected(std::int16_t value)
+void SerialTransfers::writeSensorSelected(std::int16_t value)
 {
-    const std::int16_t data = m_lines.port().Data_Port();
-    const std::int16_t control = m_lines.port().Control_Port();
+    const std::int16_t data = m_lines.port().dataRegister();
+    const std::int16_t control = m_lines.port().controlRegister();
     setLine(m_lines, data, kSensorWrite, 1);
     setLine(m_lines, control, kSensorSelect, 0);
     setLine(m_lines, control, kSensorSelect, 1);
@@ -77,21 +77,21 @@ void New_SPI_Comms::Sensor_Write_Selected(std::int16_t value)
     setLine(m_lines, data, kSensorPulse, 1);
 }
 
-double New_SPI_Comms::Sensor_Read(std::int16_t address)
+double SerialTransfers::readSensor(std::int16_t address)
 {
-    const std::int16_t data = m_lines.port().Data_Port();
-    Sensor_Write(address);
+    const std::int16_t data = m_lines.port().dataRegister();
+    writeSensor(address);
     const double result = readCodeBits();
     setLine(m_lines, data, kSensorPulse, 0);
     setLine(m_lines, data, kSensorPulse, 1);
     return result;
 }
 
-double New_SPI_Comms::Sensor_Read_Selected(std::int16_t address)
+double SerialTransfers::readSensorSelected(std::int16_t address)
 {
-    const std::int16_t data = m_lines.port().Data_Port();
-    const std::int16_t control = m_lines.port().Control_Port();
-    Sensor_Write_Selected(address);
+    const std::int16_t data = m_lines.port().dataRegister();
+    const std::int16_t control = m_lines.port().controlRegister();
+    writeSensorSelected(address);
     setLine(m_lines, control, kSensorSelect, 1);
     setLine(m_lines, data, kSensorWrite, 1);
     const double result = readCodeBits();
@@ -101,18 +101,18 @@ double New_SPI_Comms::Sensor_Read_Selected(std::int16_t address)
     return result;
 }
 
-double New_SPI_Comms::Switch_Exchange(std::int32_t word)
+double SerialTransfers::exchangeSwitchWord(std::int32_t word)
 {
-    const std::int16_t data = m_lines.port().Data_Port();
-    const std::int16_t control = m_lines.port().Control_Port();
-    const std::int16_t status = m_lines.port().Status_Port();
+    const std::int16_t data = m_lines.port().dataRegister();
+    const std::int16_t control = m_lines.port().controlRegister();
+    const std::int16_t status = m_lines.port().statusRegister();
     setLine(m_lines, data, kSwitchClock, 1);
     setLine(m_lines, data, kSwitchFrame, 0);
     std::int32_t result = 0;
     for (int n = 15; n >= 0; --n) {
         const std::int32_t bit = 1 << n;
         setLine(m_lines, data, kSwitchClock, 1);
-        if ((m_lines.port().Port_In(status) & kSwitchDataIn) == kSwitchDataIn) {
+        if ((m_lines.port().readByte(status) & kSwitchDataIn) == kSwitchDataIn) {
             result |= bit;
         }
         // The switch's data line is inverted in the register.

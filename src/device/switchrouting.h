@@ -6,7 +6,7 @@
 #include <optional>
 
 namespace tq::bus {
-class New_SPI_Comms;
+class SerialTransfers;
 }
 
 namespace tq::device {
@@ -15,20 +15,19 @@ struct DeviceState;
 
 // Routes the board to the selected device and carries the board options. The read-back of the
 // switch words tells whether a board answers (BoardAnswer).
-class Switch_SPI_Functions {
+class SwitchRouting {
 public:
-    Switch_SPI_Functions(DeviceState &state, bus::New_SPI_Comms &comms)
-        : m_state(state), m_comms(comms)
+    SwitchRouting(DeviceState &state, bus::SerialTransfers &comms) : m_state(state), m_comms(comms)
     {}
 
     // Sends the selected device's routing bits OR the options and judges the bits read back;
     // nothing for an unknown device. While no board answers the switch's content is unknown
     // (a board plugged in again holds what it powered up with), so the word then goes twice and
     // the second read-back is judged against the word itself.
-    void Apply_Switch_Word();
+    void sendSwitchWord();
     // Sends the word in force twice and judges the second read-back against it; the routing
     // and options stay as they were. Nothing before the first switch word.
-    void Check_Board();
+    void checkBoard();
 
     // Whether the board answered the switch words sent so far.
     const BoardAnswer &boardAnswer() const { return m_answer; }
@@ -38,7 +37,7 @@ private:
     void sendTwiceAndJudge(std::uint16_t word);
 
     DeviceState &m_state;
-    bus::New_SPI_Comms &m_comms;
+    bus::SerialTransfers &m_comms;
     std::optional<std::uint16_t> m_lastSent; // the word the switch should hold now
     BoardAnswer m_answer;
 };
