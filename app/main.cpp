@@ -13,6 +13,7 @@
 #include "device/program.h"
 #include "port/osversion.h"
 #include "port/vcdcapture.h"
+#include "text/version.h"
 
 #include <QApplication>
 #include <QTimer>
@@ -76,7 +77,7 @@ int runWindow(const app::AppOptions &options, board::BoardStack &stack,
             *options.serve,
             {"TQ330X-EVAL",
              stack.bench() != nullptr ? std::string("sim") : stack.port().description(),
-             TQ330X_VERSION}};
+             std::string(text::kVersion)}};
     }
     ui::MainForm form(stack.program(), services, formOptions);
     std::string failure;
@@ -126,8 +127,10 @@ int main(int argc, char **argv)
         return app::kUsageErrorStatus;
     }
     if (options->help || options->version) {
-        std::fputs(options->help ? app::appUsage().c_str() : "tq330x-eval " TQ330X_VERSION "\n",
-                   stdout);
+        const std::string text = options->help
+                                     ? app::appUsage()
+                                     : "tq330x-eval " + std::string(text::kVersion) + "\n";
+        std::fputs(text.c_str(), stdout);
         return 0;
     }
     QApplication application(argc, argv);

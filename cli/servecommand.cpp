@@ -7,11 +7,9 @@
 #include "scpi/listenaddress.h"
 #include "scpi/server.h"
 
-#include <ostream>
+#include "text/version.h"
 
-#ifndef TQ330X_VERSION
-#define TQ330X_VERSION "unknown"
-#endif
+#include <ostream>
 
 namespace tq::cli {
 
@@ -42,7 +40,7 @@ CommandWork prepareServe(const std::vector<std::string> &args)
         scpi::Instrument instrument(session.program(), {.settleCount = options.settleCount,
                                                         .switchOptions = options.switchOptions});
         scpi::Interpreter interpreter(
-            instrument, {"TQ330X-EVAL", session.boardName(), TQ330X_VERSION}, readOnly);
+            instrument, {"TQ330X-EVAL", session.boardName(), std::string(text::kVersion)}, readOnly);
         scpi::Server server(interpreter, [&session](const std::string &line) {
             session.err() << "tq330x: " << line << '\n' << std::flush;
         });

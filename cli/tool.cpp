@@ -8,14 +8,11 @@
 #include "device/devicestate.h"
 #include "device/settle.h"
 #include "text/text.h"
+#include "text/version.h"
 
 #include <algorithm>
 #include <exception>
 #include <ostream>
-
-#ifndef TQ330X_VERSION
-#define TQ330X_VERSION "unknown"
-#endif
 
 namespace tq::cli {
 
@@ -93,7 +90,7 @@ int run(const std::vector<std::string> &args, std::ostream &out, std::ostream &e
             return kExitSuccess;
         }
         if (parsed.options.version) {
-            out << "tq330x " TQ330X_VERSION "\n";
+            out << "tq330x " << text::kVersion << "\n";
             return kExitSuccess;
         }
         if (parsed.command.empty()) {
