@@ -127,9 +127,8 @@ int main(int argc, char **argv)
         return app::kUsageErrorStatus;
     }
     if (options->help || options->version) {
-        const std::string text = options->help
-                                     ? app::appUsage()
-                                     : "tq330x-eval " + std::string(text::kVersion) + "\n";
+        const std::string text =
+            options->help ? app::appUsage() : "tq330x-eval " + std::string(text::kVersion) + "\n";
         std::fputs(text.c_str(), stdout);
         return 0;
     }

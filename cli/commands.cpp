@@ -14,7 +14,7 @@ const std::array kCommands = {
             "switch shifts back the word sent before, so \"Board answers:no (switch read back\n"
             "FFFF, expected E060)\" names the word expected and the word read (FFFF: nothing\n"
             "connected).\n"
-            "JSON: one object with the keys windows_version, port_address, board,\n"
+            "JSON: one object with the keys system_version, port_address, board,\n"
             "board_answers (true/false),\n"
             "switch_expected and switch_read_back (four hexadecimal digits, \"E060\").\n",
             prepareStatus, true},

@@ -14,14 +14,6 @@ namespace tq::cli {
 
 namespace {
 
-std::string lower(std::string_view text)
-{
-    std::string out(text);
-    std::transform(out.begin(), out.end(), out.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return out;
-}
-
 std::string deviceNames()
 {
     std::string names;
@@ -62,7 +54,7 @@ std::string optionValue(const std::vector<std::string> &args, std::size_t &index
 
 bool isStatusSwitch(std::string_view word)
 {
-    return lower(word) == "/ss";
+    return text::lowerCase(word) == "/ss";
 }
 
 std::optional<double> parseDecimal(std::string_view text)
@@ -303,7 +295,7 @@ std::vector<device::Channel> parseQuantities(const device::DeviceInfo &device,
     const std::span<const device::Channel> channels = device::registerChannels(device.code);
     std::vector<device::Channel> chosen;
     for (const std::string &word : words) {
-        const std::string key = lower(word);
+        const std::string key = text::lowerCase(word);
         if (key == "all") {
             chosen.insert(chosen.end(), channels.begin(), channels.end());
             continue;

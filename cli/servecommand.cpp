@@ -40,7 +40,8 @@ CommandWork prepareServe(const std::vector<std::string> &args)
         scpi::Instrument instrument(session.program(), {.settleCount = options.settleCount,
                                                         .switchOptions = options.switchOptions});
         scpi::Interpreter interpreter(
-            instrument, {"TQ330X-EVAL", session.boardName(), std::string(text::kVersion)}, readOnly);
+            instrument, {"TQ330X-EVAL", session.boardName(), std::string(text::kVersion)},
+            readOnly);
         scpi::Server server(interpreter, [&session](const std::string &line) {
             session.err() << "tq330x: " << line << '\n' << std::flush;
         });

@@ -39,7 +39,10 @@ CommandWork prepareStatus(const std::vector<std::string> &args)
         const device::BoardAnswer &answer = program.boardAnswer();
         if (session.json()) {
             session.out() << JsonObject()
-                                 .addString("windows_version", port.windowsVersion)
+                                 .addString("system_version", port.systemVersion)
+                                 // The old name of the same text, for the scripts that read it
+                                 // until the next version.
+                                 .addString("windows_version", port.systemVersion)
                                  .addInteger("port_address", port.baseAddress)
                                  .addString("board", program.boardDescription())
                                  .addBool("board_answers", answer.answers)

@@ -2,9 +2,10 @@
 
 #include "conversions.h"
 
+#include "text/text.h"
+
 #include <algorithm>
 #include <array>
-#include <cctype>
 
 namespace tq::device {
 
@@ -98,14 +99,6 @@ constexpr std::array<SwitchOption, 4> kSwitchOptions{{
      "chk3302Ref"},
 }};
 
-bool sameIgnoringCase(std::string_view a, std::string_view b)
-{
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) ==
-                      std::tolower(static_cast<unsigned char>(y));
-           });
-}
-
 } // namespace
 
 std::span<const DeviceInfo> deviceTable()
@@ -141,7 +134,7 @@ const DeviceInfo *findDeviceByName(std::string_view text)
 const DeviceInfo *findDeviceByNameIgnoringCase(std::string_view text)
 {
     for (const DeviceInfo &device : kDevices) {
-        if (sameIgnoringCase(device.name, text)) {
+        if (text::equalIgnoringCase(device.name, text)) {
             return &device;
         }
     }
@@ -206,7 +199,7 @@ std::uint16_t switchOptionMask()
 const SwitchOption *findSwitchOption(std::string_view text)
 {
     for (const SwitchOption &option : kSwitchOptions) {
-        if (sameIgnoringCase(option.key, text)) {
+        if (text::equalIgnoringCase(option.key, text)) {
             return &option;
         }
     }

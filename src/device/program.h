@@ -43,10 +43,10 @@ struct ProgramParts;
 
 // The parallel port as start-up found it, for the user.
 struct PortStatus {
-    std::string windowsVersion; // the system's name ("Linux 6.1.0", "Windows 98", "Failed")
-    std::uint16_t baseAddress;  // the port's base I/O address; 0 when no port was found
-    bool claimFailed;           // the port could not be claimed
-    std::string statusText;     // the "/SS" message: "Windows Version:...\rPort Address:0x378"
+    std::string systemVersion; // the system's name ("Linux 6.1.0", "Windows 98", "Failed")
+    std::uint16_t baseAddress; // the port's base I/O address; 0 when no port was found
+    bool claimFailed;          // the port could not be claimed
+    std::string statusText;    // the "/SS" message: "Windows Version:...\rPort Address:0x378"
 
     bool operator==(const PortStatus &) const = default;
 };

@@ -9,7 +9,6 @@
 #include "text/text.h"
 
 #include <algorithm>
-#include <cctype>
 
 namespace tq::port {
 
@@ -93,10 +92,7 @@ void PortAccess::findPortAddress()
 
 void PortAccess::showStatus()
 {
-    std::string upper = m_commandLine;
-    std::transform(upper.begin(), upper.end(), upper.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
-    if (upper.find("/SS") != std::string::npos) {
+    if (text::upperCase(m_commandLine).find("/SS") != std::string::npos) {
         m_messages.show(
             {statusText(), "Show Status", MessageIcon::Information, MessageButtons::Ok});
     }

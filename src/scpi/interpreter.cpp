@@ -3,7 +3,6 @@
 #include "text/text.h"
 
 #include <algorithm>
-#include <cctype>
 #include <utility>
 
 namespace tq::scpi {
@@ -22,14 +21,6 @@ bool nodesMatch(const std::vector<Node> &nodes, std::size_t node,
         return true;
     }
     return nodes[node].optional && nodesMatch(nodes, node + 1, words, word);
-}
-
-bool sameLetters(std::string_view a, std::string_view b)
-{
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::toupper(static_cast<unsigned char>(x)) ==
-                      std::toupper(static_cast<unsigned char>(y));
-           });
 }
 
 // The rows' headers split into nodes once.
@@ -214,7 +205,7 @@ const CommandRow *Interpreter::find(const CommandUnit &unit, const std::vector<s
     if (unit.common) {
         for (const CommandRow &row : rows) {
             if (row.header.front() == '*' && row.query == unit.query &&
-                sameLetters(row.header.substr(1), unit.keywords.front())) {
+                text::equalIgnoringCase(row.header.substr(1), unit.keywords.front())) {
                 return &row;
             }
         }

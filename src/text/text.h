@@ -33,4 +33,11 @@ std::string hex(std::uint32_t value, int digits);
 // Decimal without sign position or blanks ("0", "1023", "-5").
 std::string decimal(long long value);
 
+// Whether a and b hold the same letters in any case (ASCII letters; other bytes as they are).
+bool equalIgnoringCase(std::string_view a, std::string_view b);
+// text with its ASCII letters in lower case.
+std::string lowerCase(std::string_view text);
+// text with its ASCII letters in upper case.
+std::string upperCase(std::string_view text);
+
 } // namespace tq::text

@@ -18,9 +18,9 @@
 #include "device/devices.h"
 #include "device/program.h"
 #include "log/datalog.h"
+#include "text/version.h"
 #include "widgets/clickablelabel.h"
 #include "widgets/fonts.h"
-#include "text/version.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -265,7 +265,8 @@ void MainForm::buildMainTab(TabPage *page)
         canvas, QStringLiteral("Label5"), QStringLiteral("Version:"),
         LabelStyle{msSansSerifFont(13.5, true), kTitleGreen, Qt::AlignRight | Qt::AlignVCenter},
         4800, 3360, 1695, 375);
-    makeLabel(canvas, QStringLiteral("Label6"), QString::fromUtf8(text::kVersion.data(), text::kVersion.size()),
+    makeLabel(canvas, QStringLiteral("Label6"),
+              QString::fromUtf8(text::kVersion.data(), text::kVersion.size()),
               LabelStyle{msSansSerifFont(13.5), kTitleGreen, Qt::AlignLeft | Qt::AlignVCenter},
               6600, 3360, 1095, 375);
 

@@ -271,7 +271,8 @@ TEST_F(ToolTest, StatusPrintsTheStatusLinesAndTheBoard)
     EXPECT_EQ(afterStartUp(board.board().record()), std::vector<BoardEvent>{});
 
     ASSERT_EQ(runTool({"--json", "status"}), 0);
-    EXPECT_EQ(out.str(), "{\"windows_version\":\"Linux 6.1.0-test\",\"port_address\":888,"
+    EXPECT_EQ(out.str(), "{\"system_version\":\"Linux 6.1.0-test\","
+                         "\"windows_version\":\"Linux 6.1.0-test\",\"port_address\":888,"
                          "\"board\":\"Simulated board\",\"board_answers\":true,"
                          "\"switch_expected\":\"E060\",\"switch_read_back\":\"E060\"}\n");
     EXPECT_EQ(err.str(), "");
@@ -286,7 +287,8 @@ TEST_F(ToolTest, StatusWithoutABoardNamesTheWordExpectedAndTheWordRead)
     EXPECT_EQ(err.str(), "") << "status shows the state; it does not warn";
 
     ASSERT_EQ(runTool({"--json", "status"}), 0);
-    EXPECT_EQ(out.str(), "{\"windows_version\":\"Linux 6.1.0-test\",\"port_address\":888,"
+    EXPECT_EQ(out.str(), "{\"system_version\":\"Linux 6.1.0-test\","
+                         "\"windows_version\":\"Linux 6.1.0-test\",\"port_address\":888,"
                          "\"board\":\"Simulated port\",\"board_answers\":false,"
                          "\"switch_expected\":\"A07F\",\"switch_read_back\":\"FFFF\"}\n");
     EXPECT_EQ(err.str(), "");

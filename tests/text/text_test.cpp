@@ -197,3 +197,22 @@ TEST(HexAndDecimal, PaddedHexHasAtLeastTheDigitsAsked)
 }
 
 } // namespace
+
+// Names typed by users and clients match in any letter case; bytes that are not ASCII letters
+// (a UTF-8 degree sign, digits, blanks) must match exactly.
+TEST(LetterCase, ComparesAsciiLettersInAnyCase)
+{
+    EXPECT_TRUE(tq::text::equalIgnoringCase("tq3302", "TQ3302"));
+    EXPECT_TRUE(tq::text::equalIgnoringCase("Ref3301", "rEF3301"));
+    EXPECT_TRUE(tq::text::equalIgnoringCase("", ""));
+    EXPECT_FALSE(tq::text::equalIgnoringCase("TQ3302", "TQ3302 "));
+    EXPECT_FALSE(tq::text::equalIgnoringCase("TQ3302", "TQ3303"));
+    EXPECT_FALSE(tq::text::equalIgnoringCase("a", "\xc1")); // Latin-1 A-acute is not 'a'
+    EXPECT_FALSE(tq::text::equalIgnoringCase("[", "{"));    // 0x5B and 0x7B differ by 0x20 too
+}
+
+TEST(LetterCase, ChangesOnlyAsciiLetters)
+{
+    EXPECT_EQ(tq::text::lowerCase("/SS Temp°C 12"), "/ss temp°c 12");
+    EXPECT_EQ(tq::text::upperCase("/ss temp°c @[`{"), "/SS TEMP°C @[`{");
+}
