@@ -20,7 +20,7 @@ const std::array kCommands = {
             prepareStatus, true},
     Command{
         "read", "read DEVICE QUANTITY...", "read channels of a device once",
-        "QUANTITY: temperature, reference, vin1..vin4 (TQ3302), vin (TQ3303), or all (every\n"
+        "QUANTITY: {quantities}, or all (every\n"
         "channel in the register list's order), in any letter case; one line per quantity\n"
         "with the channel address, the 10-bit code in decimal and hexadecimal and the value\n"
         "(degrees Celsius, volts; the reference has none). A reading that no chip produced\n"

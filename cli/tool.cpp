@@ -3,6 +3,7 @@
 #include "commands.h"
 
 #include "options.h"
+#include "quantitynames.h"
 
 #include "device/conversions.h"
 #include "device/devicestate.h"
@@ -66,9 +67,14 @@ std::string usage()
     }
     text += "\nDEVICE is ";
     text += device::deviceNamesText();
-    text += ". QUANTITY is temperature, reference, vin1..vin4 (TQ3302),\nvin (TQ3303) or all. "
-            "Both in any letter case.\n"
-            "\nOptions (before the command):\n";
+    // The quantities on this line and the next: the last one begins the next line.
+    const std::vector<std::string> quantities = quantityNames();
+    text += ". QUANTITY is ";
+    for (std::size_t i = 0; i + 1 < quantities.size(); ++i) {
+        text += quantities[i] + (i + 2 < quantities.size() ? ", " : ",\n");
+    }
+    text += quantities.back() + " or all. Both in any letter case.\n"
+                                "\nOptions (before the command):\n";
     text += globalOptionsUsage();
     text += "\nExit status: 0 success, 1 the port, the capture file or the output cannot be "
             "used\n(or no board answers, with --require-board), 2 usage error (nothing reached "
@@ -102,7 +108,9 @@ int run(const std::vector<std::string> &args, std::ostream &out, std::ostream &e
         }
         for (const std::string &arg : parsed.args) {
             if (arg == "--help" || arg == "-h") {
-                out << "Usage:\n" << synopsis(*command, "  ") << '\n' << command->help;
+                out << "Usage:\n"
+                    << synopsis(*command, "  ") << '\n'
+                    << withQuantityNames(command->help);
                 return kExitSuccess;
             }
         }
