@@ -29,7 +29,7 @@ struct BitNamePlace {
     bool alignRight;
 };
 
-// bitname(0) to bitname(9) inside the panel.
+// The places of the ten bit names inside the panel, by digit.
 constexpr std::array<BitNamePlace, 10> kBitNamePlaces{{
     {3120, 960, 1215, false},
     {3000, 1200, 1215, false},
@@ -50,7 +50,7 @@ struct Connector {
     int hTo;
 };
 
-// The lines that join bitname(0) to bitname(7) to the digit row (index = name number).
+// The lines that join the names of digits 0 to 7 to the digit row (index = digit).
 constexpr std::array<Connector, 8> kConnectors{{
     {3000, 1080, 0, 0},
     {2760, 1320, 2760, 2880},
@@ -181,13 +181,13 @@ void BitPanel::setDigit(int k, bool set)
     digit->setAccessibleDescription(set ? QStringLiteral("1") : QStringLiteral("0"));
 }
 
-void BitPanel::showLowBits(std::int16_t code)
+void BitPanel::showLowBits(unsigned code)
 {
     setDigit(9, (code & 2) != 0);
     setDigit(8, (code & 1) != 0);
 }
 
-void BitPanel::showByte(std::int16_t value)
+void BitPanel::showByte(std::uint8_t value)
 {
     for (int k = 0; k < 8; ++k) {
         setDigit(k, ((value >> k) & 1) != 0);

@@ -16,7 +16,7 @@ namespace tq::ui {
 
 class FocusGroup;
 
-// The "Read/Write" panel of the register view (SSPanel38): the ten bit digits in their row, the
+// The "Read/Write" panel of the register view: the ten bit digits in their row, the
 // bit names with the lines that join them to the digits, and the continuous-reading button with
 // its label. It shows what it is given and says which digit was clicked (or pressed with Space
 // or Enter; Tab reaches the row, the arrows walk its digits).
@@ -29,9 +29,9 @@ public:
     // The 10-bit layout (bit9, bit8 and their names shown) or the 8-bit one.
     void setTenBitLayout(bool tenBits);
     // Sets the digits bit9 and bit8 from the two low bits of code.
-    void showLowBits(std::int16_t code);
-    // Sets the digits bit7 to bit0 from the low eight bits of value.
-    void showByte(std::int16_t value);
+    void showLowBits(unsigned code);
+    // Sets the digits bit7 to bit0 from the eight bits of value.
+    void showByte(std::uint8_t value);
     // Names the bits for a 10-bit code ("Bit 1".."Bit 8").
     void nameBitsTen();
     // Names the bits for the 8-bit limit ("Bit 0".."Bit 7").
@@ -39,13 +39,13 @@ public:
 
     // Digit bit<k>, k 0..9.
     widgets::ClickableLabel *digit(int k) const { return m_digits.at(static_cast<std::size_t>(k)); }
-    // bitname(i), i 0..9.
+    // The name under digit i, i 0..9.
     QLabel *bitName(int i) const { return m_bitNames.at(static_cast<std::size_t>(i)); }
-    // The digit row (SSPanel3).
+    // The panel of the digit row.
     ThreedPanel *digitRow() const { return m_digitRow; }
     // The digits as one stop of the Tab chain.
     FocusGroup *digitGroup() const { return m_digitGroup; }
-    // The latching button of the continuous reading (SSRibbon5).
+    // The latching button of the continuous reading.
     QPushButton *ribbon() const { return m_ribbon; }
     // "Continuous Reading is On/Off".
     QLabel *continuousLabel() const { return m_continuousLabel; }

@@ -6,7 +6,7 @@ class QLabel;
 
 namespace tq::ui {
 
-// The "Register Information" panel of the register view (SSPanel13): the register's type, its
+// The "Register Information" panel of the register view: the register's type, its
 // address and its value in hexadecimal and in decimal.
 class RegisterInfoPanel : public ThreedPanel {
     Q_OBJECT

@@ -87,7 +87,7 @@ VisualDisplay::VisualDisplay(device::Program &program, QWidget *tabPage, QObject
     m_visualTimer.setInterval(kTickMs);
     connect(&m_visualTimer, &QTimer::timeout, this, &VisualDisplay::visualTick);
 
-    // Strip1: the temperature of the device with a chart of its own; its caption is part of its
+    // The temperature of the device with a chart of its own; its caption is part of its
     // stored settings.
     m_temperatureChart = new StripChart(tabPage);
     m_temperatureChart->setObjectName(QStringLiteral("Strip1"));
@@ -98,7 +98,7 @@ VisualDisplay::VisualDisplay(device::Program &program, QWidget *tabPage, QObject
             m_temperatureChart->setCaption(0, fromView(device.chartTitle));
     }
 
-    // Strip2: temperature on the left axis, the input voltages on the right one.
+    // The shared chart: temperature on the left axis, the input voltages on the right one.
     m_inputsChart = new StripChart(tabPage);
     m_inputsChart->setObjectName(QStringLiteral("Strip2"));
     m_inputsChart->setAccessibleName(QStringLiteral("Temperature and inputs chart"));
@@ -118,7 +118,8 @@ VisualDisplay::VisualDisplay(device::Program &program, QWidget *tabPage, QObject
     }
     new widgets::ChartMeasureTool(*m_inputsChart, widgets::TraceScales{});
 
-    // LGauge2 lies under limits_gauge, which is created after it and so drawn over it.
+    // The second gauge lies under the limits gauge, which is created after it and so drawn over
+    // it.
     m_gauge2 = new LinearGauge(tabPage);
     m_gauge2->setObjectName(QStringLiteral("LGauge2"));
     m_gauge2->setAccessibleName(QStringLiteral("Second gauge"));
@@ -133,10 +134,10 @@ VisualDisplay::VisualDisplay(device::Program &program, QWidget *tabPage, QObject
     m_gauge->setUnit(kDegrees);
     m_gauge->addPointer(kLimitPointer, QColor(20, 70, 170), QStringLiteral("Limit"));
     connect(m_gauge, &LinearGauge::pointerReleased, this, [this] {
-        bargraph_move();
+        writeSliderLimit();
         emit pointerAway();
     });
-    connect(m_gauge, &LinearGauge::pointerMoved, this, &VisualDisplay::bargraph_move);
+    connect(m_gauge, &LinearGauge::pointerMoved, this, &VisualDisplay::writeSliderLimit);
     connect(m_gauge, &LinearGauge::mouseMoved, this, &VisualDisplay::pointerOverGauge);
 
     m_easySetup = new QPushButton(QStringLiteral("Easy Setup"), tabPage);
@@ -147,7 +148,7 @@ VisualDisplay::VisualDisplay(device::Program &program, QWidget *tabPage, QObject
     m_easySetup->setFont(bold);
     m_easySetup->setToolTip(QStringLiteral("Click for EasySetup"));
     m_easySetup->hide();
-    connect(m_easySetup, &QPushButton::clicked, this, &VisualDisplay::Easy_Setup);
+    connect(m_easySetup, &QPushButton::clicked, this, &VisualDisplay::easySetup);
 
     placeControls();
     tabPage->installEventFilter(this);
@@ -200,7 +201,7 @@ void VisualDisplay::nameInputTraces(const device::DeviceInfo &device)
     }
 }
 
-void VisualDisplay::Set_Up_Visual_Display()
+void VisualDisplay::setUpForSelectedDevice()
 {
     const device::DeviceInfo *device = device::findDevice(m_program.state().selectedDevice);
     if (device != nullptr && device->chart == device::ChartKind::Temperature) {
@@ -219,7 +220,7 @@ void VisualDisplay::Set_Up_Visual_Display()
             m_inputsChart->selectCaptionSlot(slot);
             m_inputsChart->setCaption(captions[slot]);
         }
-        for (std::int16_t trace = 2; trace <= 4; ++trace) {
+        for (int trace = 2; trace <= 4; ++trace) {
             m_inputsChart->selectTrace(trace);
             m_inputsChart->setSelectedTraceVisible(device::findChannel(*device, trace) != nullptr);
         }
@@ -227,7 +228,7 @@ void VisualDisplay::Set_Up_Visual_Display()
         if (auto *tool = measureTool(m_inputsChart))
             tool->setScales(traceScales(*device));
     }
-    Easy_Setup();
+    easySetup();
 }
 
 void VisualDisplay::showChart(StripChart &shown, StripChart &hidden)
@@ -244,22 +245,25 @@ void VisualDisplay::showChart(StripChart &shown, StripChart &hidden)
     shown.show();
 }
 
-void VisualDisplay::Easy_Setup()
+void VisualDisplay::easySetup()
 {
     clearMultiTraceChart();
-    m_visualActive = true;
+    m_active = true;
     m_visualTimer.start();
-    Update_Gauge(1);
+    showTemperatureAndLimit();
 }
 
-void VisualDisplay::Update_Gauge(std::int16_t reset_slider)
+void VisualDisplay::showTemperatureAndLimit()
+{
+    const double limit = device::limitTemperature(m_program.limitCode());
+    m_gauge->setCurrentPointer(kLimitPointer);
+    m_gauge->setPointerValue(limit);
+    showTemperature();
+}
+
+void VisualDisplay::showTemperature()
 {
     const float temperature = m_program.state().currentTemperature;
-    if (reset_slider == 1) {
-        const std::int16_t value = device::limitTemperature(m_program.limitCode());
-        m_gauge->setCurrentPointer(kLimitPointer);
-        m_gauge->setPointerValue(value);
-    }
     m_gauge->setValueStyle(LinearGauge::ValueStyle::Bar);
     m_gauge->setValue(temperature);
     m_gauge->setPointerStep(0.0);
@@ -269,11 +273,13 @@ void VisualDisplay::Update_Gauge(std::int16_t reset_slider)
     m_gauge->setAlarm(temperature > device::limitTemperature(m_program.limitCode()));
 }
 
-void VisualDisplay::bargraph_move()
+void VisualDisplay::writeSliderLimit()
 {
     if (m_gauge->currentPointer() != kLimitPointer)
         return;
-    const std::int16_t code = device::limitCodeFromGauge(m_gauge->pointerValue());
+    // Every slider position is a limit code of 0 to 255 (see the gauge's scale).
+    const auto code =
+        static_cast<std::uint8_t>(device::limitCodeFromGauge(m_gauge->pointerValue()));
     m_program.storeLimit(code);
     m_program.writeLimit();
 }
@@ -289,17 +295,17 @@ void VisualDisplay::visualTick()
         // nothing. Only the trace of the channel read gets a point: a value held from an
         // earlier tick is not a new sample.
         const std::span<const device::Channel> inputs = device->inputsByAddress;
-        const auto last = static_cast<std::int16_t>(inputs.size() + 1);
-        if (m_visualStep == 0) {
+        const auto last = static_cast<int>(inputs.size() + 1);
+        if (m_readingStep == 0) {
             plot(*m_inputsChart, device::kTemperatureAddress,
                  m_program.read(device->registerList.front()));
-        } else if (m_visualStep >= 1 && m_visualStep < last) {
-            const device::Channel &input = inputs[static_cast<std::size_t>(m_visualStep - 1)];
+        } else if (m_readingStep >= 1 && m_readingStep < last) {
+            const device::Channel &input = inputs[static_cast<std::size_t>(m_readingStep - 1)];
             plot(*m_inputsChart, input.address, m_program.read(input));
         }
-        m_visualStep = m_visualStep < last ? static_cast<std::int16_t>(m_visualStep + 1) : 0;
+        m_readingStep = m_readingStep < last ? m_readingStep + 1 : 0;
     }
-    Update_Gauge(0);
+    showTemperature();
 }
 
 void VisualDisplay::clearMultiTraceChart()
