@@ -35,9 +35,9 @@ QString fromView(std::string_view text)
 
 // The gauge's caption: "##0.00" followed by "C". The decimal separator is the regional one; the
 // digits and the minus are always ASCII, whatever digits and minus sign the locale writes.
-QString gaugeCaption(float temperature)
+QString gaugeCaption(double temperature)
 {
-    QString text = QString::number(static_cast<double>(temperature), 'f', 2);
+    QString text = QString::number(temperature, 'f', 2);
     text.replace(QLatin1Char('.'), QLocale().decimalPoint());
     return text + QLatin1Char('C');
 }
@@ -263,7 +263,7 @@ void VisualDisplay::showTemperatureAndLimit()
 
 void VisualDisplay::showTemperature()
 {
-    const float temperature = m_program.state().currentTemperature;
+    const double temperature = m_program.state().currentTemperature;
     m_gauge->setValueStyle(LinearGauge::ValueStyle::Bar);
     m_gauge->setValue(temperature);
     m_gauge->setPointerStep(0.0);
