@@ -3,6 +3,7 @@
 #include "bitpanel.h"
 #include "registerinfopanel.h"
 #include "registerlistpanel.h"
+#include "screentext.h"
 
 #include "device/devices.h"
 #include "device/program.h"
@@ -213,7 +214,8 @@ void RegisterView::showLimitRegister()
 {
     nameBitsEight();
     m_entryPanel->setBoxesEnabled(true);
-    m_info->showRegister(fromView(device::kLimitEntryType), fromView(device::kLimitEntryAddress));
+    const EntryText &limit = limitEntryText();
+    m_info->showRegister(fromView(limit.type), fromView(limit.address));
     showLimitValue();
     m_registerValue = static_cast<std::uint8_t>(m_program.limitCode());
     showBitDigits();
@@ -232,7 +234,8 @@ void RegisterView::showRegister()
     }
     nameBitsTen();
     m_entryPanel->setBoxesEnabled(false);
-    m_info->showRegister(fromView(channel->entryType), fromView(channel->entryAddress));
+    const EntryText &text = entryText(*channel);
+    m_info->showRegister(fromView(text.type), fromView(text.address));
     const unsigned code = m_program.read(*channel).lineCode;
     m_info->showValue(static_cast<int>(code));
     showLowBits(code);

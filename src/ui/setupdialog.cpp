@@ -1,6 +1,7 @@
 #include "setupdialog.h"
 
 #include "labels.h"
+#include "screentext.h"
 #include "twips.h"
 #include "windowplacement.h"
 
@@ -101,10 +102,11 @@ SetupDialog::SetupDialog(device::Program &program, QWidget *parent)
     const std::span<const device::SwitchOption> options = device::switchOptions();
     for (std::size_t i = 0; i < options.size() && i < kBoxPlaces.size(); ++i) {
         const BoxPlace &place = kBoxPlaces[i];
-        const QString caption = fromView(options[i].dialogCaption);
+        const OptionText &text = optionText(options[i]);
+        const QString caption = fromView(text.caption);
         QCheckBox *box = place.height > 255 ? new WrappingCheckBox(caption, m_optionsGroup)
                                             : new QCheckBox(caption, m_optionsGroup);
-        box->setObjectName(fromView(options[i].dialogControl));
+        box->setObjectName(fromView(text.control));
         box->setFont(bold);
         placeTwips(box, 240, place.top, place.width, place.height);
         const std::uint16_t bit = options[i].bit;

@@ -1,5 +1,6 @@
 #include "visualdisplay.h"
 
+#include "screentext.h"
 #include "twips.h"
 
 #include "device/conversions.h"
@@ -95,7 +96,7 @@ VisualDisplay::VisualDisplay(device::Program &program, QWidget *tabPage, QObject
     setUpChart(m_temperatureChart);
     for (const device::DeviceInfo &device : device::deviceTable()) {
         if (device.chart == device::ChartKind::Temperature)
-            m_temperatureChart->setCaption(0, fromView(device.chartTitle));
+            m_temperatureChart->setCaption(0, fromView(chartText(device).title));
     }
 
     // The shared chart: temperature on the left axis, the input voltages on the right one.
@@ -209,10 +210,11 @@ void VisualDisplay::setUpForSelectedDevice()
     } else if (device != nullptr) {
         showChart(*m_inputsChart, *m_temperatureChart);
         // Title, value caption, then the inputs' names where the device's legend shows them.
-        QStringList captions = {fromView(device->chartTitle), fromView(device->chartValueCaption)};
+        const ChartText &text = chartText(*device);
+        QStringList captions = {fromView(text.title), fromView(text.valueCaption)};
         for (int slot = 2; slot < StripChart::kCaptionSlots; ++slot) {
             const auto input = static_cast<std::size_t>(slot - 2);
-            captions.append(device->chartNamesInputs && input < device->inputs.size()
+            captions.append(text.namesInputs && input < device->inputs.size()
                                 ? fromView(device->inputs[input].name)
                                 : QString());
         }
