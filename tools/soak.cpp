@@ -221,7 +221,7 @@ int main(int argc, char **argv)
     form.visualDeviceBox()->setCurrentIndex(index);
     emit form.visualDeviceBox()->activated(index);
     ui::RegisterView &registers = form.registerView();
-    registers.ribbon()->click();
+    registers.continuousButton()->click();
     ui::LogPanel &panel = *form.logPanel();
     panel.intervalBox()->setText(QStringLiteral("0"));
     ui::VisualDisplay &display = form.visualDisplay();

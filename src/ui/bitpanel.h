@@ -1,6 +1,6 @@
 #pragma once
 
-#include "threedpanel.h"
+#include "bevelpanel.h"
 
 #include <array>
 #include <cstdint>
@@ -20,7 +20,7 @@ class FocusGroup;
 // bit names with the lines that join them to the digits, and the continuous-reading button with
 // its label. It shows what it is given and says which digit was clicked (or pressed with Space
 // or Enter; Tab reaches the row, the arrows walk its digits).
-class BitPanel : public ThreedPanel {
+class BitPanel : public BevelPanel {
     Q_OBJECT
 public:
     // Builds the panel at its place on canvas (tab-strip coordinates).
@@ -42,11 +42,11 @@ public:
     // The name under digit i, i 0..9.
     QLabel *bitName(int i) const { return m_bitNames.at(static_cast<std::size_t>(i)); }
     // The panel of the digit row.
-    ThreedPanel *digitRow() const { return m_digitRow; }
+    BevelPanel *digitRow() const { return m_digitRow; }
     // The digits as one stop of the Tab chain.
     FocusGroup *digitGroup() const { return m_digitGroup; }
     // The latching button of the continuous reading.
-    QPushButton *ribbon() const { return m_ribbon; }
+    QPushButton *continuousButton() const { return m_continuousButton; }
     // "Continuous Reading is On/Off".
     QLabel *continuousLabel() const { return m_continuousLabel; }
 
@@ -62,9 +62,9 @@ private:
 
     std::array<widgets::ClickableLabel *, 10> m_digits{};
     std::array<QLabel *, 10> m_bitNames{};
-    ThreedPanel *m_digitRow = nullptr;
+    BevelPanel *m_digitRow = nullptr;
     FocusGroup *m_digitGroup = nullptr;
-    QPushButton *m_ribbon = nullptr;
+    QPushButton *m_continuousButton = nullptr;
     QLabel *m_continuousLabel = nullptr;
 };
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "threedpanel.h"
+#include "bevelpanel.h"
 
 class QLabel;
 class QLineEdit;
@@ -19,7 +19,7 @@ inline const QColor kChangedRed{255, 0, 0};
 // The "Write" panel of the register view: the hexadecimal and decimal entry boxes,
 // each with its button. A change of a box's text turns its button red; Enter in a box presses
 // its button.
-class EntryPanel : public ThreedPanel {
+class EntryPanel : public BevelPanel {
     Q_OBJECT
 public:
     // Builds the panel at its place on canvas (tab-strip coordinates).

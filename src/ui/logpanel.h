@@ -1,6 +1,6 @@
 #pragma once
 
-#include "threedpanel.h"
+#include "bevelpanel.h"
 
 #include "log/fileformat.h"
 #include "log/tickgrid.h"
@@ -63,7 +63,7 @@ public:
 // logging box that stops a log and "Make New Log". The data log itself (schedule, file format,
 // appends) lives in log::DataLog; the panel holds the controls, the log's 5 ms tick timer and
 // the file dialog.
-class LogPanel : public ThreedPanel {
+class LogPanel : public BevelPanel {
     Q_OBJECT
 public:
     // What the panel uses from outside; each left null takes the real one (the system clock, a

@@ -2,6 +2,7 @@
 
 #include "aboutwindow.h"
 #include "artwork.h"
+#include "bevelpanel.h"
 #include "devicechoice.h"
 #include "labels.h"
 #include "logpanel.h"
@@ -10,7 +11,6 @@
 #include "scpihost.h"
 #include "setupdialog.h"
 #include "tabstrip.h"
-#include "threedpanel.h"
 #include "twips.h"
 #include "visualdisplay.h"
 #include "windowplacement.h"
@@ -300,7 +300,7 @@ void MainForm::buildReadWriteTab(TabPage *page)
     QWidget *canvas = page->canvas();
     m_registerView = new RegisterView(m_program, *m_messages, canvas, this);
 
-    auto *panel = new ThreedPanel(QStringLiteral("Device"), canvas);
+    auto *panel = new BevelPanel(QStringLiteral("Device"), canvas);
     panel->setObjectName(QStringLiteral("SSPanel9"));
     panel->setCaptionFont(msSansSerifFont(8.25, true));
     placeTwips(panel, 240, 3480, 4335, 1815);

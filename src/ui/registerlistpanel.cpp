@@ -60,7 +60,7 @@ QString firstCaption(int entry)
 } // namespace
 
 RegisterListPanel::RegisterListPanel(QWidget *canvas)
-    : ThreedPanel(QStringLiteral("Registers"), canvas)
+    : BevelPanel(QStringLiteral("Registers"), canvas)
 {
     setObjectName(QStringLiteral("SSPanel4"));
     setCaptionFont(arialFont(8.25, true));

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "threedpanel.h"
+#include "bevelpanel.h"
 
 #include "device/devices.h"
 
@@ -20,7 +20,7 @@ class FocusGroup;
 // (entry 0 the limit, 1 to 6 the channels), each a lamp that is grey, green or yellow; and the
 // hidden "Ain Control" button. Which entries show, and their captions, come from the device.
 // Tab reaches the chosen entry; the arrow keys, Space and Enter choose one.
-class RegisterListPanel : public ThreedPanel {
+class RegisterListPanel : public BevelPanel {
     Q_OBJECT
 public:
     // Builds the panel at its place on canvas (tab-strip coordinates).

@@ -67,7 +67,8 @@ RegisterView::RegisterView(device::Program &program, port::MessageSink &messages
     m_list = new RegisterListPanel(canvas);
 
     connect(m_bits, &BitPanel::digitClicked, this, &RegisterView::digitClicked);
-    connect(m_bits->ribbon(), &QPushButton::clicked, this, &RegisterView::ribbonClicked);
+    connect(m_bits->continuousButton(), &QPushButton::clicked, this,
+            &RegisterView::continuousButtonClicked);
     connect(m_entryPanel, &EntryPanel::hexPressed, this, &RegisterView::hexEntry);
     connect(m_entryPanel, &EntryPanel::decimalPressed, this, &RegisterView::decimalEntry);
     connect(m_list, &RegisterListPanel::entryClicked, this, &RegisterView::selectRegister);
@@ -102,7 +103,7 @@ QLabel *RegisterView::decimalEntryName() const
     return m_entryPanel->decimalName();
 }
 
-ThreedPanel *RegisterView::digitRow() const
+BevelPanel *RegisterView::digitRow() const
 {
     return m_bits->digitRow();
 }
@@ -147,9 +148,9 @@ QLabel *RegisterView::currentRegAddress() const
     return m_info->addressLabel();
 }
 
-QPushButton *RegisterView::ribbon() const
+QPushButton *RegisterView::continuousButton() const
 {
-    return m_bits->ribbon();
+    return m_bits->continuousButton();
 }
 
 QLabel *RegisterView::continuousReadingLabel() const
@@ -349,9 +350,9 @@ void RegisterView::acceptEntry(std::uint8_t code, QLineEdit *otherBox, const QSt
     m_typedEntry = false;
 }
 
-void RegisterView::ribbonClicked()
+void RegisterView::continuousButtonClicked()
 {
-    if (ribbon()->isChecked()) {
+    if (continuousButton()->isChecked()) {
         m_continuousReadTimer.setInterval(100);
         m_continuousReadTimer.start();
         continuousReadingLabel()->setText(QStringLiteral("Continuous Reading is On"));

@@ -31,7 +31,7 @@ namespace tq::ui {
 class BitPanel;
 class RegisterInfoPanel;
 class RegisterListPanel;
-class ThreedPanel;
+class BevelPanel;
 
 // The register view of the "Read/Write" tab: its four panels (the bit digits, the entries, the
 // register information, the register list) and what they do together: selecting a register,
@@ -67,8 +67,8 @@ public:
     void hexEntry();
     // A press of the decimal entry's Write button.
     void decimalEntry();
-    // A click on the continuous-reading ribbon button.
-    void ribbonClicked();
+    // A click on the continuous-reading button.
+    void continuousButtonClicked();
 
     // Puts both entry boxes back to "00" and both entry buttons back to green, as at start.
     void clearEntries();
@@ -91,7 +91,7 @@ public:
     QLabel *hexEntryName() const;
     QLabel *decimalEntryName() const;
     // The panel of the digit row.
-    ThreedPanel *digitRow() const;
+    BevelPanel *digitRow() const;
     // The hexadecimal entry box and its Write button.
     QLineEdit *hexEntryBox() const;
     widgets::ColourButton *hexEntryButton() const;
@@ -105,7 +105,7 @@ public:
     QLabel *currentRegType() const;
     QLabel *currentRegAddress() const;
     // The latching button of the continuous reading and its label.
-    QPushButton *ribbon() const;
+    QPushButton *continuousButton() const;
     QLabel *continuousReadingLabel() const;
     // The hidden "Ain Control" button of the register panel.
     QPushButton *setupButton() const;

@@ -121,25 +121,25 @@ VisualDisplay::VisualDisplay(device::Program &program, QWidget *tabPage, QObject
 
     // The second gauge lies under the limits gauge, which is created after it and so drawn over
     // it.
-    m_gauge2 = new LinearGauge(tabPage);
-    m_gauge2->setObjectName(QStringLiteral("LGauge2"));
-    m_gauge2->setAccessibleName(QStringLiteral("Second gauge"));
-    m_gauge2->setToolTip(kGaugeTip);
-    m_gauge2->setScaleRange(kGaugeMinimum, kGaugeMaximum);
+    m_secondGauge = new LinearGauge(tabPage);
+    m_secondGauge->setObjectName(QStringLiteral("LGauge2"));
+    m_secondGauge->setAccessibleName(QStringLiteral("Second gauge"));
+    m_secondGauge->setToolTip(kGaugeTip);
+    m_secondGauge->setScaleRange(kGaugeMinimum, kGaugeMaximum);
 
-    m_gauge = new LinearGauge(tabPage);
-    m_gauge->setObjectName(QStringLiteral("limits_gauge"));
-    m_gauge->setAccessibleName(QStringLiteral("Temperature and limit gauge"));
-    m_gauge->setToolTip(kGaugeTip);
-    m_gauge->setScaleRange(kGaugeMinimum, kGaugeMaximum);
-    m_gauge->setUnit(kDegrees);
-    m_gauge->addPointer(kLimitPointer, QColor(20, 70, 170), QStringLiteral("Limit"));
-    connect(m_gauge, &LinearGauge::pointerReleased, this, [this] {
+    m_limitsGauge = new LinearGauge(tabPage);
+    m_limitsGauge->setObjectName(QStringLiteral("limits_gauge"));
+    m_limitsGauge->setAccessibleName(QStringLiteral("Temperature and limit gauge"));
+    m_limitsGauge->setToolTip(kGaugeTip);
+    m_limitsGauge->setScaleRange(kGaugeMinimum, kGaugeMaximum);
+    m_limitsGauge->setUnit(kDegrees);
+    m_limitsGauge->addPointer(kLimitPointer, QColor(20, 70, 170), QStringLiteral("Limit"));
+    connect(m_limitsGauge, &LinearGauge::pointerReleased, this, [this] {
         writeSliderLimit();
         emit pointerAway();
     });
-    connect(m_gauge, &LinearGauge::pointerMoved, this, &VisualDisplay::writeSliderLimit);
-    connect(m_gauge, &LinearGauge::mouseMoved, this, &VisualDisplay::pointerOverGauge);
+    connect(m_limitsGauge, &LinearGauge::pointerMoved, this, &VisualDisplay::writeSliderLimit);
+    connect(m_limitsGauge, &LinearGauge::mouseMoved, this, &VisualDisplay::pointerOverGauge);
 
     m_easySetup = new QPushButton(QStringLiteral("Easy Setup"), tabPage);
     m_easySetup->setObjectName(QStringLiteral("Command1"));
@@ -179,8 +179,8 @@ void VisualDisplay::placeControls()
     auto place = [&](QWidget *widget, int left, int top, int width, int height) {
         widget->setGeometry(twipsRect(left, top, width, height, dpi).translated(-origin));
     };
-    place(m_gauge, 240, 960, 1080, 4335);
-    place(m_gauge2, 360, 960, 960, 3735);
+    place(m_limitsGauge, 240, 960, 1080, 4335);
+    place(m_secondGauge, 360, 960, 960, 3735);
     place(m_temperatureChart, 3600, 600, 5895, 4695);
     place(m_inputsChart, 3600, 600, 5895, 4695);
     place(m_easySetup, 1800, 4920, 1455, 375);
@@ -258,30 +258,30 @@ void VisualDisplay::easySetup()
 void VisualDisplay::showTemperatureAndLimit()
 {
     const double limit = device::limitTemperature(m_program.limitCode());
-    m_gauge->setCurrentPointer(kLimitPointer);
-    m_gauge->setPointerValue(limit);
+    m_limitsGauge->setCurrentPointer(kLimitPointer);
+    m_limitsGauge->setPointerValue(limit);
     showTemperature();
 }
 
 void VisualDisplay::showTemperature()
 {
     const double temperature = m_program.state().currentTemperature;
-    m_gauge->setValueStyle(LinearGauge::ValueStyle::Bar);
-    m_gauge->setValue(temperature);
-    m_gauge->setPointerStep(0.0);
-    m_gauge->setCaption(gaugeCaption(temperature));
+    m_limitsGauge->setValueStyle(LinearGauge::ValueStyle::Bar);
+    m_limitsGauge->setValue(temperature);
+    m_limitsGauge->setPointerStep(0.0);
+    m_limitsGauge->setCaption(gaugeCaption(temperature));
     // The chip's over-temperature output as the program expects it: the temperature above the
     // limit written.
-    m_gauge->setAlarm(temperature > device::limitTemperature(m_program.limitCode()));
+    m_limitsGauge->setAlarm(temperature > device::limitTemperature(m_program.limitCode()));
 }
 
 void VisualDisplay::writeSliderLimit()
 {
-    if (m_gauge->currentPointer() != kLimitPointer)
+    if (m_limitsGauge->currentPointer() != kLimitPointer)
         return;
     // Every slider position is a limit code of 0 to 255 (see the gauge's scale).
     const auto code =
-        static_cast<std::uint8_t>(device::limitCodeFromGauge(m_gauge->pointerValue()));
+        static_cast<std::uint8_t>(device::limitCodeFromGauge(m_limitsGauge->pointerValue()));
     m_program.storeLimit(code);
     m_program.writeLimit();
 }

@@ -74,9 +74,9 @@ public:
     // The shared chart of temperature and inputs.
     widgets::StripChart *inputsChart() const { return m_inputsChart; }
     // The gauge with the temperature and the limit slider.
-    widgets::LinearGauge *limitsGauge() const { return m_gauge; }
+    widgets::LinearGauge *limitsGauge() const { return m_limitsGauge; }
     // The second gauge of the tab, which lies under the limits gauge.
-    widgets::LinearGauge *secondGauge() const { return m_gauge2; }
+    widgets::LinearGauge *secondGauge() const { return m_secondGauge; }
 
 signals:
     // The mouse moved over the limits gauge: the window shows its hand pointer.
@@ -103,8 +103,8 @@ private:
     int m_readingStep = 0;
     widgets::StripChart *m_temperatureChart = nullptr;
     widgets::StripChart *m_inputsChart = nullptr;
-    widgets::LinearGauge *m_gauge2 = nullptr;
-    widgets::LinearGauge *m_gauge = nullptr;
+    widgets::LinearGauge *m_secondGauge = nullptr;
+    widgets::LinearGauge *m_limitsGauge = nullptr;
     QPushButton *m_easySetup = nullptr;
 };
 

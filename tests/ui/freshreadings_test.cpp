@@ -187,7 +187,7 @@ protected:
         switch (GetParam()) {
         case Reader::ContinuousReading:
             openTab(1);
-            click(view().ribbon());
+            click(view().continuousButton());
             ASSERT_TRUE(view().continuousReadTimer().isActive());
             break;
         case Reader::VisualDisplay:
@@ -259,7 +259,7 @@ protected:
             openTab(1);
             chooseFromList(form().deviceBox(), QStringLiteral("TQ3303"));
             click(view().entry(2)); // "Vin": only the input is read, never the temperature
-            click(view().ribbon());
+            click(view().continuousButton());
             ASSERT_TRUE(view().continuousReadTimer().isActive());
             break;
         case Reader::VisualDisplay:

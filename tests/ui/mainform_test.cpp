@@ -459,7 +459,7 @@ TEST_F(MainFormTest, ClickAfterOpeningRecoloursTheList)
 TEST_F(MainFormTest, TabChangesStartAndStopOnlyTheVisualTimer)
 {
     openTab(1);
-    click(view().ribbon());
+    click(view().continuousButton());
     ASSERT_TRUE(view().continuousReadTimer().isActive());
 
     openTab(2);
@@ -626,7 +626,7 @@ TEST_F(ShutDownTest, ClosingWritesDataThenControlZeroAndClosesTheDialogs)
     ASSERT_NE(form().setupDialog(), nullptr);
     ASSERT_NE(form().aboutWindow(), nullptr);
     openTab(1);
-    click(view().ribbon());
+    click(view().continuousButton());
     recording().clear();
 
     form().close();

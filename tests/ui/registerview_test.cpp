@@ -363,8 +363,8 @@ TEST_F(RegisterViewTest, EnterInABoxPressesItsButton)
 TEST_F(RegisterViewTest, ContinuousReadingRereadsAndFollowsADeviceChange)
 {
     EXPECT_EQ(view().continuousReadingLabel()->text(), "Continuous Reading is Off");
-    click(view().ribbon());
-    EXPECT_TRUE(view().ribbon()->isChecked());
+    click(view().continuousButton());
+    EXPECT_TRUE(view().continuousButton()->isChecked());
     EXPECT_EQ(view().continuousReadingLabel()->text(), "Continuous Reading is On");
     EXPECT_TRUE(view().continuousReadTimer().isActive());
     EXPECT_EQ(view().continuousReadTimer().interval(), 100);
@@ -381,7 +381,7 @@ TEST_F(RegisterViewTest, ContinuousReadingRereadsAndFollowsADeviceChange)
     }
     EXPECT_EQ(view().decimalValueLabel()->text(), "600");
 
-    click(view().ribbon());
+    click(view().continuousButton());
     EXPECT_FALSE(view().continuousReadTimer().isActive());
     EXPECT_EQ(view().continuousReadingLabel()->text(), "Continuous Reading is Off");
     board().clearRecord();
@@ -393,7 +393,7 @@ TEST_F(RegisterViewTest, ContinuousReadingOfAnInputKeepsItsAddressCaption)
 {
     choose("TQ3302");
     click(view().entry(4));
-    click(view().ribbon());
+    click(view().continuousButton());
     board().clearRecord();
     runTimers(0.35);
     ASSERT_EQ(board().channelReads().size(), 3u);
@@ -405,7 +405,7 @@ TEST_F(RegisterViewTest, ContinuousReadingOfAnInputKeepsItsAddressCaption)
 
 TEST_F(RegisterViewTest, ContinuousReadingOfTheLimitMakesNoTransfer)
 {
-    click(view().ribbon());
+    click(view().continuousButton());
     selectLimit();
     ASSERT_TRUE(view().continuousReadTimer().isActive());
     EXPECT_DOUBLE_EQ(runTimers(0.35), 0.35); // three ticks of the continuous reading
