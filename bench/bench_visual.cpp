@@ -56,7 +56,7 @@ struct Bench {
         program->chooseDevice(device);
         page = std::make_unique<QWidget>();
         display = std::make_unique<tq::ui::VisualDisplay>(*program, page.get());
-        display->Set_Up_Visual_Display();
+        display->setUpForSelectedDevice();
         display->visualTimer().stop(); // the benchmark drives the ticks
     }
 
@@ -109,9 +109,9 @@ struct PlottingWindow {
         form.show();
         runEventLoop(200);
         form.tabs()->setCurrentIndex(2);
-        const int index = form.cmbVisAddress()->findText(QStringLiteral("TQ3302"));
-        form.cmbVisAddress()->setCurrentIndex(index);
-        emit form.cmbVisAddress()->activated(index);
+        const int index = form.visualDeviceBox()->findText(QStringLiteral("TQ3302"));
+        form.visualDeviceBox()->setCurrentIndex(index);
+        emit form.visualDeviceBox()->activated(index);
     }
 
     bool applicationReady = (ensureApplication(), true); // before any widget

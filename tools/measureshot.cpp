@@ -89,9 +89,9 @@ int main(int argc, char **argv)
     settle(200);
 
     form.tabs()->setCurrentIndex(2);
-    const int index = form.cmbVisAddress()->findText(QStringLiteral("TQ3302"));
-    form.cmbVisAddress()->setCurrentIndex(index);
-    emit form.cmbVisAddress()->activated(index);
+    const int index = form.visualDeviceBox()->findText(QStringLiteral("TQ3302"));
+    form.visualDeviceBox()->setCurrentIndex(index);
+    emit form.visualDeviceBox()->activated(index);
     ui::VisualDisplay &display = form.visualDisplay();
     display.visualTimer().stop();
     program.setSettleCount(0);

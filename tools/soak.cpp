@@ -217,11 +217,11 @@ int main(int argc, char **argv)
 
     // The Visual Display tab with the TQ3302, continuous reading on, the log at interval 0.
     form.tabs()->setCurrentIndex(2);
-    const int index = form.cmbVisAddress()->findText(QStringLiteral("TQ3302"));
-    form.cmbVisAddress()->setCurrentIndex(index);
-    emit form.cmbVisAddress()->activated(index);
+    const int index = form.visualDeviceBox()->findText(QStringLiteral("TQ3302"));
+    form.visualDeviceBox()->setCurrentIndex(index);
+    emit form.visualDeviceBox()->activated(index);
     ui::RegisterView &registers = form.registerView();
-    registers.ribbon()->click();
+    registers.continuousButton()->click();
     ui::LogPanel &panel = *form.logPanel();
     panel.intervalBox()->setText(QStringLiteral("0"));
     ui::VisualDisplay &display = form.visualDisplay();
@@ -252,7 +252,7 @@ int main(int argc, char **argv)
             display.visualTick();
         }
         if (time.tick % kRegisterEvery == 0) {
-            registers.Show_Register();
+            registers.showRegister();
         }
         if (!panel.dataLog().logging()) {
             if (logs > 0) {
@@ -263,7 +263,7 @@ int main(int argc, char **argv)
             fileFirstTick = time.tick;
             ++logs;
         }
-        // The tick of Timer1; the line that passes the log's limit ends the log.
+        // The tick of the log's tick timer; the line that passes the log's limit ends the log.
         const long long before = panel.dataLog().lineCount();
         panel.timerTick();
         const bool lineWritten = panel.dataLog().logging()

@@ -14,9 +14,9 @@
 
 #include "device/program.h"
 #include "port/messagesink.h"
-#include "support/recordingsink.h"
 #include "port/osversion.h"
 #include "sim/simulatedport.h"
+#include "support/recordingsink.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -62,13 +62,13 @@ int main(int argc, char **argv)
     settle(200);
 
     form.tabs()->setCurrentIndex(2);
-    const int index = form.cmbVisAddress()->findText(deviceName);
+    const int index = form.visualDeviceBox()->findText(deviceName);
     if (index < 0) {
         std::fprintf(stderr, "visualshot: no device named %s\n", qPrintable(deviceName));
         return 1;
     }
-    form.cmbVisAddress()->setCurrentIndex(index);
-    emit form.cmbVisAddress()->activated(index);
+    form.visualDeviceBox()->setCurrentIndex(index);
+    emit form.visualDeviceBox()->activated(index);
 
     // The display's own timer stays off; the tool ticks it on the board's clock.
     ui::VisualDisplay &display = form.visualDisplay();

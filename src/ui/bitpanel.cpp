@@ -29,7 +29,7 @@ struct BitNamePlace {
     bool alignRight;
 };
 
-// bitname(0) to bitname(9) inside the panel.
+// The places of the ten bit names inside the panel, by digit.
 constexpr std::array<BitNamePlace, 10> kBitNamePlaces{{
     {3120, 960, 1215, false},
     {3000, 1200, 1215, false},
@@ -50,7 +50,7 @@ struct Connector {
     int hTo;
 };
 
-// The lines that join bitname(0) to bitname(7) to the digit row (index = name number).
+// The lines that join the names of digits 0 to 7 to the digit row (index = digit).
 constexpr std::array<Connector, 8> kConnectors{{
     {3000, 1080, 0, 0},
     {2760, 1320, 2760, 2880},
@@ -68,7 +68,7 @@ constexpr int kConnectorTop = 840;
 
 } // namespace
 
-BitPanel::BitPanel(QWidget *canvas) : ThreedPanel(QStringLiteral("Read/Write"), canvas)
+BitPanel::BitPanel(QWidget *canvas) : BevelPanel(QStringLiteral("Read/Write"), canvas)
 {
     setObjectName(QStringLiteral("SSPanel38"));
     setCaptionFont(arialFont(8.25, true));
@@ -107,9 +107,9 @@ void BitPanel::buildNames()
 
 void BitPanel::buildDigits()
 {
-    m_digitRow = new ThreedPanel(QString(), this);
+    m_digitRow = new BevelPanel(QString(), this);
     m_digitRow->setObjectName(QStringLiteral("SSPanel3"));
-    m_digitRow->setBevel(ThreedPanel::Bevel::Inset);
+    m_digitRow->setBevel(BevelPanel::Bevel::Inset);
     m_digitRow->setFaceColour(QColor(250, 250, 246));
     m_digitRow->setToolTip(QStringLiteral("Press any of these Digits to write to the device"));
 
@@ -137,18 +137,18 @@ void BitPanel::buildDigits()
 
 void BitPanel::buildContinuousReading()
 {
-    m_ribbon = new QPushButton(this);
-    m_ribbon->setObjectName(QStringLiteral("SSRibbon5"));
-    m_ribbon->setCheckable(true);
-    m_ribbon->setIcon(QIcon(QStringLiteral(":/tq330x/continuous.svg")));
-    m_ribbon->setFocusPolicy(Qt::StrongFocus);
-    m_ribbon->setAccessibleName(QStringLiteral("Continuous reading"));
-    placeTwips(m_ribbon, 240, 2040, 495, 375);
-    m_ribbon->setIconSize(m_ribbon->size() - QSize(8, 8));
+    m_continuousButton = new QPushButton(this);
+    m_continuousButton->setObjectName(QStringLiteral("SSRibbon5"));
+    m_continuousButton->setCheckable(true);
+    m_continuousButton->setIcon(QIcon(QStringLiteral(":/tq330x/continuous.svg")));
+    m_continuousButton->setFocusPolicy(Qt::StrongFocus);
+    m_continuousButton->setAccessibleName(QStringLiteral("Continuous reading"));
+    placeTwips(m_continuousButton, 240, 2040, 495, 375);
+    m_continuousButton->setIconSize(m_continuousButton->size() - QSize(8, 8));
 
-    auto *readingPanel = new ThreedPanel(QString(), this);
+    auto *readingPanel = new BevelPanel(QString(), this);
     readingPanel->setObjectName(QStringLiteral("SSPanel7"));
-    readingPanel->setBevel(ThreedPanel::Bevel::Inset);
+    readingPanel->setBevel(BevelPanel::Bevel::Inset);
     placeTwips(readingPanel, 840, 2040, 3255, 375);
     m_continuousLabel = new QLabel(readingPanel);
     m_continuousLabel->setObjectName(QStringLiteral("continuous_reading_label"));
@@ -181,13 +181,13 @@ void BitPanel::setDigit(int k, bool set)
     digit->setAccessibleDescription(set ? QStringLiteral("1") : QStringLiteral("0"));
 }
 
-void BitPanel::showLowBits(std::int16_t code)
+void BitPanel::showLowBits(unsigned code)
 {
     setDigit(9, (code & 2) != 0);
     setDigit(8, (code & 1) != 0);
 }
 
-void BitPanel::showByte(std::int16_t value)
+void BitPanel::showByte(std::uint8_t value)
 {
     for (int k = 0; k < 8; ++k) {
         setDigit(k, ((value >> k) & 1) != 0);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "threedpanel.h"
+#include "bevelpanel.h"
 
 #include <array>
 #include <cstdint>
@@ -16,11 +16,11 @@ namespace tq::ui {
 
 class FocusGroup;
 
-// The "Read/Write" panel of the register view (SSPanel38): the ten bit digits in their row, the
+// The "Read/Write" panel of the register view: the ten bit digits in their row, the
 // bit names with the lines that join them to the digits, and the continuous-reading button with
 // its label. It shows what it is given and says which digit was clicked (or pressed with Space
 // or Enter; Tab reaches the row, the arrows walk its digits).
-class BitPanel : public ThreedPanel {
+class BitPanel : public BevelPanel {
     Q_OBJECT
 public:
     // Builds the panel at its place on canvas (tab-strip coordinates).
@@ -29,9 +29,9 @@ public:
     // The 10-bit layout (bit9, bit8 and their names shown) or the 8-bit one.
     void setTenBitLayout(bool tenBits);
     // Sets the digits bit9 and bit8 from the two low bits of code.
-    void showLowBits(std::int16_t code);
-    // Sets the digits bit7 to bit0 from the low eight bits of value.
-    void showByte(std::int16_t value);
+    void showLowBits(unsigned code);
+    // Sets the digits bit7 to bit0 from the eight bits of value.
+    void showByte(std::uint8_t value);
     // Names the bits for a 10-bit code ("Bit 1".."Bit 8").
     void nameBitsTen();
     // Names the bits for the 8-bit limit ("Bit 0".."Bit 7").
@@ -39,14 +39,14 @@ public:
 
     // Digit bit<k>, k 0..9.
     widgets::ClickableLabel *digit(int k) const { return m_digits.at(static_cast<std::size_t>(k)); }
-    // bitname(i), i 0..9.
+    // The name under digit i, i 0..9.
     QLabel *bitName(int i) const { return m_bitNames.at(static_cast<std::size_t>(i)); }
-    // The digit row (SSPanel3).
-    ThreedPanel *digitRow() const { return m_digitRow; }
+    // The panel of the digit row.
+    BevelPanel *digitRow() const { return m_digitRow; }
     // The digits as one stop of the Tab chain.
     FocusGroup *digitGroup() const { return m_digitGroup; }
-    // The latching button of the continuous reading (SSRibbon5).
-    QPushButton *ribbon() const { return m_ribbon; }
+    // The latching button of the continuous reading.
+    QPushButton *continuousButton() const { return m_continuousButton; }
     // "Continuous Reading is On/Off".
     QLabel *continuousLabel() const { return m_continuousLabel; }
 
@@ -62,9 +62,9 @@ private:
 
     std::array<widgets::ClickableLabel *, 10> m_digits{};
     std::array<QLabel *, 10> m_bitNames{};
-    ThreedPanel *m_digitRow = nullptr;
+    BevelPanel *m_digitRow = nullptr;
     FocusGroup *m_digitGroup = nullptr;
-    QPushButton *m_ribbon = nullptr;
+    QPushButton *m_continuousButton = nullptr;
     QLabel *m_continuousLabel = nullptr;
 };
 

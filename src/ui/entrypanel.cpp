@@ -14,7 +14,7 @@ using widgets::arialFont;
 using widgets::ColourButton;
 using widgets::msSansSerifFont;
 
-EntryPanel::EntryPanel(QWidget *canvas) : ThreedPanel(QStringLiteral("Write"), canvas)
+EntryPanel::EntryPanel(QWidget *canvas) : BevelPanel(QStringLiteral("Write"), canvas)
 {
     setObjectName(QStringLiteral("SSPanel37"));
     setCaptionFont(arialFont(8.25, true));

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "threedpanel.h"
+#include "bevelpanel.h"
 
 class QLabel;
 class QLineEdit;
@@ -16,10 +16,10 @@ inline const QColor kSelectedGreen{0, 255, 0};
 inline const QColor kOpenedYellow{255, 255, 0};
 inline const QColor kChangedRed{255, 0, 0};
 
-// The "Write" panel of the register view (SSPanel37): the hexadecimal and decimal entry boxes,
+// The "Write" panel of the register view: the hexadecimal and decimal entry boxes,
 // each with its button. A change of a box's text turns its button red; Enter in a box presses
 // its button.
-class EntryPanel : public ThreedPanel {
+class EntryPanel : public BevelPanel {
     Q_OBJECT
 public:
     // Builds the panel at its place on canvas (tab-strip coordinates).
@@ -32,13 +32,13 @@ public:
     // True while the boxes are enabled.
     bool boxesEnabled() const;
 
-    // The hexadecimal box (Text6) and its button (Command4).
+    // The hexadecimal box and its Write button.
     QLineEdit *hexBox() const { return m_hexBox; }
     widgets::ColourButton *hexButton() const { return m_hexButton; }
-    // The decimal box (Text7) and its button (Command5).
+    // The decimal box and its Write button.
     QLineEdit *decimalBox() const { return m_decimalBox; }
     widgets::ColourButton *decimalButton() const { return m_decimalButton; }
-    // The labels "Hex" (bitname(20)) and "Dec" (bitname(21)).
+    // The labels "Hex" and "Dec" beside the boxes.
     QLabel *hexName() const { return m_hexName; }
     QLabel *decimalName() const { return m_decimalName; }
 

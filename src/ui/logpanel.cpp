@@ -87,7 +87,7 @@ LogPanel::LogPanel(device::Program &program, QWidget *parent)
 {}
 
 LogPanel::LogPanel(device::Program &program, const Services &services, QWidget *parent)
-    : ThreedPanel(QStringLiteral("Log to File"), parent), m_program(program)
+    : BevelPanel(QStringLiteral("Log to File"), parent), m_program(program)
 {
     setObjectName(QStringLiteral("SSPanel22"));
     setCaptionFont(msSansSerifFont(8.25, true));

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "threedpanel.h"
+#include "bevelpanel.h"
 
 #include "log/fileformat.h"
 #include "log/tickgrid.h"
@@ -61,8 +61,9 @@ public:
 
 // The "Log to File" panel of the "Visual Display" tab: the interval box, the line count, the
 // logging box that stops a log and "Make New Log". The data log itself (schedule, file format,
-// appends) lives in log::DataLog; the panel holds the controls, Timer1 and the file dialog.
-class LogPanel : public ThreedPanel {
+// appends) lives in log::DataLog; the panel holds the controls, the log's 5 ms tick timer and
+// the file dialog.
+class LogPanel : public BevelPanel {
     Q_OBJECT
 public:
     // What the panel uses from outside; each left null takes the real one (the system clock, a
@@ -81,24 +82,24 @@ public:
 
     // The click of "Make New Log": the file dialog, then a new log in the file chosen.
     void makeNewLog();
-    // One tick of Timer1: a line when one is due.
+    // One tick of the log's tick timer: a line when one is due.
     void timerTick();
 
     // The log behind the panel.
     log::DataLog &dataLog() { return *m_log; }
-    // The timer that asks whether a line is due (Timer1), every 5 ms on a fixed grid: started by
+    // The log's tick timer, which asks whether a line is due every 5 ms on a fixed grid: started by
     // the first log made and then left running, each tick setting it for the next moment of the
     // grid, so a late tick does not move the ones after it.
     QTimer &lineTimer() { return m_lineTimer; }
-    // "Logged:" (Label8).
+    // "Logged:".
     QLabel *loggedLabel() const { return m_loggedLabel; }
-    // The count of lines written (Label14).
+    // The count of lines written.
     QLabel *lineCountLabel() const { return m_lineCountLabel; }
-    // The interval in seconds (Text1).
+    // The interval in seconds.
     QLineEdit *intervalBox() const { return m_intervalBox; }
-    // "Stop Logging" / "Not Logging to File", the box that ends a log (Check3).
+    // "Stop Logging" / "Not Logging to File", the box that ends a log.
     QPushButton *loggingButton() const { return m_loggingButton; }
-    // "Make New Log" (MakeLog_CMD).
+    // "Make New Log".
     QPushButton *makeLogButton() const { return m_makeLog; }
 
 signals:
@@ -114,7 +115,7 @@ private:
     void buildControls(const QFont &font);
     // Sets up the timer that ticks the log.
     void setUpLineTimer();
-    // Sets Timer1 for the next tick of the grid.
+    // Sets the tick timer for the next tick of the grid.
     void scheduleNextTick();
     // Connects the delay box, the buttons, the timer and the log's changes to what they do.
     void connectParts();

@@ -1,16 +1,16 @@
 #include "mainform.h"
 
+#include "aboutwindow.h"
 #include "artwork.h"
+#include "bevelpanel.h"
 #include "devicechoice.h"
-#include "frmabout.h"
-#include "frmcontrol.h"
 #include "labels.h"
 #include "logpanel.h"
 #include "messageboxsink.h"
 #include "registerview.h"
 #include "scpihost.h"
+#include "setupdialog.h"
 #include "tabstrip.h"
-#include "threedpanel.h"
 #include "twips.h"
 #include "visualdisplay.h"
 #include "windowplacement.h"
@@ -200,7 +200,7 @@ void MainForm::setUpPointer()
         }
     }
     connect(m_visual, &VisualDisplay::pointerOverGauge, this, &MainForm::showHandPointer);
-    connect(m_visual, &VisualDisplay::pointerAway, this, &MainForm::move_mouse_away);
+    connect(m_visual, &VisualDisplay::pointerAway, this, &MainForm::showArrowPointer);
 }
 
 // Connects the log, the device choice and the buttons to what they do.
@@ -217,18 +217,18 @@ void MainForm::connectParts()
     });
     m_deviceChoice = new DeviceChoice(m_program, this);
     connect(m_deviceChoice, &DeviceChoice::selected, this, &MainForm::showDevice);
-    connect(m_cmbAddress, &QComboBox::activated, this, &MainForm::deviceChosen);
-    connect(m_cmbVisAddress, &QComboBox::activated, this, &MainForm::visualDeviceChosen);
+    connect(m_deviceBox, &QComboBox::activated, this, &MainForm::deviceChosen);
+    connect(m_visualDeviceBox, &QComboBox::activated, this, &MainForm::visualDeviceChosen);
     connect(m_aboutButton, &QPushButton::clicked, this, &MainForm::openAbout);
-    connect(m_cmdControl, &QPushButton::clicked, this, &MainForm::openControl);
-    connect(m_registerView->cmdControl2(), &QPushButton::clicked, this, &MainForm::openControl);
+    connect(m_setupButton, &QPushButton::clicked, this, &MainForm::openSetupDialog);
+    connect(m_registerView->setupButton(), &QPushButton::clicked, this, &MainForm::openSetupDialog);
 }
 
 // Shows the buttons that only the engineering mode offers.
 void MainForm::showEngineeringButtons()
 {
-    m_cmdControl->show();
-    m_registerView->cmdControl2()->show();
+    m_setupButton->show();
+    m_registerView->setupButton()->show();
     if (QPushButton *easySetup = m_visual->easySetupButton()) {
         easySetup->show();
     }
@@ -237,8 +237,8 @@ void MainForm::showEngineeringButtons()
 MainForm::~MainForm()
 {
     m_program.onBoardAnswer({});
-    if (m_control) {
-        delete m_control.data();
+    if (m_setupDialog) {
+        delete m_setupDialog.data();
     }
 }
 
@@ -302,18 +302,18 @@ void MainForm::buildReadWriteTab(TabPage *page)
     QWidget *canvas = page->canvas();
     m_registerView = new RegisterView(m_program, *m_messages, canvas, this);
 
-    auto *panel = new ThreedPanel(QStringLiteral("Device"), canvas);
+    auto *panel = new BevelPanel(QStringLiteral("Device"), canvas);
     panel->setObjectName(QStringLiteral("SSPanel9"));
     panel->setCaptionFont(msSansSerifFont(8.25, true));
     placeTwips(panel, 240, 3480, 4335, 1815);
 
     makeLabel(panel, QStringLiteral("lblAddress"), QStringLiteral("Devices"),
               LabelStyle{msSansSerifFont(8.25, true), QColor()}, 480, 600, 1095, 255);
-    m_cmbAddress = makeDeviceCombo(panel, QStringLiteral("cmbAddress"), true);
-    placeTwips(m_cmbAddress, 480, 900, 1335, 315);
+    m_deviceBox = makeDeviceCombo(panel, QStringLiteral("cmbAddress"), true);
+    placeTwips(m_deviceBox, 480, 900, 1335, 315);
     makeLabel(panel, QStringLiteral("Label9"), QStringLiteral("Selected Device:"),
               LabelStyle{msSansSerifFont(9.75, true), QColor()}, 2160, 600, 1935, 255);
-    m_lblDevice =
+    m_deviceLabel =
         makeLabel(panel, QStringLiteral("lblDevice"), fromView(device::startDevice().name),
                   LabelStyle{msSansSerifFont(12, true), kDeviceRed}, 2160, 900, 1455, 315);
 }
@@ -323,19 +323,20 @@ void MainForm::buildVisualTab(TabPage *page)
     QWidget *canvas = page->canvas();
     makeLabel(canvas, QStringLiteral("Label12"), QStringLiteral("Selected Device:"),
               LabelStyle{msSansSerifFont(12, true), QColor(0, 0, 255)}, 240, 480, 2055, 255);
-    m_lblTemp = makeLabel(canvas, QStringLiteral("lblTemp"), fromView(device::startDevice().name),
-                          LabelStyle{msSansSerifFont(12, true), kDeviceRed}, 2400, 480, 975, 255);
+    m_visualDeviceLabel =
+        makeLabel(canvas, QStringLiteral("lblTemp"), fromView(device::startDevice().name),
+                  LabelStyle{msSansSerifFont(12, true), kDeviceRed}, 2400, 480, 975, 255);
     makeLabel(canvas, QStringLiteral("Label13"), QStringLiteral("Devices"),
               LabelStyle{msSansSerifFont(8.25, true), QColor()}, 1920, 960, 855, 255);
-    m_cmbVisAddress = makeDeviceCombo(canvas, QStringLiteral("cmbVisAddress"), false);
-    placeTwips(m_cmbVisAddress, 1920, 1200, 1215, 315);
+    m_visualDeviceBox = makeDeviceCombo(canvas, QStringLiteral("cmbVisAddress"), false);
+    placeTwips(m_visualDeviceBox, 1920, 1200, 1215, 315);
 
-    m_cmdControl = new QPushButton(QStringLiteral("Ain Control"), canvas);
-    m_cmdControl->setObjectName(QStringLiteral("cmdControl"));
-    m_cmdControl->setAccessibleName(QStringLiteral("Ain Control"));
-    m_cmdControl->setFont(msSansSerifFont(8.25, true));
-    placeTwips(m_cmdControl, 1800, 4440, 1455, 375);
-    m_cmdControl->hide();
+    m_setupButton = new QPushButton(QStringLiteral("Ain Control"), canvas);
+    m_setupButton->setObjectName(QStringLiteral("cmdControl"));
+    m_setupButton->setAccessibleName(QStringLiteral("Ain Control"));
+    m_setupButton->setFont(msSansSerifFont(8.25, true));
+    placeTwips(m_setupButton, 1800, 4440, 1455, 375);
+    m_setupButton->hide();
 
     m_visual = new VisualDisplay(m_program, canvas, this);
 
@@ -392,14 +393,14 @@ void MainForm::showBoardAnswer()
     }
 }
 
-frmAbout *MainForm::aboutWindow() const
+AboutWindow *MainForm::aboutWindow() const
 {
     return m_about.data();
 }
 
-frmControl *MainForm::controlDialog() const
+SetupDialog *MainForm::setupDialog() const
 {
-    return m_control.data();
+    return m_setupDialog.data();
 }
 
 QWidget *MainForm::tabCanvas(int index) const
@@ -426,13 +427,13 @@ bool MainForm::eventFilter(QObject *watched, QEvent *event)
             }
         }
         if (freeSurface) {
-            move_mouse_away();
+            showArrowPointer();
         }
     }
     return QWidget::eventFilter(watched, event);
 }
 
-void MainForm::move_mouse_away()
+void MainForm::showArrowPointer()
 {
     setCursor(Qt::ArrowCursor);
 }
@@ -442,35 +443,35 @@ void MainForm::showHandPointer()
     setCursor(handCursor());
 }
 
-void MainForm::UpDate_Device_Selection()
+void MainForm::selectDeviceFromBox()
 {
-    m_deviceChoice->selectByName(m_cmbAddress->currentText());
+    m_deviceChoice->selectByName(m_deviceBox->currentText());
 }
 
 void MainForm::showDevice(const device::DeviceInfo &device)
 {
-    m_lblDevice->setText(fromView(device.name));
+    m_deviceLabel->setText(fromView(device.name));
     m_registerView->showEntriesForDevice(device.code);
-    m_lblTemp->setText(m_lblDevice->text());
+    m_visualDeviceLabel->setText(m_deviceLabel->text());
 }
 
 void MainForm::deviceChosen()
 {
-    UpDate_Device_Selection();
+    selectDeviceFromBox();
     // Routed first, so that both temperature reads come from the device just chosen.
     m_program.sendSwitchWord();
-    m_registerView->Select_Register(1);
-    m_registerView->Select_Register(1);
+    m_registerView->selectRegister(1);
+    m_registerView->selectRegister(1);
     m_registerView->clearEntries();
-    copyComboText(m_cmbVisAddress, m_cmbAddress->currentText());
+    copyComboText(m_visualDeviceBox, m_deviceBox->currentText());
     m_visual->clearMultiTraceChart();
 }
 
 void MainForm::visualDeviceChosen()
 {
-    copyComboText(m_cmbAddress, m_cmbVisAddress->currentText());
+    copyComboText(m_deviceBox, m_visualDeviceBox->currentText());
     deviceChosen();
-    m_visual->Set_Up_Visual_Display();
+    m_visual->setUpForSelectedDevice();
 }
 
 void MainForm::tabChanged(int index)
@@ -481,22 +482,22 @@ void MainForm::tabChanged(int index)
             m_visual->visualTimer().stop();
         }
         const device::DeviceInfo *before = m_deviceChoice->current();
-        UpDate_Device_Selection();
+        selectDeviceFromBox();
         // A device name typed into the box takes effect here; route the board to it before
         // anything is read, so no read goes to one device through another's routing.
         if (m_deviceChoice->current() != before) {
             m_program.sendSwitchWord();
         }
-        m_registerView->Select_Register(1);
+        m_registerView->selectRegister(1);
         m_registerView->setEntryColour(1, kOpenedYellow);
         break;
     }
     case 2:
-        if (m_visual->Visual_Active()) {
+        if (m_visual->isActive()) {
             m_visual->visualTimer().start();
         }
-        m_visual->Update_Gauge(1);
-        m_visual->Set_Up_Visual_Display();
+        m_visual->showTemperatureAndLimit();
+        m_visual->setUpForSelectedDevice();
         break;
     default:
         break;
@@ -529,22 +530,22 @@ void MainForm::chooseDeviceRemotely(const device::DeviceInfo &device)
 {
     const QString name = fromView(device.name);
     if (m_tabs->currentIndex() == 2) {
-        copyComboText(m_cmbVisAddress, name);
+        copyComboText(m_visualDeviceBox, name);
         visualDeviceChosen();
     } else {
-        copyComboText(m_cmbAddress, name);
+        copyComboText(m_deviceBox, name);
         deviceChosen();
     }
 }
 
 void MainForm::showRemoteChange()
 {
-    if (m_registerView->Selected_Register() == device::kLimitEntry) {
-        m_registerView->Show_Register();
+    if (m_registerView->selectedRegister() == device::kLimitEntry) {
+        m_registerView->showRegister();
     }
-    m_visual->Update_Gauge(1);
-    if (m_control) {
-        m_control->showState();
+    m_visual->showTemperatureAndLimit();
+    if (m_setupDialog) {
+        m_setupDialog->showState();
     }
 }
 
@@ -552,14 +553,14 @@ void MainForm::showRemoteReset()
 {
     if (const device::DeviceInfo *device = m_deviceChoice->current()) {
         m_deviceChoice->select(*device);
-        copyComboText(m_cmbAddress, fromView(device->name));
-        copyComboText(m_cmbVisAddress, fromView(device->name));
+        copyComboText(m_deviceBox, fromView(device->name));
+        copyComboText(m_visualDeviceBox, fromView(device->name));
     }
     m_registerView->clearEntries();
     // The Visual Display starts again on the device the reset selected, as a choice made there
     // would; behind another tab it is set up when the tab opens.
     if (m_tabs->currentIndex() == 2) {
-        m_visual->Set_Up_Visual_Display();
+        m_visual->setUpForSelectedDevice();
     } else {
         m_visual->clearMultiTraceChart();
     }
@@ -569,21 +570,21 @@ void MainForm::showRemoteReset()
 void MainForm::openAbout()
 {
     if (!m_about) {
-        m_about = new frmAbout(this);
+        m_about = new AboutWindow(this);
     }
     m_about->show();
     m_about->raise();
     m_about->activateWindow();
 }
 
-void MainForm::openControl()
+void MainForm::openSetupDialog()
 {
-    if (!m_control) {
-        m_control = new frmControl(m_program);
+    if (!m_setupDialog) {
+        m_setupDialog = new SetupDialog(m_program);
     }
-    m_control->show();
-    m_control->raise();
-    m_control->activateWindow();
+    m_setupDialog->show();
+    m_setupDialog->raise();
+    m_setupDialog->activateWindow();
 }
 
 void MainForm::openBench()
@@ -622,8 +623,8 @@ void MainForm::shutDown()
         timer->stop();
     }
     m_program.shutDown();
-    if (m_control) {
-        m_control->close();
+    if (m_setupDialog) {
+        m_setupDialog->close();
     }
     if (m_about) {
         m_about->close();

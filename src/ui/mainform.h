@@ -30,8 +30,8 @@ class ScpiHost;
 class TabPage;
 class TabStrip;
 class VisualDisplay;
-class frmAbout;
-class frmControl;
+class AboutWindow;
+class SetupDialog;
 
 // The main window "TQ3301/02/03 Evaluation Software": the tab strip with the "Main",
 // "Read/Write" and "Visual Display" tabs, the device selection in either tab's combo box, the
@@ -45,18 +45,19 @@ public:
              const MainFormOptions &options, QWidget *parent = nullptr);
     ~MainForm() override;
 
-    // Takes the device from the text of cmbAddress: selectedDevice, labels, register list.
-    void UpDate_Device_Selection();
-    // The device change sequence of a choice in cmbAddress.
+    // Takes the device from the text of the "Read/Write" tab's device box: selectedDevice,
+    // labels, register list.
+    void selectDeviceFromBox();
+    // The device change sequence of a choice in the "Read/Write" tab's device box.
     void deviceChosen();
-    // The device change sequence of a choice in cmbVisAddress.
+    // The device change sequence of a choice in the "Visual Display" tab's device box.
     void visualDeviceChosen();
     // The tab-change sequence for the tab now current.
     void tabChanged(int index);
     // Opens the About window, or brings it forward when it is open.
     void openAbout();
     // Opens the setup dialog, or brings it forward when it is open.
-    void openControl();
+    void openSetupDialog();
     // Opens the board's bench window (made at the first call), or brings it forward.
     void openBench();
     // Starts the SCPI server that the options ask for (none asked: true, nothing started);
@@ -75,28 +76,32 @@ public:
     QLabel *scpiLabel() const { return m_scpiLabel; }
 
     // The window's pointer becomes the default arrow.
-    void move_mouse_away();
+    void showArrowPointer();
     // The window's pointer becomes the hand.
     void showHandPointer();
 
-    // The tab strip Main_Form_Tab.
+    // The tab strip of the window's three tabs.
     TabStrip *tabs() const { return m_tabs; }
     // The canvas of a tab (0..2), in tab-strip coordinates.
     QWidget *tabCanvas(int index) const;
-    QComboBox *cmbAddress() const { return m_cmbAddress; }
-    QComboBox *cmbVisAddress() const { return m_cmbVisAddress; }
-    QLabel *lblDevice() const { return m_lblDevice; }
-    QLabel *lblTemp() const { return m_lblTemp; }
+    // The device box of the "Read/Write" tab, in which a name can also be typed.
+    QComboBox *deviceBox() const { return m_deviceBox; }
+    // The device box of the "Visual Display" tab.
+    QComboBox *visualDeviceBox() const { return m_visualDeviceBox; }
+    // The selected device's name on the "Read/Write" tab.
+    QLabel *deviceLabel() const { return m_deviceLabel; }
+    // The selected device's name on the "Visual Display" tab.
+    QLabel *visualDeviceLabel() const { return m_visualDeviceLabel; }
     // The label that names the board in use, or says why no board answers.
     QLabel *boardLabel() const { return m_boardLabel; }
     // The red line of a tab (0..2) that says why no board answers; hidden while one answers.
     QLabel *noBoardLine(int index) const;
     // Shows whether a board answers, on every tab and in the board label.
     void showBoardAnswer();
-    // "About" (Command3).
+    // The "About" button of the "Main" tab.
     QPushButton *aboutButton() const { return m_aboutButton; }
-    // The hidden "Ain Control" button of the "Visual Display" tab.
-    QPushButton *cmdControl() const { return m_cmdControl; }
+    // The hidden "Ain Control" button of the "Visual Display" tab, which opens the setup dialog.
+    QPushButton *setupButton() const { return m_setupButton; }
     // The button that opens the board's bench window; null when the board has no bench.
     QPushButton *benchButton() const { return m_benchButton; }
     // The board's bench window once it has been opened.
@@ -105,9 +110,9 @@ public:
     VisualDisplay &visualDisplay() const { return *m_visual; }
     LogPanel *logPanel() const { return m_logPanel; }
     // The About window while it is open.
-    frmAbout *aboutWindow() const;
+    AboutWindow *aboutWindow() const;
     // The setup dialog while it exists.
-    frmControl *controlDialog() const;
+    SetupDialog *setupDialog() const;
     // True once the shut-down has run.
     bool hasShutDown() const { return m_shutDown; }
 
@@ -147,14 +152,14 @@ private:
 
     TabStrip *m_tabs = nullptr;
     TabPage *m_pages[3] = {};
-    QComboBox *m_cmbAddress = nullptr;
-    QComboBox *m_cmbVisAddress = nullptr;
-    QLabel *m_lblDevice = nullptr;
-    QLabel *m_lblTemp = nullptr;
+    QComboBox *m_deviceBox = nullptr;
+    QComboBox *m_visualDeviceBox = nullptr;
+    QLabel *m_deviceLabel = nullptr;
+    QLabel *m_visualDeviceLabel = nullptr;
     QLabel *m_boardLabel = nullptr;
     QLabel *m_noBoardLines[3] = {};
     QPushButton *m_aboutButton = nullptr;
-    QPushButton *m_cmdControl = nullptr;
+    QPushButton *m_setupButton = nullptr;
     QPushButton *m_benchButton = nullptr;
     DeviceChoice *m_deviceChoice = nullptr;
     RegisterView *m_registerView = nullptr;
@@ -162,8 +167,8 @@ private:
     LogPanel *m_logPanel = nullptr;
     ScpiHost *m_scpi = nullptr;
     QLabel *m_scpiLabel = nullptr;
-    QPointer<frmAbout> m_about;
-    QPointer<frmControl> m_control;
+    QPointer<AboutWindow> m_about;
+    QPointer<SetupDialog> m_setupDialog;
     QPointer<QWidget> m_bench;
     bool m_centred = false;
     bool m_shutDown = false;

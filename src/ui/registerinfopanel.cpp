@@ -14,7 +14,7 @@ using widgets::arialFont;
 using widgets::msSansSerifFont;
 
 RegisterInfoPanel::RegisterInfoPanel(QWidget *canvas)
-    : ThreedPanel(QStringLiteral("Register Information"), canvas)
+    : BevelPanel(QStringLiteral("Register Information"), canvas)
 {
     setObjectName(QStringLiteral("SSPanel13"));
     setCaptionFont(msSansSerifFont(8.25, true));

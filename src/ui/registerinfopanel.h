@@ -1,14 +1,14 @@
 #pragma once
 
-#include "threedpanel.h"
+#include "bevelpanel.h"
 
 class QLabel;
 
 namespace tq::ui {
 
-// The "Register Information" panel of the register view (SSPanel13): the register's type, its
+// The "Register Information" panel of the register view: the register's type, its
 // address and its value in hexadecimal and in decimal.
-class RegisterInfoPanel : public ThreedPanel {
+class RegisterInfoPanel : public BevelPanel {
     Q_OBJECT
 public:
     // Builds the panel at its place on canvas (tab-strip coordinates).

@@ -2,6 +2,7 @@
 
 #include "focusgroup.h"
 #include "labels.h"
+#include "screentext.h"
 #include "twips.h"
 
 #include "widgets/clickablelabel.h"
@@ -46,11 +47,11 @@ QString fromView(std::string_view text)
 QString firstCaption(int entry)
 {
     if (entry == device::kLimitEntry) {
-        return fromView(device::kLimitEntryCaption);
+        return fromView(limitEntryText().caption);
     }
     for (const device::DeviceInfo &device : device::deviceTable()) {
         if (const device::Channel *channel = device::channelAtEntry(device, entry)) {
-            return fromView(channel->entryCaption);
+            return fromView(entryText(*channel).caption);
         }
     }
     return {};
@@ -59,7 +60,7 @@ QString firstCaption(int entry)
 } // namespace
 
 RegisterListPanel::RegisterListPanel(QWidget *canvas)
-    : ThreedPanel(QStringLiteral("Registers"), canvas)
+    : BevelPanel(QStringLiteral("Registers"), canvas)
 {
     setObjectName(QStringLiteral("SSPanel4"));
     setCaptionFont(arialFont(8.25, true));
@@ -110,7 +111,7 @@ void RegisterListPanel::showEntriesFor(const device::DeviceInfo &device)
             label->hide();
             continue;
         }
-        label->setText(fromView(channel->entryCaption));
+        label->setText(fromView(entryText(*channel).caption));
         label->setAccessibleName(label->text());
         label->show();
     }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "threedpanel.h"
+#include "bevelpanel.h"
 
 #include "device/devices.h"
 
@@ -16,11 +16,11 @@ namespace tq::ui {
 
 class FocusGroup;
 
-// The "Registers" panel of the register view (SSPanel4): the register list, one entry a register
+// The "Registers" panel of the register view: the register list, one entry a register
 // (entry 0 the limit, 1 to 6 the channels), each a lamp that is grey, green or yellow; and the
 // hidden "Ain Control" button. Which entries show, and their captions, come from the device.
 // Tab reaches the chosen entry; the arrow keys, Space and Enter choose one.
-class RegisterListPanel : public ThreedPanel {
+class RegisterListPanel : public BevelPanel {
     Q_OBJECT
 public:
     // Builds the panel at its place on canvas (tab-strip coordinates).
@@ -44,7 +44,7 @@ public:
     {
         return m_entries.at(static_cast<std::size_t>(index));
     }
-    // The hidden "Ain Control" button (cmdControl2).
+    // The hidden "Ain Control" button, which opens the setup dialog.
     QPushButton *controlButton() const { return m_controlButton; }
 
 signals:

@@ -3,6 +3,7 @@
 #include "bitpanel.h"
 #include "registerinfopanel.h"
 #include "registerlistpanel.h"
+#include "screentext.h"
 
 #include "device/devices.h"
 #include "device/program.h"
@@ -44,9 +45,9 @@ QString fromView(std::string_view text)
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
-QString hexText(std::int16_t value)
+QString hexText(std::uint8_t code)
 {
-    return QString::fromStdString(text::hex(static_cast<std::uint16_t>(value)));
+    return QString::fromStdString(text::hex(code));
 }
 
 QString decimalText(long long value)
@@ -66,12 +67,12 @@ RegisterView::RegisterView(device::Program &program, port::MessageSink &messages
     m_list = new RegisterListPanel(canvas);
 
     connect(m_bits, &BitPanel::digitClicked, this, &RegisterView::digitClicked);
-    connect(m_bits->ribbon(), &QPushButton::clicked, this, &RegisterView::ribbonClicked);
+    connect(m_bits->continuousButton(), &QPushButton::clicked, this,
+            &RegisterView::continuousButtonClicked);
     connect(m_entryPanel, &EntryPanel::hexPressed, this, &RegisterView::hexEntry);
     connect(m_entryPanel, &EntryPanel::decimalPressed, this, &RegisterView::decimalEntry);
-    connect(m_list, &RegisterListPanel::entryClicked, this,
-            [this](int index) { Select_Register(static_cast<std::int16_t>(index)); });
-    connect(&m_continuousReadTimer, &QTimer::timeout, this, &RegisterView::Show_Register);
+    connect(m_list, &RegisterListPanel::entryClicked, this, &RegisterView::selectRegister);
+    connect(&m_continuousReadTimer, &QTimer::timeout, this, &RegisterView::showRegister);
     showEntriesForDevice(device::startDevice().code);
 }
 
@@ -89,16 +90,20 @@ ClickableLabel *RegisterView::bitDigit(int k) const
 
 QLabel *RegisterView::bitName(int i) const
 {
-    if (i == 20) {
-        return m_entryPanel->hexName();
-    }
-    if (i == 21) {
-        return m_entryPanel->decimalName();
-    }
     return m_bits->bitName(i);
 }
 
-ThreedPanel *RegisterView::digitRow() const
+QLabel *RegisterView::hexEntryName() const
+{
+    return m_entryPanel->hexName();
+}
+
+QLabel *RegisterView::decimalEntryName() const
+{
+    return m_entryPanel->decimalName();
+}
+
+BevelPanel *RegisterView::digitRow() const
 {
     return m_bits->digitRow();
 }
@@ -123,12 +128,12 @@ ColourButton *RegisterView::decimalEntryButton() const
     return m_entryPanel->decimalButton();
 }
 
-QLabel *RegisterView::lblHexVal() const
+QLabel *RegisterView::hexValueLabel() const
 {
     return m_info->hexValueLabel();
 }
 
-QLabel *RegisterView::lblDecVal() const
+QLabel *RegisterView::decimalValueLabel() const
 {
     return m_info->decimalValueLabel();
 }
@@ -143,9 +148,9 @@ QLabel *RegisterView::currentRegAddress() const
     return m_info->addressLabel();
 }
 
-QPushButton *RegisterView::ribbon() const
+QPushButton *RegisterView::continuousButton() const
 {
-    return m_bits->ribbon();
+    return m_bits->continuousButton();
 }
 
 QLabel *RegisterView::continuousReadingLabel() const
@@ -153,7 +158,7 @@ QLabel *RegisterView::continuousReadingLabel() const
     return m_bits->continuousLabel();
 }
 
-QPushButton *RegisterView::cmdControl2() const
+QPushButton *RegisterView::setupButton() const
 {
     return m_list->controlButton();
 }
@@ -178,17 +183,17 @@ bool RegisterView::entriesEnabled() const
     return m_entryPanel->boxesEnabled();
 }
 
-void RegisterView::Select_Register(std::int16_t index)
+void RegisterView::selectRegister(int entry)
 {
-    m_bits->setTenBitLayout(index > 0);
-    m_selectedRegister = index;
-    m_list->markChosen(index);
-    Recolour_Register_List();
-    setEntryColour(index, kSelectedGreen);
-    Show_Register();
+    m_bits->setTenBitLayout(entry > 0);
+    m_selectedRegister = entry;
+    m_list->markChosen(entry);
+    recolourRegisterList();
+    setEntryColour(entry, kSelectedGreen);
+    showRegister();
 }
 
-void RegisterView::Recolour_Register_List()
+void RegisterView::recolourRegisterList()
 {
     if (entryColour(m_selectedRegister) == kOpenedYellow) {
         setEntryColour(m_selectedRegister, kSelectedGreen);
@@ -201,58 +206,60 @@ void RegisterView::Recolour_Register_List()
     }
 }
 
-const device::Channel *RegisterView::channelOfEntry(int index) const
+const device::Channel *RegisterView::channelOfEntry(int entry) const
 {
-    return entryChannel(m_program.state().selectedDevice, index);
+    return entryChannel(m_program.state().selectedDevice, entry);
 }
 
 void RegisterView::showLimitRegister()
 {
-    Name_Bits_Eight();
+    nameBitsEight();
     m_entryPanel->setBoxesEnabled(true);
-    m_info->showRegister(fromView(device::kLimitEntryType), fromView(device::kLimitEntryAddress));
+    const EntryText &limit = limitEntryText();
+    m_info->showRegister(fromView(limit.type), fromView(limit.address));
     showLimitValue();
-    m_registerValue = m_program.limitCode();
-    Show_Bit_Digits();
+    m_registerValue = static_cast<std::uint8_t>(m_program.limitCode());
+    showBitDigits();
 }
 
-void RegisterView::Show_Register()
+void RegisterView::showRegister()
 {
-    const int index = m_selectedRegister;
-    if (index == device::kLimitEntry) {
+    const int entry = m_selectedRegister;
+    if (entry == device::kLimitEntry) {
         showLimitRegister();
         return;
     }
-    const device::Channel *channel = index > 0 ? channelOfEntry(index) : nullptr;
+    const device::Channel *channel = entry > 0 ? channelOfEntry(entry) : nullptr;
     if (channel == nullptr) {
         return;
     }
-    Name_Bits_Ten();
+    nameBitsTen();
     m_entryPanel->setBoxesEnabled(false);
-    m_info->showRegister(fromView(channel->entryType), fromView(channel->entryAddress));
-    m_registerValue = static_cast<std::int16_t>(m_program.read(*channel).lineCode);
-    m_info->showValue(m_registerValue);
-    Show_Low_Bits(m_registerValue);
-    m_registerValue = static_cast<std::int16_t>(m_registerValue >> 2);
-    Show_Bit_Digits();
+    const EntryText &text = entryText(*channel);
+    m_info->showRegister(fromView(text.type), fromView(text.address));
+    const unsigned code = m_program.read(*channel).lineCode;
+    m_info->showValue(static_cast<int>(code));
+    showLowBits(code);
+    m_registerValue = static_cast<std::uint8_t>(code >> 2);
+    showBitDigits();
 }
 
-void RegisterView::Show_Low_Bits(std::int16_t code)
+void RegisterView::showLowBits(unsigned code)
 {
     m_bits->showLowBits(code);
 }
 
-void RegisterView::Show_Bit_Digits()
+void RegisterView::showBitDigits()
 {
     m_bits->showByte(m_typedEntry ? m_typedValue : m_registerValue);
 }
 
-void RegisterView::Name_Bits_Ten()
+void RegisterView::nameBitsTen()
 {
     m_bits->nameBitsTen();
 }
 
-void RegisterView::Name_Bits_Eight()
+void RegisterView::nameBitsEight()
 {
     m_bits->nameBitsEight();
 }
@@ -262,9 +269,9 @@ void RegisterView::showLimitValue()
     m_info->showValue(m_program.limitCode());
 }
 
-void RegisterView::writeLimit(std::int16_t value)
+void RegisterView::writeLimit(std::uint8_t code)
 {
-    m_program.storeLimit(value);
+    m_program.storeLimit(code);
     m_program.writeLimit();
 }
 
@@ -274,15 +281,15 @@ void RegisterView::digitClicked(int k)
         return;
     }
     ClickableLabel *digit = m_bits->digit(k);
-    const std::int16_t mask = static_cast<std::int16_t>(1 << k);
-    const std::int16_t limit = m_program.limitCode();
-    std::int16_t code;
+    const auto mask = static_cast<std::uint8_t>(1U << k);
+    const auto limit = static_cast<std::uint8_t>(m_program.limitCode());
+    std::uint8_t code;
     if (digit->text() != QStringLiteral("1")) {
         digit->setText(QStringLiteral("1"));
-        code = static_cast<std::int16_t>(limit | mask);
+        code = static_cast<std::uint8_t>(limit | mask);
     } else {
         digit->setText(QStringLiteral("0"));
-        code = static_cast<std::int16_t>(limit & (255 - mask));
+        code = static_cast<std::uint8_t>(limit & ~mask);
     }
     writeLimit(code);
     showLimitValue();
@@ -307,7 +314,8 @@ void RegisterView::hexEntry()
     if (!entriesEnabled()) {
         return;
     }
-    acceptEntry(entry.value, decimalEntryBox(), decimalText(entry.value));
+    acceptEntry(static_cast<std::uint8_t>(entry.value), decimalEntryBox(),
+                decimalText(entry.value));
 }
 
 void RegisterView::decimalEntry()
@@ -324,26 +332,27 @@ void RegisterView::decimalEntry()
     if (!entriesEnabled()) {
         return;
     }
-    acceptEntry(entry.value, hexEntryBox(), hexText(static_cast<std::int16_t>(entry.value)));
+    const auto code = static_cast<std::uint8_t>(entry.value);
+    acceptEntry(code, hexEntryBox(), hexText(code));
 }
 
-void RegisterView::acceptEntry(int value, QLineEdit *otherBox, const QString &otherText)
+void RegisterView::acceptEntry(std::uint8_t code, QLineEdit *otherBox, const QString &otherText)
 {
     m_typedEntry = true;
-    m_registerValue = static_cast<std::int16_t>(value);
-    m_typedValue = m_registerValue;
+    m_registerValue = code;
+    m_typedValue = code;
     writeLimit(m_registerValue);
     showLimitValue();
-    Show_Bit_Digits();
+    showBitDigits();
     otherBox->setText(otherText);
     hexEntryButton()->setColour(kSelectedGreen);
     decimalEntryButton()->setColour(kSelectedGreen);
     m_typedEntry = false;
 }
 
-void RegisterView::ribbonClicked()
+void RegisterView::continuousButtonClicked()
 {
-    if (ribbon()->isChecked()) {
+    if (continuousButton()->isChecked()) {
         m_continuousReadTimer.setInterval(100);
         m_continuousReadTimer.start();
         continuousReadingLabel()->setText(QStringLiteral("Continuous Reading is On"));

@@ -31,7 +31,7 @@ namespace tq::ui {
 class BitPanel;
 class RegisterInfoPanel;
 class RegisterListPanel;
-class ThreedPanel;
+class BevelPanel;
 
 // The register view of the "Read/Write" tab: its four panels (the bit digits, the entries, the
 // register information, the register list) and what they do together: selecting a register,
@@ -45,29 +45,30 @@ public:
                  QObject *parent = nullptr);
     ~RegisterView() override;
 
-    // Selects register-list entry index: layout, colours, then reads and shows it.
-    void Select_Register(std::int16_t index);
+    // Selects register-list entry (0..6): layout, colours, then reads and shows it.
+    void selectRegister(int entry);
     // Greys the list around the newly selected entry (or turns a yellow one green).
-    void Recolour_Register_List();
+    void recolourRegisterList();
     // Reads the selected register if it is a channel, and shows it.
-    void Show_Register();
+    void showRegister();
     // Sets the digits bit9 and bit8 from the two low bits of code.
-    void Show_Low_Bits(std::int16_t code);
-    // Sets the digits bit7 to bit0 from Typed_Value or Register_Value.
-    void Show_Bit_Digits();
+    void showLowBits(unsigned code);
+    // Sets the digits bit7 to bit0 from the typed value while an entry is taken, else from the
+    // register value.
+    void showBitDigits();
     // Names the bits for a 10-bit code.
-    void Name_Bits_Ten();
+    void nameBitsTen();
     // Names the bits for the 8-bit limit.
-    void Name_Bits_Eight();
+    void nameBitsEight();
 
     // A click on digit bit<k> (k 0..7): toggles that bit of the over-temperature limit.
     void digitClicked(int k);
-    // The hexadecimal entry's button (Command4).
+    // A press of the hexadecimal entry's Write button.
     void hexEntry();
-    // The decimal entry's button (Command5).
+    // A press of the decimal entry's Write button.
     void decimalEntry();
-    // A click on the continuous-reading ribbon button.
-    void ribbonClicked();
+    // A click on the continuous-reading button.
+    void continuousButtonClicked();
 
     // Puts both entry boxes back to "00" and both entry buttons back to green, as at start.
     void clearEntries();
@@ -84,48 +85,56 @@ public:
     widgets::ClickableLabel *entry(int index) const;
     // Digit bit<k>, k 0..9.
     widgets::ClickableLabel *bitDigit(int k) const;
-    // bitname(i), i 0..9, 20 ("Hex") and 21 ("Dec").
+    // The name under digit i, i 0..9.
     QLabel *bitName(int i) const;
-    // The digit row panel SSPanel3.
-    ThreedPanel *digitRow() const;
-    // The hexadecimal entry box (Text6) and its button (Command4).
+    // The labels "Hex" and "Dec" beside the entry boxes.
+    QLabel *hexEntryName() const;
+    QLabel *decimalEntryName() const;
+    // The panel of the digit row.
+    BevelPanel *digitRow() const;
+    // The hexadecimal entry box and its Write button.
     QLineEdit *hexEntryBox() const;
     widgets::ColourButton *hexEntryButton() const;
-    // The decimal entry box (Text7) and its button (Command5).
+    // The decimal entry box and its Write button.
     QLineEdit *decimalEntryBox() const;
     widgets::ColourButton *decimalEntryButton() const;
     // The register value in hexadecimal and in decimal.
-    QLabel *lblHexVal() const;
-    QLabel *lblDecVal() const;
+    QLabel *hexValueLabel() const;
+    QLabel *decimalValueLabel() const;
     // The register information's type and address.
     QLabel *currentRegType() const;
     QLabel *currentRegAddress() const;
-    // The latching button of the continuous reading (SSRibbon5) and its label.
-    QPushButton *ribbon() const;
+    // The latching button of the continuous reading and its label.
+    QPushButton *continuousButton() const;
     QLabel *continuousReadingLabel() const;
     // The hidden "Ain Control" button of the register panel.
-    QPushButton *cmdControl2() const;
-    // The continuous-reading timer (Timer3), 100 ms.
+    QPushButton *setupButton() const;
+    // The continuous reading's 100 ms timer.
     QTimer &continuousReadTimer() { return m_continuousReadTimer; }
 
-    // The entry in use, the value the digits show and the last value typed.
-    std::int16_t Selected_Register() const { return m_selectedRegister; }
-    std::int16_t Register_Value() const { return m_registerValue; }
-    std::int16_t Typed_Value() const { return m_typedValue; }
-    bool Typed_Entry() const { return m_typedEntry; }
+    // The register-list entry in use (0..6).
+    int selectedRegister() const { return m_selectedRegister; }
+    // The byte the digits bit7 to bit0 show: the limit code, or a channel's code without its two
+    // low bits.
+    std::uint8_t registerValue() const { return m_registerValue; }
+    // The last limit code typed into an entry box.
+    std::uint8_t typedValue() const { return m_typedValue; }
+    // True while a typed limit is being stored and shown.
+    bool isTypedEntry() const { return m_typedEntry; }
     // True while the entry boxes are enabled (the limit is selected).
     bool entriesEnabled() const;
 
 private:
     void refuse(widgets::ColourButton *pressed);
-    // An accepted entry: the value stored, written and shown while Typed_Entry is set, then
+    // An accepted entry: the value stored, written and shown while isTypedEntry is set, then
     // otherText in the other entry box and both entry buttons green.
-    void acceptEntry(int value, QLineEdit *otherBox, const QString &otherText);
-    void writeLimit(std::int16_t value);
+    void acceptEntry(std::uint8_t code, QLineEdit *otherBox, const QString &otherText);
+    // Stores the limit code and writes it to the selected device.
+    void writeLimit(std::uint8_t code);
     void showLimitValue();
     void showLimitRegister();
-    // The channel that entry index (1..6) reads on the selected device.
-    const device::Channel *channelOfEntry(int index) const;
+    // The channel that entry (1..6) reads on the selected device.
+    const device::Channel *channelOfEntry(int entry) const;
 
     device::Program &m_program;
     port::MessageSink &m_messages;
@@ -136,9 +145,9 @@ private:
     RegisterListPanel *m_list = nullptr;
     QTimer m_continuousReadTimer;
 
-    std::int16_t m_selectedRegister = 0;
-    std::int16_t m_registerValue = 0;
-    std::int16_t m_typedValue = 0;
+    int m_selectedRegister = 0;
+    std::uint8_t m_registerValue = 0;
+    std::uint8_t m_typedValue = 0;
     bool m_typedEntry = false;
 };
 

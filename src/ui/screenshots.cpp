@@ -1,9 +1,9 @@
 #include "screenshots.h"
 
-#include "frmabout.h"
-#include "frmcontrol.h"
+#include "aboutwindow.h"
 #include "mainform.h"
 #include "registerview.h"
+#include "setupdialog.h"
 #include "tabstrip.h"
 
 #include <QComboBox>
@@ -97,8 +97,8 @@ bool saveScreenshots(MainForm &form, const QString &dirPath, QString *error)
     if (!save(&form, dir, QStringLiteral("tab-read-write.png"), error)) {
         return false;
     }
-    chooseDevice(form.cmbAddress(), 1);
-    form.registerView().Select_Register(0);
+    chooseDevice(form.deviceBox(), 1);
+    form.registerView().selectRegister(0);
     if (!save(&form, dir, QStringLiteral("tab-read-write-tq3302-limit.png"), error)) {
         return false;
     }
@@ -107,25 +107,25 @@ bool saveScreenshots(MainForm &form, const QString &dirPath, QString *error)
     if (!save(&form, dir, QStringLiteral("tab-visual-display-tq3302.png"), error)) {
         return false;
     }
-    chooseDevice(form.cmbVisAddress(), 0);
+    chooseDevice(form.visualDeviceBox(), 0);
     settle(4000);
     if (!save(&form, dir, QStringLiteral("tab-visual-display.png"), error)) {
         return false;
     }
 
     form.openAbout();
-    if (frmAbout *about = form.aboutWindow()) {
+    if (AboutWindow *about = form.aboutWindow()) {
         if (!save(about, dir, QStringLiteral("about.png"), error)) {
             return false;
         }
         about->close();
     }
-    form.openControl();
-    if (frmControl *control = form.controlDialog()) {
-        if (!save(control, dir, QStringLiteral("control.png"), error)) {
+    form.openSetupDialog();
+    if (SetupDialog *setup = form.setupDialog()) {
+        if (!save(setup, dir, QStringLiteral("control.png"), error)) {
             return false;
         }
-        control->close();
+        setup->close();
     }
     if (form.benchButton()) {
         return saveBesideBench(form, dir, error);

@@ -1,5 +1,6 @@
 #include "visualdisplay.h"
 
+#include "screentext.h"
 #include "twips.h"
 
 #include "device/conversions.h"
@@ -35,9 +36,9 @@ QString fromView(std::string_view text)
 
 // The gauge's caption: "##0.00" followed by "C". The decimal separator is the regional one; the
 // digits and the minus are always ASCII, whatever digits and minus sign the locale writes.
-QString gaugeCaption(float temperature)
+QString gaugeCaption(double temperature)
 {
-    QString text = QString::number(static_cast<double>(temperature), 'f', 2);
+    QString text = QString::number(temperature, 'f', 2);
     text.replace(QLatin1Char('.'), QLocale().decimalPoint());
     return text + QLatin1Char('C');
 }
@@ -87,7 +88,7 @@ VisualDisplay::VisualDisplay(device::Program &program, QWidget *tabPage, QObject
     m_visualTimer.setInterval(kTickMs);
     connect(&m_visualTimer, &QTimer::timeout, this, &VisualDisplay::visualTick);
 
-    // Strip1: the temperature of the device with a chart of its own; its caption is part of its
+    // The temperature of the device with a chart of its own; its caption is part of its
     // stored settings.
     m_temperatureChart = new StripChart(tabPage);
     m_temperatureChart->setObjectName(QStringLiteral("Strip1"));
@@ -95,10 +96,10 @@ VisualDisplay::VisualDisplay(device::Program &program, QWidget *tabPage, QObject
     setUpChart(m_temperatureChart);
     for (const device::DeviceInfo &device : device::deviceTable()) {
         if (device.chart == device::ChartKind::Temperature)
-            m_temperatureChart->setCaption(0, fromView(device.chartTitle));
+            m_temperatureChart->setCaption(0, fromView(chartText(device).title));
     }
 
-    // Strip2: temperature on the left axis, the input voltages on the right one.
+    // The shared chart: temperature on the left axis, the input voltages on the right one.
     m_inputsChart = new StripChart(tabPage);
     m_inputsChart->setObjectName(QStringLiteral("Strip2"));
     m_inputsChart->setAccessibleName(QStringLiteral("Temperature and inputs chart"));
@@ -118,26 +119,27 @@ VisualDisplay::VisualDisplay(device::Program &program, QWidget *tabPage, QObject
     }
     new widgets::ChartMeasureTool(*m_inputsChart, widgets::TraceScales{});
 
-    // LGauge2 lies under limits_gauge, which is created after it and so drawn over it.
-    m_gauge2 = new LinearGauge(tabPage);
-    m_gauge2->setObjectName(QStringLiteral("LGauge2"));
-    m_gauge2->setAccessibleName(QStringLiteral("Second gauge"));
-    m_gauge2->setToolTip(kGaugeTip);
-    m_gauge2->setScaleRange(kGaugeMinimum, kGaugeMaximum);
+    // The second gauge lies under the limits gauge, which is created after it and so drawn over
+    // it.
+    m_secondGauge = new LinearGauge(tabPage);
+    m_secondGauge->setObjectName(QStringLiteral("LGauge2"));
+    m_secondGauge->setAccessibleName(QStringLiteral("Second gauge"));
+    m_secondGauge->setToolTip(kGaugeTip);
+    m_secondGauge->setScaleRange(kGaugeMinimum, kGaugeMaximum);
 
-    m_gauge = new LinearGauge(tabPage);
-    m_gauge->setObjectName(QStringLiteral("limits_gauge"));
-    m_gauge->setAccessibleName(QStringLiteral("Temperature and limit gauge"));
-    m_gauge->setToolTip(kGaugeTip);
-    m_gauge->setScaleRange(kGaugeMinimum, kGaugeMaximum);
-    m_gauge->setUnit(kDegrees);
-    m_gauge->addPointer(kLimitPointer, QColor(20, 70, 170), QStringLiteral("Limit"));
-    connect(m_gauge, &LinearGauge::pointerReleased, this, [this] {
-        bargraph_move();
+    m_limitsGauge = new LinearGauge(tabPage);
+    m_limitsGauge->setObjectName(QStringLiteral("limits_gauge"));
+    m_limitsGauge->setAccessibleName(QStringLiteral("Temperature and limit gauge"));
+    m_limitsGauge->setToolTip(kGaugeTip);
+    m_limitsGauge->setScaleRange(kGaugeMinimum, kGaugeMaximum);
+    m_limitsGauge->setUnit(kDegrees);
+    m_limitsGauge->addPointer(kLimitPointer, QColor(20, 70, 170), QStringLiteral("Limit"));
+    connect(m_limitsGauge, &LinearGauge::pointerReleased, this, [this] {
+        writeSliderLimit();
         emit pointerAway();
     });
-    connect(m_gauge, &LinearGauge::pointerMoved, this, &VisualDisplay::bargraph_move);
-    connect(m_gauge, &LinearGauge::mouseMoved, this, &VisualDisplay::pointerOverGauge);
+    connect(m_limitsGauge, &LinearGauge::pointerMoved, this, &VisualDisplay::writeSliderLimit);
+    connect(m_limitsGauge, &LinearGauge::mouseMoved, this, &VisualDisplay::pointerOverGauge);
 
     m_easySetup = new QPushButton(QStringLiteral("Easy Setup"), tabPage);
     m_easySetup->setObjectName(QStringLiteral("Command1"));
@@ -147,7 +149,7 @@ VisualDisplay::VisualDisplay(device::Program &program, QWidget *tabPage, QObject
     m_easySetup->setFont(bold);
     m_easySetup->setToolTip(QStringLiteral("Click for EasySetup"));
     m_easySetup->hide();
-    connect(m_easySetup, &QPushButton::clicked, this, &VisualDisplay::Easy_Setup);
+    connect(m_easySetup, &QPushButton::clicked, this, &VisualDisplay::easySetup);
 
     placeControls();
     tabPage->installEventFilter(this);
@@ -177,8 +179,8 @@ void VisualDisplay::placeControls()
     auto place = [&](QWidget *widget, int left, int top, int width, int height) {
         widget->setGeometry(twipsRect(left, top, width, height, dpi).translated(-origin));
     };
-    place(m_gauge, 240, 960, 1080, 4335);
-    place(m_gauge2, 360, 960, 960, 3735);
+    place(m_limitsGauge, 240, 960, 1080, 4335);
+    place(m_secondGauge, 360, 960, 960, 3735);
     place(m_temperatureChart, 3600, 600, 5895, 4695);
     place(m_inputsChart, 3600, 600, 5895, 4695);
     place(m_easySetup, 1800, 4920, 1455, 375);
@@ -200,7 +202,7 @@ void VisualDisplay::nameInputTraces(const device::DeviceInfo &device)
     }
 }
 
-void VisualDisplay::Set_Up_Visual_Display()
+void VisualDisplay::setUpForSelectedDevice()
 {
     const device::DeviceInfo *device = device::findDevice(m_program.state().selectedDevice);
     if (device != nullptr && device->chart == device::ChartKind::Temperature) {
@@ -208,10 +210,11 @@ void VisualDisplay::Set_Up_Visual_Display()
     } else if (device != nullptr) {
         showChart(*m_inputsChart, *m_temperatureChart);
         // Title, value caption, then the inputs' names where the device's legend shows them.
-        QStringList captions = {fromView(device->chartTitle), fromView(device->chartValueCaption)};
+        const ChartText &text = chartText(*device);
+        QStringList captions = {fromView(text.title), fromView(text.valueCaption)};
         for (int slot = 2; slot < StripChart::kCaptionSlots; ++slot) {
             const auto input = static_cast<std::size_t>(slot - 2);
-            captions.append(device->chartNamesInputs && input < device->inputs.size()
+            captions.append(text.namesInputs && input < device->inputs.size()
                                 ? fromView(device->inputs[input].name)
                                 : QString());
         }
@@ -219,7 +222,7 @@ void VisualDisplay::Set_Up_Visual_Display()
             m_inputsChart->selectCaptionSlot(slot);
             m_inputsChart->setCaption(captions[slot]);
         }
-        for (std::int16_t trace = 2; trace <= 4; ++trace) {
+        for (int trace = 2; trace <= 4; ++trace) {
             m_inputsChart->selectTrace(trace);
             m_inputsChart->setSelectedTraceVisible(device::findChannel(*device, trace) != nullptr);
         }
@@ -227,7 +230,7 @@ void VisualDisplay::Set_Up_Visual_Display()
         if (auto *tool = measureTool(m_inputsChart))
             tool->setScales(traceScales(*device));
     }
-    Easy_Setup();
+    easySetup();
 }
 
 void VisualDisplay::showChart(StripChart &shown, StripChart &hidden)
@@ -244,36 +247,41 @@ void VisualDisplay::showChart(StripChart &shown, StripChart &hidden)
     shown.show();
 }
 
-void VisualDisplay::Easy_Setup()
+void VisualDisplay::easySetup()
 {
     clearMultiTraceChart();
-    m_visualActive = true;
+    m_active = true;
     m_visualTimer.start();
-    Update_Gauge(1);
+    showTemperatureAndLimit();
 }
 
-void VisualDisplay::Update_Gauge(std::int16_t reset_slider)
+void VisualDisplay::showTemperatureAndLimit()
 {
-    const float temperature = m_program.state().currentTemperature;
-    if (reset_slider == 1) {
-        const std::int16_t value = device::limitTemperature(m_program.limitCode());
-        m_gauge->setCurrentPointer(kLimitPointer);
-        m_gauge->setPointerValue(value);
-    }
-    m_gauge->setValueStyle(LinearGauge::ValueStyle::Bar);
-    m_gauge->setValue(temperature);
-    m_gauge->setPointerStep(0.0);
-    m_gauge->setCaption(gaugeCaption(temperature));
+    const double limit = device::limitTemperature(m_program.limitCode());
+    m_limitsGauge->setCurrentPointer(kLimitPointer);
+    m_limitsGauge->setPointerValue(limit);
+    showTemperature();
+}
+
+void VisualDisplay::showTemperature()
+{
+    const double temperature = m_program.state().currentTemperature;
+    m_limitsGauge->setValueStyle(LinearGauge::ValueStyle::Bar);
+    m_limitsGauge->setValue(temperature);
+    m_limitsGauge->setPointerStep(0.0);
+    m_limitsGauge->setCaption(gaugeCaption(temperature));
     // The chip's over-temperature output as the program expects it: the temperature above the
     // limit written.
-    m_gauge->setAlarm(temperature > device::limitTemperature(m_program.limitCode()));
+    m_limitsGauge->setAlarm(temperature > device::limitTemperature(m_program.limitCode()));
 }
 
-void VisualDisplay::bargraph_move()
+void VisualDisplay::writeSliderLimit()
 {
-    if (m_gauge->currentPointer() != kLimitPointer)
+    if (m_limitsGauge->currentPointer() != kLimitPointer)
         return;
-    const std::int16_t code = device::limitCodeFromGauge(m_gauge->pointerValue());
+    // Every slider position is a limit code of 0 to 255 (see the gauge's scale).
+    const auto code =
+        static_cast<std::uint8_t>(device::limitCodeFromGauge(m_limitsGauge->pointerValue()));
     m_program.storeLimit(code);
     m_program.writeLimit();
 }
@@ -289,17 +297,17 @@ void VisualDisplay::visualTick()
         // nothing. Only the trace of the channel read gets a point: a value held from an
         // earlier tick is not a new sample.
         const std::span<const device::Channel> inputs = device->inputsByAddress;
-        const auto last = static_cast<std::int16_t>(inputs.size() + 1);
-        if (m_visualStep == 0) {
+        const auto last = static_cast<int>(inputs.size() + 1);
+        if (m_readingStep == 0) {
             plot(*m_inputsChart, device::kTemperatureAddress,
                  m_program.read(device->registerList.front()));
-        } else if (m_visualStep >= 1 && m_visualStep < last) {
-            const device::Channel &input = inputs[static_cast<std::size_t>(m_visualStep - 1)];
+        } else if (m_readingStep >= 1 && m_readingStep < last) {
+            const device::Channel &input = inputs[static_cast<std::size_t>(m_readingStep - 1)];
             plot(*m_inputsChart, input.address, m_program.read(input));
         }
-        m_visualStep = m_visualStep < last ? static_cast<std::int16_t>(m_visualStep + 1) : 0;
+        m_readingStep = m_readingStep < last ? m_readingStep + 1 : 0;
     }
-    Update_Gauge(0);
+    showTemperature();
 }
 
 void VisualDisplay::clearMultiTraceChart()

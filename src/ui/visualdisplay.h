@@ -23,13 +23,13 @@ class StripChart;
 namespace tq::ui {
 
 // The live part of the "Visual Display" tab: the two strip charts, the limits gauge, the
-// "Easy Setup" button and visual_timer, whose tick reads the selected device one channel at a
-// time. The window owns the tab and its device controls and calls in here on tab and device
-// changes.
+// "Easy Setup" button and the display's 50 ms tick timer, whose tick reads the selected device
+// one channel at a time. The window owns the tab and its device controls and calls in here on tab
+// and device changes.
 class VisualDisplay : public QObject {
     Q_OBJECT
 public:
-    // Period of visual_timer, milliseconds.
+    // Period of the display's tick timer, milliseconds.
     static constexpr int kTickMs = 50;
     // Scale of the limits gauge, °C: every position is a limit code inside 0..255.
     static constexpr double kGaugeMinimum = -55.0;
@@ -44,38 +44,39 @@ public:
     VisualDisplay(device::Program &program, QWidget *tabPage, QObject *parent = nullptr);
     ~VisualDisplay() override;
 
-    // Shows the chart of the selected device, captions it and runs Easy_Setup.
-    void Set_Up_Visual_Display();
-    // Clears the multi-trace chart, marks the display active, starts visual_timer, resets the
-    // limit slider.
-    void Easy_Setup();
-    // Shows the temperature on the gauge; reset_slider 1 also moves the limit slider to the
-    // stored limit.
-    void Update_Gauge(std::int16_t reset_slider);
+    // Shows the chart of the selected device, captions it and runs easySetup.
+    void setUpForSelectedDevice();
+    // Clears the multi-trace chart, marks the display active, starts the tick timer and moves
+    // the limit slider to the stored limit.
+    void easySetup();
+    // Shows the temperature on the gauge, leaving the limit slider where it is.
+    void showTemperature();
+    // Shows the temperature on the gauge and moves the limit slider to the stored limit.
+    void showTemperatureAndLimit();
     // Stores and writes the limit that the gauge's limit slider points at.
-    void bargraph_move();
-    // One tick of the display's timer (visual_timer).
+    void writeSliderLimit();
+    // One tick of the display's tick timer.
     void visualTick();
     // Clears the multi-trace chart as the window's device change does.
     void clearMultiTraceChart();
 
-    // The 50 ms timer of the display (visual_timer).
+    // The display's 50 ms tick timer.
     QTimer &visualTimer() { return m_visualTimer; }
-    // Set by Easy_Setup, never cleared.
-    bool Visual_Active() const { return m_visualActive; }
+    // Set by easySetup, never cleared.
+    bool isActive() const { return m_active; }
     // Position in the reading cycle of a device on the shared chart.
-    std::int16_t Visual_Step() const { return m_visualStep; }
+    int readingStep() const { return m_readingStep; }
     // The hidden "Easy Setup" button.
     QPushButton *easySetupButton() const { return m_easySetup; }
 
-    // The chart of a device plotted alone, temperature only (Strip1).
+    // The chart of a device plotted alone, temperature only.
     widgets::StripChart *temperatureChart() const { return m_temperatureChart; }
-    // The shared chart of temperature and inputs (Strip2).
+    // The shared chart of temperature and inputs.
     widgets::StripChart *inputsChart() const { return m_inputsChart; }
-    // The gauge with the temperature and the limit slider (limits_gauge).
-    widgets::LinearGauge *limitsGauge() const { return m_gauge; }
-    // The second gauge of the tab, which lies under the limits gauge (LGauge2).
-    widgets::LinearGauge *secondGauge() const { return m_gauge2; }
+    // The gauge with the temperature and the limit slider.
+    widgets::LinearGauge *limitsGauge() const { return m_limitsGauge; }
+    // The second gauge of the tab, which lies under the limits gauge.
+    widgets::LinearGauge *secondGauge() const { return m_secondGauge; }
 
 signals:
     // The mouse moved over the limits gauge: the window shows its hand pointer.
@@ -98,12 +99,12 @@ private:
     device::Program &m_program;
     QWidget *m_page;
     QTimer m_visualTimer;
-    bool m_visualActive = false;
-    std::int16_t m_visualStep = 0;
+    bool m_active = false;
+    int m_readingStep = 0;
     widgets::StripChart *m_temperatureChart = nullptr;
     widgets::StripChart *m_inputsChart = nullptr;
-    widgets::LinearGauge *m_gauge2 = nullptr;
-    widgets::LinearGauge *m_gauge = nullptr;
+    widgets::LinearGauge *m_secondGauge = nullptr;
+    widgets::LinearGauge *m_limitsGauge = nullptr;
     QPushButton *m_easySetup = nullptr;
 };
 

@@ -87,9 +87,9 @@ protected:
     int readEntry(Chip chip, int entry)
     {
         openTab(1);
-        chooseFromList(form().cmbAddress(), deviceOf(chip));
+        chooseFromList(form().deviceBox(), deviceOf(chip));
         click(view().entry(entry));
-        return view().lblDecVal()->text().toInt();
+        return view().decimalValueLabel()->text().toInt();
     }
 
     // The TQ3301's temperature after one tick of the visual display, as its gauge shows it.
@@ -105,7 +105,7 @@ protected:
     void showOnVisualDisplay(Chip chip)
     {
         openTab(2);
-        chooseFromList(form().cmbVisAddress(), deviceOf(chip));
+        chooseFromList(form().visualDeviceBox(), deviceOf(chip));
         display().visualTimer().stop();
     }
 
@@ -328,7 +328,7 @@ TEST_P(NoiseTest, SpreadOfManyReadingsOfAFixedInputMatchesTheRms)
     readEntry(Chip::TQ3302, 2);
     for (int i = 0; i < kReads; ++i) {
         click(view().entry(2));
-        volts.push_back(view().lblDecVal()->text().toInt() * 2.5 / 1024.0);
+        volts.push_back(view().decimalValueLabel()->text().toInt() * 2.5 / 1024.0);
     }
     double mean = 0.0;
     for (double v : volts)

@@ -3,7 +3,7 @@
 
 #include "windowfixture.h"
 
-#include "ui/frmcontrol.h"
+#include "ui/setupdialog.h"
 #include "ui/tabstrip.h"
 
 #include <QCheckBox>
@@ -95,19 +95,19 @@ protected:
         switch (action) {
         case Action::ChooseOnReadWrite:
             openTab(1);
-            chooseFromList(form().cmbAddress(), QStringLiteral("TQ3302"));
+            chooseFromList(form().deviceBox(), QStringLiteral("TQ3302"));
             break;
         case Action::ChooseOnVisualDisplay:
             openTab(2);
-            chooseFromList(form().cmbVisAddress(), QStringLiteral("TQ3302"));
+            chooseFromList(form().visualDeviceBox(), QStringLiteral("TQ3302"));
             break;
         case Action::OptionInSetupDialog:
-            click(form().cmdControl());
-            ASSERT_NE(form().controlDialog(), nullptr);
-            click(form().controlDialog()->optionBox(0));
+            click(form().setupButton());
+            ASSERT_NE(form().setupDialog(), nullptr);
+            click(form().setupDialog()->optionBox(0));
             break;
         case Action::TypedName:
-            typeInto(form().cmbAddress()->lineEdit(), QStringLiteral("TQ3303"));
+            typeInto(form().deviceBox()->lineEdit(), QStringLiteral("TQ3303"));
             openTab(1);
             break;
         }
@@ -144,7 +144,7 @@ TEST_P(AnswerUpdateTest, EverySwitchWordUpdatesTheLineOnEveryTab)
     simulatedPort().setConnector(sim::SimulatedPort::Connector::Board);
     openTab(1);
     board().clearRecord();
-    chooseFromList(form().cmbAddress(), QStringLiteral("TQ3301"));
+    chooseFromList(form().deviceBox(), QStringLiteral("TQ3301"));
     expectLines(QString());
     EXPECT_EQ(form().boardLabel()->text(), "Simulated board");
     using sim::Chip;

@@ -37,13 +37,12 @@ std::vector<QStringList> csvRows(const QByteArray &csv)
     return rows;
 }
 
-
 class ChartReadingsTest : public WindowTest {
 protected:
     VisualDisplay &visual() { return form().visualDisplay(); }
     void showDevice(const char *name)
     {
-        chooseFromList(form().cmbVisAddress(), QString::fromLatin1(name));
+        chooseFromList(form().visualDeviceBox(), QString::fromLatin1(name));
     }
     // Channel reads the board saw, by address.
     std::map<int, int> readsByAddress()
@@ -162,7 +161,8 @@ TEST_F(ChartReadingsTest, TheOpenedWindowFollowsTheChartShownAcrossDeviceChanges
     ASSERT_EQ(tq3301.windowChart(), window) << "the same window, now on the TQ3301's chart";
     EXPECT_EQ(tool(visual().inputsChart()).windowChart(), nullptr);
     EXPECT_EQ(window->caption(0), QStringLiteral("TQ3301 Temperature"));
-    EXPECT_EQ(window->history(0).pointCount(), visual().temperatureChart()->history(0).pointCount());
+    EXPECT_EQ(window->history(0).pointCount(),
+              visual().temperatureChart()->history(0).pointCount());
     EXPECT_EQ(window->history(1).pointCount(), 0);
 }
 

@@ -33,7 +33,6 @@ std::string afterTime(const std::string &line)
     return line.substr(line.find(",,"));
 }
 
-
 class FreshReadingsTest : public WindowTest {
 protected:
     // The TQ3302's inputs for second s: the four voltages 0, 0.625, 1.25 and 1.875 (codes 0,
@@ -62,7 +61,7 @@ protected:
     std::string startLog(const char *device, const char *name)
     {
         openTab(2);
-        chooseFromList(form().cmbVisAddress(), QString::fromLatin1(device));
+        chooseFromList(form().visualDeviceBox(), QString::fromLatin1(device));
         const std::string path = m_dir.file(name);
         logDialog().answers.push_back(QString::fromStdString(path));
         click(form().logPanel()->makeLogButton());
@@ -115,9 +114,9 @@ TEST_F(FreshReadingsTest, EveryLineStandsUnderTheHeaderOfItsOwnDevice)
 
     const std::string path = startLog("TQ3302", "devices.csv");
     runTimers(2.0);
-    chooseFromList(form().cmbVisAddress(), QStringLiteral("TQ3303"));
+    chooseFromList(form().visualDeviceBox(), QStringLiteral("TQ3303"));
     runTimers(2.0);
-    chooseFromList(form().cmbVisAddress(), QStringLiteral("TQ3302"));
+    chooseFromList(form().visualDeviceBox(), QStringLiteral("TQ3302"));
     runTimers(1.0);
     stopLog();
 
@@ -152,9 +151,9 @@ TEST_F(FreshReadingsTest, TheFirstChartPointsAfterADeviceChangeHoldNoOtherDevice
     settings.tq3303In = 1000 * 2.5 / 1024;
     board().environment().setSettings(settings);
     openTab(2);
-    chooseFromList(form().cmbVisAddress(), QStringLiteral("TQ3302"));
+    chooseFromList(form().visualDeviceBox(), QStringLiteral("TQ3302"));
     runTimers(0.5);
-    chooseFromList(form().cmbVisAddress(), QStringLiteral("TQ3303"));
+    chooseFromList(form().visualDeviceBox(), QStringLiteral("TQ3303"));
     runTimers(0.5);
 
     const widgets::StripChart *chart = form().visualDisplay().inputsChart();
@@ -188,7 +187,7 @@ protected:
         switch (GetParam()) {
         case Reader::ContinuousReading:
             openTab(1);
-            click(view().ribbon());
+            click(view().continuousButton());
             ASSERT_TRUE(view().continuousReadTimer().isActive());
             break;
         case Reader::VisualDisplay:
@@ -258,14 +257,14 @@ protected:
         switch (GetParam()) {
         case Reader::ContinuousReading:
             openTab(1);
-            chooseFromList(form().cmbAddress(), QStringLiteral("TQ3303"));
+            chooseFromList(form().deviceBox(), QStringLiteral("TQ3303"));
             click(view().entry(2)); // "Vin": only the input is read, never the temperature
-            click(view().ribbon());
+            click(view().continuousButton());
             ASSERT_TRUE(view().continuousReadTimer().isActive());
             break;
         case Reader::VisualDisplay:
             openTab(2);
-            chooseFromList(form().cmbVisAddress(), QStringLiteral("TQ3303"));
+            chooseFromList(form().visualDeviceBox(), QStringLiteral("TQ3303"));
             break;
         case Reader::Log:
             startLog("TQ3303", "chip.csv");
@@ -316,7 +315,7 @@ TEST_F(FreshReadingsTest, ADeviceChoiceClearsTheEntryBoxesAndTheirColours)
     typeInto(view().hexEntryBox(), QStringLiteral("7F"));
     typeInto(view().decimalEntryBox(), QStringLiteral("12"));
     ASSERT_EQ(view().hexEntryButton()->colour(), kChangedRed);
-    chooseFromList(form().cmbAddress(), QStringLiteral("TQ3303"));
+    chooseFromList(form().deviceBox(), QStringLiteral("TQ3303"));
     EXPECT_EQ(view().hexEntryBox()->text(), "00");
     EXPECT_EQ(view().decimalEntryBox()->text(), "00");
     EXPECT_EQ(view().hexEntryButton()->colour(), kSelectedGreen);

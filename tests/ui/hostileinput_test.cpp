@@ -6,8 +6,8 @@
 #include "windowfixture.h"
 
 #include "log/datalog.h"
-#include "ui/frmcontrol.h"
 #include "ui/logpanel.h"
+#include "ui/setupdialog.h"
 #include "widgets/colourbutton.h"
 
 #include <QLineEdit>
@@ -23,11 +23,11 @@ namespace {
 struct HostileCase {
     const char *name;
     QString text;
-    std::optional<int> hexWritten;     // Text6 (2 characters kept)
-    std::optional<int> decimalWritten; // Text7 (3 characters kept)
+    std::optional<int> hexWritten;     // the hexadecimal entry (2 characters kept)
+    std::optional<int> decimalWritten; // the decimal entry (3 characters kept)
     bool decimalMessage;               // "Please Enter a Decimal Value"
-    double settleCount;                // txtDelay
-    double interval;                   // Text1 (4 characters kept), as the log reads it
+    double settleCount;                // the setup dialog's settle count
+    double interval; // the log's interval (4 characters kept), as the log reads it
 };
 
 void PrintTo(const HostileCase &c, std::ostream *os)
@@ -128,8 +128,8 @@ TEST_P(HostileInputTest, DecimalBoxWritesOnlyTheValueItShows)
 TEST_P(HostileInputTest, DelayBoxGivesAWholeCountAndSendsNothing)
 {
     const HostileCase &c = GetParam();
-    click(form().cmdControl());
-    frmControl *dialog = form().controlDialog();
+    click(form().setupButton());
+    SetupDialog *dialog = form().setupDialog();
     ASSERT_NE(dialog, nullptr);
     board().clearRecord();
     paste(dialog->settleBox(), c.text);

@@ -266,7 +266,7 @@ TEST_P(RegisterListKeysTest, ArrowsAndSpaceChooseAnEntry)
     const ListKeysCase &c = GetParam();
     openTabFromTheRow(1);
     if (std::string(c.device) != "TQ3301") {
-        chooseFromList(form().cmbAddress(), c.device);
+        chooseFromList(form().deviceBox(), c.device);
         tabRow()->setFocus(Qt::MouseFocusReason);
     }
     tabTo(view().entry(1));
@@ -276,7 +276,7 @@ TEST_P(RegisterListKeysTest, ArrowsAndSpaceChooseAnEntry)
         press(key);
     }
 
-    EXPECT_EQ(view().Selected_Register(), c.chosen);
+    EXPECT_EQ(view().selectedRegister(), c.chosen);
     EXPECT_EQ(focused(), view().entry(c.chosen)) << nameOf(focused());
     // Green, or still the yellow of the opened tab when the keys chose nothing.
     EXPECT_NE(view().entryColour(c.chosen), view().idleColour());
@@ -373,9 +373,9 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(KeyboardTest, VisualDeviceBoxTakesNoTyping)
 {
     openTabFromTheRow(2);
-    QComboBox *box = form().cmbVisAddress();
+    QComboBox *box = form().visualDeviceBox();
     EXPECT_FALSE(box->isEditable());
-    EXPECT_TRUE(form().cmbAddress()->isEditable());
+    EXPECT_TRUE(form().deviceBox()->isEditable());
     box->setFocus(Qt::TabFocusReason);
     board().clearRecord();
 

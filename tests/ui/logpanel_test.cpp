@@ -7,14 +7,14 @@
 #include "device/program.h"
 #include "log/datalog.h"
 #include "port/messagesink.h"
-#include "support/recordingsink.h"
 #include "port/osversion.h"
 #include "sim/simulatedport.h"
+#include "support/recordingsink.h"
 
 #include <QCoreApplication>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
-#include <QFontMetrics>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -31,8 +31,8 @@ namespace {
 using tq::logtest::FakeClock;
 using tq::logtest::kHeader3301;
 using tq::logtest::kHeader3302;
-using tq::logtest::writeFailure;
 using tq::logtest::ReentrantSink;
+using tq::logtest::writeFailure;
 using tq::testsupport::readFile;
 using tq::testsupport::TempDir;
 using tq::ui::LogPanel;
@@ -120,9 +120,9 @@ TEST_F(LogPanelTest, LoggingButtonCaptionsClearOfTheBorderAndOneFrame)
     EXPECT_FALSE(panel.innerLine());
 }
 
-// Timer1 is set each tick for the next moment of its 5 ms grid from the log's start: a tick
-// that comes late (7 ms in) is followed by one at 10 ms, not 12; one past several moments waits
-// only for the next of them.
+// The log's tick timer is set each tick for the next moment of its 5 ms grid from the log's start:
+// a tick that comes late (7 ms in) is followed by one at 10 ms, not 12; one past several moments
+// waits only for the next of them.
 TEST_F(LogPanelTest, TheTimerKeepsItsGridAfterALateTick)
 {
     panel.intervalBox()->setText("0");
@@ -240,7 +240,7 @@ TEST_F(LogPanelTest, ClickOnTheSetBoxEndsTheLog)
     panel.timerTick();
     QTest::mouseClick(panel.loggingButton(), Qt::LeftButton);
     EXPECT_EQ(look(panel), kIdle);
-    EXPECT_TRUE(panel.lineTimer().isActive()) << "Timer1 keeps running once started";
+    EXPECT_TRUE(panel.lineTimer().isActive()) << "the tick timer keeps running once started";
     clock.advance(2.0);
     panel.timerTick();
     EXPECT_EQ(readFile(dir.file("stop.csv")), kHeader3301 + "14:03:27,, 25.25\r\n");
@@ -288,7 +288,7 @@ TEST_F(LogPanelTest, LineWriteFailureShowsTheMessageAndGoesIdle)
     messages.whileShown = [&] {
         whileShown = look(panel);
         clock.advance(1.0);
-        panel.timerTick(); // Timer1 keeps ticking under a message box
+        panel.timerTick(); // the tick timer keeps ticking under a message box
     };
     panel.timerTick();
     ASSERT_EQ(messages.messages().size(), 1u);
@@ -299,7 +299,7 @@ TEST_F(LogPanelTest, LineWriteFailureShowsTheMessageAndGoesIdle)
     EXPECT_EQ(panel.dataLog().path(), "0");
 }
 
-// Timer1 itself drives the log: its own timer events, sent by hand, each write a line.
+// The tick timer itself drives the log: its own timer events, sent by hand, each write a line.
 TEST(LogPanelTimer, LinesComeFromTheRunningTimer)
 {
     tq::sim::SimulatedPort port;

@@ -2,7 +2,7 @@
 
 #include "windowfixture.h"
 
-#include "ui/frmabout.h"
+#include "ui/aboutwindow.h"
 #include "ui/logpanel.h"
 #include "ui/signalwatcher.h"
 #include "ui/tabstrip.h"
@@ -52,10 +52,10 @@ TEST_F(MainFormTest, StartUpOpensOnMainTabWithBoardConfiguredAndNothingRead)
     EXPECT_EQ(form().tabs()->tabText(0), "Main");
     EXPECT_EQ(form().tabs()->tabText(1), "Read/Write");
     EXPECT_EQ(form().tabs()->tabText(2), "Visual Display");
-    EXPECT_EQ(form().cmbAddress()->currentText(), "TQ3301");
-    EXPECT_EQ(form().cmbVisAddress()->currentText(), "TQ3301");
-    EXPECT_EQ(form().lblDevice()->text(), "TQ3301");
-    EXPECT_EQ(form().lblTemp()->text(), "TQ3301");
+    EXPECT_EQ(form().deviceBox()->currentText(), "TQ3301");
+    EXPECT_EQ(form().visualDeviceBox()->currentText(), "TQ3301");
+    EXPECT_EQ(form().deviceLabel()->text(), "TQ3301");
+    EXPECT_EQ(form().visualDeviceLabel()->text(), "TQ3301");
     EXPECT_EQ(program().state().selectedDevice, 16);
 
     const auto events = board().record();
@@ -179,7 +179,7 @@ const DeviceCase kDevices[] = {
 
 struct ChoiceCase {
     DeviceCase device;
-    bool onVisualTab; // chosen in cmbVisAddress instead of cmbAddress
+    bool onVisualTab; // chosen in the "Visual Display" tab's box instead of the "Read/Write" one
 };
 
 void PrintTo(const ChoiceCase &c, std::ostream *os)
@@ -192,8 +192,8 @@ class DeviceChoiceTest : public WindowTest, public ::testing::WithParamInterface
 TEST_P(DeviceChoiceTest, ChoiceRoutesFirstThenReadsTheNewDeviceTwiceAndCopiesTheText)
 {
     const DeviceCase &device = GetParam().device;
-    QComboBox *chosen = GetParam().onVisualTab ? form().cmbVisAddress() : form().cmbAddress();
-    QComboBox *other = GetParam().onVisualTab ? form().cmbAddress() : form().cmbVisAddress();
+    QComboBox *chosen = GetParam().onVisualTab ? form().visualDeviceBox() : form().deviceBox();
+    QComboBox *other = GetParam().onVisualTab ? form().deviceBox() : form().visualDeviceBox();
     openTab(GetParam().onVisualTab ? 2 : 1);
     if (GetParam().onVisualTab) {
         form().visualDisplay().visualTimer().stop(); // its reads would mix into the record
@@ -204,8 +204,8 @@ TEST_P(DeviceChoiceTest, ChoiceRoutesFirstThenReadsTheNewDeviceTwiceAndCopiesThe
     chooseFromList(chosen, device.name);
 
     EXPECT_EQ(program().state().selectedDevice, device.code);
-    EXPECT_EQ(form().lblDevice()->text(), device.name);
-    EXPECT_EQ(form().lblTemp()->text(), device.name);
+    EXPECT_EQ(form().deviceLabel()->text(), device.name);
+    EXPECT_EQ(form().visualDeviceLabel()->text(), device.name);
     EXPECT_EQ(chosen->currentText(), device.name);
     EXPECT_EQ(other->currentText(), device.name);
     EXPECT_EQ(!view().entry(2)->isHidden(), device.entry2);
@@ -232,14 +232,14 @@ TEST_P(DeviceChoiceTest, ChoiceRoutesFirstThenReadsTheNewDeviceTwiceAndCopiesThe
         EXPECT_EQ(events[i].code, device.temperatureCode) << describe(events);
     }
     EXPECT_TRUE(ofKind(events, BoardEvent::Kind::LimitWrite).empty()) << describe(events);
-    EXPECT_EQ(view().lblDecVal()->text(), QString::number(device.temperatureCode));
+    EXPECT_EQ(view().decimalValueLabel()->text(), QString::number(device.temperatureCode));
     EXPECT_TRUE(program().boardAnswer().answers);
-    EXPECT_EQ(view().Selected_Register(), 1);
+    EXPECT_EQ(view().selectedRegister(), 1);
     EXPECT_EQ(view().entryColour(1), kSelectedGreen);
 
     if (GetParam().onVisualTab) {
         EXPECT_TRUE(form().visualDisplay().visualTimer().isActive());
-        EXPECT_TRUE(form().visualDisplay().Visual_Active());
+        EXPECT_TRUE(form().visualDisplay().isActive());
     }
 }
 
@@ -263,14 +263,14 @@ INSTANTIATE_TEST_SUITE_P(Devices, DeviceChoiceTest, ::testing::ValuesIn(choiceCa
 TEST_F(MainFormTest, ReadsAfterAChoiceGoToTheNewDevice)
 {
     openTab(1);
-    chooseFromList(form().cmbAddress(), "TQ3302");
+    chooseFromList(form().deviceBox(), "TQ3302");
     board().clearRecord();
     setTemperatureCode(515);
     click(view().entry(1));
     const auto reads = board().channelReads();
     ASSERT_EQ(reads.size(), 1u);
     EXPECT_EQ(reads[0].chip, Chip::TQ3302);
-    EXPECT_EQ(view().lblDecVal()->text(), "515");
+    EXPECT_EQ(view().decimalValueLabel()->text(), "515");
 }
 
 struct SwitchOverCase {
@@ -291,17 +291,17 @@ TEST_P(SwitchOverTest, TheReadingShownComesFromTheChipJustChosen)
     // Read through the previous routing, the TQ3301 and TQ3303 would give 3FF (nothing framed
     // drives the line) and the TQ3302 the previous chip's temperature.
     openTab(1);
-    chooseFromList(form().cmbAddress(), GetParam().from);
+    chooseFromList(form().deviceBox(), GetParam().from);
     setTemperatureCode(0x123);
     board().clearRecord();
-    chooseFromList(form().cmbAddress(), GetParam().to);
+    chooseFromList(form().deviceBox(), GetParam().to);
 
     const auto reads = board().channelReads();
     ASSERT_EQ(reads.size(), 2u) << describe(events());
     for (const BoardEvent &read : reads) {
         EXPECT_EQ(read.chip, GetParam().chip) << describe(events());
     }
-    EXPECT_EQ(view().lblHexVal()->text(), "123");
+    EXPECT_EQ(view().hexValueLabel()->text(), "123");
 }
 
 INSTANTIATE_TEST_SUITE_P(Devices, SwitchOverTest,
@@ -315,17 +315,17 @@ INSTANTIATE_TEST_SUITE_P(Devices, SwitchOverTest,
 
 TEST_F(MainFormTest, TypingADeviceNameStartsNothing)
 {
-    QComboBox *combo = form().cmbAddress();
+    QComboBox *combo = form().deviceBox();
     openTab(1);
     board().clearRecord();
     typeInto(combo->lineEdit(), "TQ3302");
     QTest::keyClick(combo->lineEdit(), Qt::Key_Return);
-    form().cmbVisAddress()->setFocus();
+    form().visualDeviceBox()->setFocus();
     QCoreApplication::processEvents();
 
     EXPECT_EQ(program().state().selectedDevice, 16);
-    EXPECT_EQ(form().lblDevice()->text(), "TQ3301");
-    EXPECT_EQ(form().cmbVisAddress()->currentText(), "TQ3301");
+    EXPECT_EQ(form().deviceLabel()->text(), "TQ3301");
+    EXPECT_EQ(form().visualDeviceBox()->currentText(), "TQ3301");
     EXPECT_EQ(combo->currentText(), "TQ3302");
     EXPECT_EQ(combo->count(), 3);
     EXPECT_TRUE(board().record().empty()) << describe(events());
@@ -333,7 +333,7 @@ TEST_F(MainFormTest, TypingADeviceNameStartsNothing)
 
 struct WheelCase {
     const char *name;
-    bool onVisualTab; // cmbVisAddress instead of cmbAddress
+    bool onVisualTab; // the "Visual Display" tab's box instead of the "Read/Write" one
 };
 
 void PrintTo(const WheelCase &c, std::ostream *os)
@@ -346,8 +346,8 @@ class DeviceWheelTest : public WindowTest, public ::testing::WithParamInterface<
 TEST_P(DeviceWheelTest, WheelOverTheClosedBoxLeavesTheDevice)
 {
     const WheelCase &c = GetParam();
-    QComboBox *combo = c.onVisualTab ? form().cmbVisAddress() : form().cmbAddress();
-    QComboBox *other = c.onVisualTab ? form().cmbAddress() : form().cmbVisAddress();
+    QComboBox *combo = c.onVisualTab ? form().visualDeviceBox() : form().deviceBox();
+    QComboBox *other = c.onVisualTab ? form().deviceBox() : form().visualDeviceBox();
     openTab(c.onVisualTab ? 2 : 1);
     form().visualDisplay().visualTimer().stop();
     const auto tq3301Points = form().visualDisplay().temperatureChart()->pointCount(0);
@@ -367,7 +367,7 @@ TEST_P(DeviceWheelTest, WheelOverTheClosedBoxLeavesTheDevice)
     EXPECT_EQ(combo->currentIndex(), 0);
     EXPECT_EQ(combo->currentText(), "TQ3301");
     EXPECT_EQ(other->currentText(), "TQ3301");
-    EXPECT_EQ(form().lblDevice()->text(), "TQ3301");
+    EXPECT_EQ(form().deviceLabel()->text(), "TQ3301");
     EXPECT_EQ(form().visualDisplay().temperatureChart()->pointCount(0), tq3301Points);
 }
 
@@ -378,16 +378,16 @@ INSTANTIATE_TEST_SUITE_P(Boxes, DeviceWheelTest,
 
 TEST_F(MainFormTest, TypedDeviceNameTakesEffectAtTabOpeningAndRoutesBeforeReading)
 {
-    typeInto(form().cmbAddress()->lineEdit(), "TQ3302");
+    typeInto(form().deviceBox()->lineEdit(), "TQ3302");
     board().clearRecord();
     openTab(1);
 
     EXPECT_EQ(program().state().selectedDevice, 17);
-    EXPECT_EQ(form().lblDevice()->text(), "TQ3302");
-    EXPECT_EQ(form().lblTemp()->text(), "TQ3302");
+    EXPECT_EQ(form().deviceLabel()->text(), "TQ3302");
+    EXPECT_EQ(form().visualDeviceLabel()->text(), "TQ3302");
     EXPECT_FALSE(view().entry(4)->isHidden());
     // The other box keeps its text until the next choice from a list.
-    EXPECT_EQ(form().cmbVisAddress()->currentText(), "TQ3301");
+    EXPECT_EQ(form().visualDeviceBox()->currentText(), "TQ3301");
     const auto events = board().record();
     ASSERT_EQ(events.size(), 2u) << describe(events);
     EXPECT_EQ(events[0].kind, BoardEvent::Kind::SwitchWord);
@@ -402,15 +402,15 @@ class UnmatchedTextTest : public WindowTest, public ::testing::WithParamInterfac
 TEST_P(UnmatchedTextTest, TextThatIsNoDeviceNameChangesNothing)
 {
     openTab(1);
-    chooseFromList(form().cmbAddress(), "TQ3303");
+    chooseFromList(form().deviceBox(), "TQ3303");
     openTab(0);
-    typeInto(form().cmbAddress()->lineEdit(), GetParam());
+    typeInto(form().deviceBox()->lineEdit(), GetParam());
     board().clearRecord();
     openTab(1);
 
     EXPECT_EQ(program().state().selectedDevice, 18);
-    EXPECT_EQ(form().lblDevice()->text(), "TQ3303");
-    EXPECT_EQ(form().lblTemp()->text(), "TQ3303");
+    EXPECT_EQ(form().deviceLabel()->text(), "TQ3303");
+    EXPECT_EQ(form().visualDeviceLabel()->text(), "TQ3303");
     EXPECT_FALSE(view().entry(2)->isHidden());
     EXPECT_EQ(view().entry(2)->text(), "Vin");
     EXPECT_TRUE(view().entry(4)->isHidden());
@@ -431,12 +431,12 @@ TEST_F(MainFormTest, OpeningReadWriteTabReadsTemperatureAndMarksEntryOneYellow)
 
     ASSERT_EQ(board().channelReads().size(), 1u) << describe(events());
     EXPECT_EQ(board().channelReads()[0].value, 0);
-    EXPECT_EQ(view().Selected_Register(), 1);
+    EXPECT_EQ(view().selectedRegister(), 1);
     EXPECT_EQ(view().entryColour(1), kOpenedYellow);
     for (int i : {0, 2, 3, 4, 5, 6}) {
         EXPECT_EQ(view().entryColour(i), view().idleColour()) << "entry " << i;
     }
-    EXPECT_EQ(view().lblDecVal()->text(), "515");
+    EXPECT_EQ(view().decimalValueLabel()->text(), "515");
     EXPECT_FALSE(view().hexEntryBox()->isEnabled());
 }
 
@@ -459,7 +459,7 @@ TEST_F(MainFormTest, ClickAfterOpeningRecoloursTheList)
 TEST_F(MainFormTest, TabChangesStartAndStopOnlyTheVisualTimer)
 {
     openTab(1);
-    click(view().ribbon());
+    click(view().continuousButton());
     ASSERT_TRUE(view().continuousReadTimer().isActive());
 
     openTab(2);
@@ -490,12 +490,12 @@ TEST_F(MainFormTest, OpeningTheMainTabTouchesNothing)
 TEST_F(MainFormTest, AboutOpensModelessAndComesForwardWhenAskedAgain)
 {
     click(form().aboutButton());
-    frmAbout *about = form().aboutWindow();
+    AboutWindow *about = form().aboutWindow();
     ASSERT_NE(about, nullptr);
     EXPECT_TRUE(about->isVisible());
     EXPECT_FALSE(about->isModal());
     EXPECT_EQ(about->windowTitle(), "About the TQ3301/02/03 Evaluation Software");
-    EXPECT_EQ(about->lblDescription()->text(),
+    EXPECT_EQ(about->descriptionLabel()->text(),
               "This software allows the user to read and write to the TQ3301/02/03 Evaluation "
               "Board connected to the parallel port.");
     EXPECT_EQ(about->minimumSize(), about->maximumSize());
@@ -513,10 +513,10 @@ class AboutCloseTest : public WindowTest, public ::testing::WithParamInterface<i
 TEST_P(AboutCloseTest, OkEnterAndEscCloseTheAboutWindow)
 {
     click(form().aboutButton());
-    frmAbout *about = form().aboutWindow();
+    AboutWindow *about = form().aboutWindow();
     ASSERT_NE(about, nullptr);
     if (GetParam() == 0) {
-        click(about->cmdOK());
+        click(about->okButton());
     } else {
         QTest::keyClick(about, static_cast<Qt::Key>(GetParam()));
     }
@@ -548,9 +548,9 @@ TEST_F(MainFormTest, PointerIsHandAtStartArrowOverTheStripAndHandOverTheGauge)
     EXPECT_EQ(form().cursor().shape(), Qt::BitmapCursor);
 
     openTab(2);
-    QLabel *label12 = form().findChild<QLabel *>("Label12");
-    ASSERT_NE(label12, nullptr);
-    QTest::mouseMove(label12, label12->rect().center());
+    QLabel *selectedCaption = form().findChild<QLabel *>("Label12");
+    ASSERT_NE(selectedCaption, nullptr);
+    QTest::mouseMove(selectedCaption, selectedCaption->rect().center());
     EXPECT_EQ(form().cursor().shape(), Qt::ArrowCursor);
 
     // The mouse over the limits gauge itself brings the hand back.
@@ -579,8 +579,8 @@ TEST_F(MainFormTest, PointerStaysOverReadWritePanelsAndChangesOverTheirLabels)
     QTest::mouseMove(view().entry(3), view().entry(3)->rect().center());
     EXPECT_EQ(form().cursor().shape(), Qt::BitmapCursor);
 
-    QLabel *label10 = form().findChild<QLabel *>("Label10");
-    QTest::mouseMove(label10, label10->rect().center());
+    QLabel *decimalCaption = form().findChild<QLabel *>("Label10");
+    QTest::mouseMove(decimalCaption, decimalCaption->rect().center());
     EXPECT_EQ(form().cursor().shape(), Qt::ArrowCursor);
 
     // The digits always show the hand, whatever the window's setting.
@@ -590,18 +590,18 @@ TEST_F(MainFormTest, PointerStaysOverReadWritePanelsAndChangesOverTheirLabels)
 
 TEST_F(MainFormTest, SetupButtonsStayHiddenWithoutEngineering)
 {
-    EXPECT_TRUE(form().cmdControl()->isHidden());
-    EXPECT_TRUE(view().cmdControl2()->isHidden());
+    EXPECT_TRUE(form().setupButton()->isHidden());
+    EXPECT_TRUE(view().setupButton()->isHidden());
     EXPECT_TRUE(form().visualDisplay().easySetupButton()->isHidden());
 }
 
 TEST_F(MainFormTest, EngineeringShowsTheSetupButtons)
 {
     start({"", true});
-    EXPECT_FALSE(form().cmdControl()->isHidden());
-    EXPECT_FALSE(view().cmdControl2()->isHidden());
+    EXPECT_FALSE(form().setupButton()->isHidden());
+    EXPECT_FALSE(view().setupButton()->isHidden());
     EXPECT_FALSE(form().visualDisplay().easySetupButton()->isHidden());
-    EXPECT_EQ(form().cmdControl()->text(), "Ain Control");
+    EXPECT_EQ(form().setupButton()->text(), "Ain Control");
 }
 
 class ShutDownTest : public WindowTest {
@@ -621,12 +621,12 @@ protected:
 
 TEST_F(ShutDownTest, ClosingWritesDataThenControlZeroAndClosesTheDialogs)
 {
-    click(form().cmdControl());
+    click(form().setupButton());
     click(form().aboutButton());
-    ASSERT_NE(form().controlDialog(), nullptr);
+    ASSERT_NE(form().setupDialog(), nullptr);
     ASSERT_NE(form().aboutWindow(), nullptr);
     openTab(1);
-    click(view().ribbon());
+    click(view().continuousButton());
     recording().clear();
 
     form().close();
@@ -634,7 +634,7 @@ TEST_F(ShutDownTest, ClosingWritesDataThenControlZeroAndClosesTheDialogs)
     EXPECT_TRUE(form().hasShutDown());
     EXPECT_FALSE(view().continuousReadTimer().isActive());
     flushDeletes();
-    EXPECT_EQ(form().controlDialog(), nullptr);
+    EXPECT_EQ(form().setupDialog(), nullptr);
     EXPECT_EQ(form().aboutWindow(), nullptr);
 
     // Nothing reaches the port afterwards, not even a timer tick: every timer is off, so the

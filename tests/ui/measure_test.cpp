@@ -59,7 +59,7 @@ protected:
         program.startUp({});
         program.setSettleCount(0);
         program.chooseDevice(device::TQ3302);
-        display.Set_Up_Visual_Display();
+        display.setUpForSelectedDevice();
         display.visualTimer().stop(); // the test drives the ticks
         // One round to read every channel once, then 2,000 rounds.
         simulated.board().clearRecord();

@@ -25,7 +25,7 @@ TEST_F(ReadingsLogTest, PandasReadsTheWindowsLogAcrossADeviceChangeAndAnAbsentBo
 {
     start();
     openTab(2);
-    chooseFromList(form().cmbVisAddress(), QStringLiteral("TQ3302"));
+    chooseFromList(form().visualDeviceBox(), QStringLiteral("TQ3302"));
     LogPanel &panel = *form().logPanel();
     panel.intervalBox()->setText(QStringLiteral("0.25"));
     const std::string path = dir.file("window.csv");
@@ -36,7 +36,7 @@ TEST_F(ReadingsLogTest, PandasReadsTheWindowsLogAcrossADeviceChangeAndAnAbsentBo
     EXPECT_EQ(panel.dataLog().fileType(), log::FileType::Readings);
 
     runTimers(2.0);
-    chooseFromList(form().cmbVisAddress(), QStringLiteral("TQ3303"));
+    chooseFromList(form().visualDeviceBox(), QStringLiteral("TQ3303"));
     runTimers(2.0);
     const double gone = logClock().unixSeconds();
     simulatedPort().setConnector(sim::SimulatedPort::Connector::Empty);

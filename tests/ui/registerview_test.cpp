@@ -32,10 +32,10 @@ protected:
     void selectLimit()
     {
         WindowTest::selectLimit();
-        ASSERT_EQ(view().Selected_Register(), 0);
+        ASSERT_EQ(view().selectedRegister(), 0);
     }
 
-    void choose(const char *device) { chooseFromList(form().cmbAddress(), device); }
+    void choose(const char *device) { chooseFromList(form().deviceBox(), device); }
 
     int limitOnBoard(Chip chip = Chip::TQ3301) { return board().limitCode(chip); }
 };
@@ -84,11 +84,11 @@ TEST_P(ChannelEntryTest, ShowsTheCodeInHexDecimalAndTenDigits)
 
     EXPECT_EQ(view().currentRegType()->text(), c.type);
     EXPECT_EQ(view().currentRegAddress()->text(), c.address);
-    EXPECT_EQ(view().lblHexVal()->text(), QString::number(c.code, 16).toUpper());
-    EXPECT_EQ(view().lblDecVal()->text(), QString::number(c.code));
+    EXPECT_EQ(view().hexValueLabel()->text(), QString::number(c.code, 16).toUpper());
+    EXPECT_EQ(view().decimalValueLabel()->text(), QString::number(c.code));
     EXPECT_EQ(digitsShown(), tenDigits(c.code));
     // The upper eight digits show the code shifted right by two, never rounded.
-    EXPECT_EQ(view().Register_Value(), c.code >> 2);
+    EXPECT_EQ(view().registerValue(), c.code >> 2);
     for (int i = 0; i < 8; ++i) {
         EXPECT_EQ(view().bitName(i)->text(), QStringLiteral("Bit %1").arg(i + 1));
     }
@@ -125,7 +125,7 @@ TEST_F(RegisterViewTest, InternalReferenceShowsTheRawCode)
     click(view().entry(3));
     EXPECT_EQ(view().currentRegType()->text(), "Internal Ref");
     EXPECT_EQ(view().currentRegAddress()->text(), "7");
-    EXPECT_EQ(view().lblDecVal()->text(), QString::number(sim::EvalBoard::kReferenceCode));
+    EXPECT_EQ(view().decimalValueLabel()->text(), QString::number(sim::EvalBoard::kReferenceCode));
     ASSERT_EQ(board().channelReads().size(), 1u);
     EXPECT_EQ(board().channelReads()[0].value, 7);
 }
@@ -138,8 +138,8 @@ TEST_F(RegisterViewTest, LimitEntryShowsTheStoredLimitInTheEightBitLayoutWithout
     EXPECT_TRUE(board().record().empty()) << describe(events());
     EXPECT_EQ(view().currentRegType()->text(), "Over Temp Limit");
     EXPECT_EQ(view().currentRegAddress()->text(), "None");
-    EXPECT_EQ(view().lblHexVal()->text(), "99");
-    EXPECT_EQ(view().lblDecVal()->text(), "153");
+    EXPECT_EQ(view().hexValueLabel()->text(), "99");
+    EXPECT_EQ(view().decimalValueLabel()->text(), "153");
     EXPECT_EQ(digitsShown(), "10011001");
     for (int i = 0; i < 8; ++i) {
         EXPECT_EQ(view().bitName(i)->text(), QStringLiteral("Bit %1").arg(i));
@@ -180,8 +180,8 @@ TEST_P(DigitClickTest, ClickTogglesTheBitStoresAndWritesTheLimit)
     EXPECT_EQ(program().limitCode(), GetParam().limit);
     EXPECT_EQ(limitOnBoard(), GetParam().limit);
     ASSERT_EQ(board().limitWrites().size(), 1u);
-    EXPECT_EQ(view().lblHexVal()->text(), GetParam().hex);
-    EXPECT_EQ(view().lblDecVal()->text(), QString::number(GetParam().limit));
+    EXPECT_EQ(view().hexValueLabel()->text(), GetParam().hex);
+    EXPECT_EQ(view().decimalValueLabel()->text(), QString::number(GetParam().limit));
     EXPECT_EQ(digitsShown(), GetParam().digits);
     EXPECT_EQ(view().hexEntryButton()->colour(), kSelectedGreen);
 }
@@ -260,19 +260,19 @@ TEST_P(EntryTest, EntryIsWrittenOrRefused)
         EXPECT_EQ(program().limitCode(), *c.written);
         ASSERT_EQ(board().limitWrites().size(), 1u);
         EXPECT_EQ(limitOnBoard(), *c.written);
-        EXPECT_EQ(view().lblDecVal()->text(), QString::number(*c.written));
-        EXPECT_EQ(view().lblHexVal()->text(), QString::number(*c.written, 16).toUpper());
+        EXPECT_EQ(view().decimalValueLabel()->text(), QString::number(*c.written));
+        EXPECT_EQ(view().hexValueLabel()->text(), QString::number(*c.written, 16).toUpper());
         EXPECT_EQ(digitsShown(), QString::number(*c.written, 2).rightJustified(8, u'0'));
         EXPECT_EQ(view().hexEntryButton()->colour(), kSelectedGreen);
         EXPECT_EQ(view().decimalEntryButton()->colour(), kSelectedGreen);
     } else {
         EXPECT_EQ(program().limitCode(), 153);
         EXPECT_TRUE(board().limitWrites().empty());
-        EXPECT_EQ(view().lblDecVal()->text(), "153");
+        EXPECT_EQ(view().decimalValueLabel()->text(), "153");
         EXPECT_EQ(digitsShown(), "10011001");
         EXPECT_EQ(button->colour(), kChangedRed);
     }
-    EXPECT_FALSE(view().Typed_Entry());
+    EXPECT_FALSE(view().isTypedEntry());
 }
 
 constexpr EntryBox kHex = EntryBox::Hex;
@@ -363,8 +363,8 @@ TEST_F(RegisterViewTest, EnterInABoxPressesItsButton)
 TEST_F(RegisterViewTest, ContinuousReadingRereadsAndFollowsADeviceChange)
 {
     EXPECT_EQ(view().continuousReadingLabel()->text(), "Continuous Reading is Off");
-    click(view().ribbon());
-    EXPECT_TRUE(view().ribbon()->isChecked());
+    click(view().continuousButton());
+    EXPECT_TRUE(view().continuousButton()->isChecked());
     EXPECT_EQ(view().continuousReadingLabel()->text(), "Continuous Reading is On");
     EXPECT_TRUE(view().continuousReadTimer().isActive());
     EXPECT_EQ(view().continuousReadTimer().interval(), 100);
@@ -379,9 +379,9 @@ TEST_F(RegisterViewTest, ContinuousReadingRereadsAndFollowsADeviceChange)
         EXPECT_EQ(read.chip, Chip::TQ3302);
         EXPECT_EQ(read.value, 0);
     }
-    EXPECT_EQ(view().lblDecVal()->text(), "600");
+    EXPECT_EQ(view().decimalValueLabel()->text(), "600");
 
-    click(view().ribbon());
+    click(view().continuousButton());
     EXPECT_FALSE(view().continuousReadTimer().isActive());
     EXPECT_EQ(view().continuousReadingLabel()->text(), "Continuous Reading is Off");
     board().clearRecord();
@@ -393,7 +393,7 @@ TEST_F(RegisterViewTest, ContinuousReadingOfAnInputKeepsItsAddressCaption)
 {
     choose("TQ3302");
     click(view().entry(4));
-    click(view().ribbon());
+    click(view().continuousButton());
     board().clearRecord();
     runTimers(0.35);
     ASSERT_EQ(board().channelReads().size(), 3u);
@@ -405,12 +405,12 @@ TEST_F(RegisterViewTest, ContinuousReadingOfAnInputKeepsItsAddressCaption)
 
 TEST_F(RegisterViewTest, ContinuousReadingOfTheLimitMakesNoTransfer)
 {
-    click(view().ribbon());
+    click(view().continuousButton());
     selectLimit();
     ASSERT_TRUE(view().continuousReadTimer().isActive());
     EXPECT_DOUBLE_EQ(runTimers(0.35), 0.35); // three ticks of the continuous reading
     EXPECT_TRUE(board().record().empty()) << describe(events());
-    EXPECT_EQ(view().lblDecVal()->text(), "153");
+    EXPECT_EQ(view().decimalValueLabel()->text(), "153");
     EXPECT_TRUE(view().hexEntryBox()->isEnabled());
 }
 
@@ -429,15 +429,15 @@ TEST_F(RegisterViewTest, ControlsCarryTheirTextsAndTips)
     }
     EXPECT_EQ(view().bitName(8)->text(), "Bit 9");
     EXPECT_EQ(view().bitName(9)->text(), "Bit 0");
-    EXPECT_EQ(view().bitName(20)->text(), "Hex");
-    EXPECT_EQ(view().bitName(21)->text(), "Dec");
+    EXPECT_EQ(view().hexEntryName()->text(), "Hex");
+    EXPECT_EQ(view().decimalEntryName()->text(), "Dec");
     EXPECT_EQ(view().digitRow()->toolTip(), "Press any of these Digits to write to the device");
     EXPECT_EQ(view().bitDigit(0)->toolTip(), "Click to change");
     EXPECT_EQ(view().hexEntryButton()->toolTip(), "Press to update");
     EXPECT_EQ(view().hexEntryBox()->maxLength(), 2);
     EXPECT_EQ(view().decimalEntryBox()->maxLength(), 3);
     EXPECT_EQ(view().bitDigit(0)->palette().color(QPalette::WindowText), QColor(0, 0, 255));
-    EXPECT_EQ(view().lblHexVal()->palette().color(QPalette::WindowText), QColor(0, 128, 0));
+    EXPECT_EQ(view().hexValueLabel()->palette().color(QPalette::WindowText), QColor(0, 128, 0));
 }
 
 } // namespace

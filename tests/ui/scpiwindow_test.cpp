@@ -114,10 +114,10 @@ TEST_F(ScpiWindow, RemoteDeviceChoiceShowsOnEveryTab)
 {
     board().clearRecord();
     EXPECT_EQ(ask("INST TQ3302;*OPC?"), "1");
-    EXPECT_EQ(form().lblDevice()->text(), QStringLiteral("TQ3302"));
-    EXPECT_EQ(form().lblTemp()->text(), QStringLiteral("TQ3302"));
-    EXPECT_EQ(form().cmbAddress()->currentText(), QStringLiteral("TQ3302"));
-    EXPECT_EQ(form().cmbVisAddress()->currentText(), QStringLiteral("TQ3302"));
+    EXPECT_EQ(form().deviceLabel()->text(), QStringLiteral("TQ3302"));
+    EXPECT_EQ(form().visualDeviceLabel()->text(), QStringLiteral("TQ3302"));
+    EXPECT_EQ(form().deviceBox()->currentText(), QStringLiteral("TQ3302"));
+    EXPECT_EQ(form().visualDeviceBox()->currentText(), QStringLiteral("TQ3302"));
     EXPECT_FALSE(view().entry(2)->isHidden());
     EXPECT_EQ(view().entry(2)->text(), QStringLiteral("Vin1"));
     EXPECT_FALSE(view().entry(6)->isHidden());
@@ -132,8 +132,8 @@ TEST_F(ScpiWindow, RemoteChoiceOnTheVisualTabSetsItUpAgain)
 {
     form().tabs()->setCurrentIndex(2);
     EXPECT_EQ(ask("INST TQ3303;*OPC?"), "1");
-    EXPECT_EQ(form().lblTemp()->text(), QStringLiteral("TQ3303"));
-    EXPECT_EQ(form().cmbAddress()->currentText(), QStringLiteral("TQ3303"));
+    EXPECT_EQ(form().visualDeviceLabel()->text(), QStringLiteral("TQ3303"));
+    EXPECT_EQ(form().deviceBox()->currentText(), QStringLiteral("TQ3303"));
     EXPECT_TRUE(form().visualDisplay().visualTimer().isActive());
 }
 
@@ -146,7 +146,7 @@ TEST_F(ScpiWindow, ARemoteResetStartsTheVisualDisplayAgainOnTheFirstDevice)
     EXPECT_EQ(ask("*RST;*OPC?"), "1");
 
     VisualDisplay &visual = form().visualDisplay();
-    EXPECT_EQ(form().cmbVisAddress()->currentText(), QStringLiteral("TQ3301"));
+    EXPECT_EQ(form().visualDeviceBox()->currentText(), QStringLiteral("TQ3301"));
     EXPECT_TRUE(visual.temperatureChart()->isVisible()) << "the TQ3301's own chart";
     EXPECT_FALSE(visual.inputsChart()->isVisible());
     EXPECT_EQ(visual.temperatureChart()->caption(0), QStringLiteral("TQ3301 Temperature"));
@@ -159,11 +159,11 @@ TEST_F(ScpiWindow, ARemoteResetStartsTheVisualDisplayAgainOnTheFirstDevice)
 TEST_F(ScpiWindow, RemoteLimitShowsOnTheRegisterViewAndTheGauge)
 {
     EXPECT_EQ(ask("INST TQ3302;*OPC?"), "1");
-    view().Select_Register(0);
+    view().selectRegister(0);
     board().clearRecord();
     EXPECT_EQ(ask("LIM 60;*OPC?"), "1");
     EXPECT_EQ(limitWrites(), std::vector<BoardEvent>{limitWrite(Chip::TQ3302, 163)});
-    EXPECT_EQ(view().lblDecVal()->text(), QStringLiteral("163"));
+    EXPECT_EQ(view().decimalValueLabel()->text(), QStringLiteral("163"));
     widgets::LinearGauge *gauge = form().visualDisplay().limitsGauge();
     gauge->setCurrentPointer(VisualDisplay::kLimitPointer);
     EXPECT_DOUBLE_EQ(gauge->pointerValue(), 60.0);
@@ -224,7 +224,7 @@ TEST_F(ScpiWindowLoop, AnswersFromTheEventLoop)
     sendLine(client(1), "INST?");
     ASSERT_GT(turnsUntilLine(client(1), &line), 0);
     EXPECT_EQ(line, "TQ3302");
-    EXPECT_EQ(form().lblDevice()->text(), QStringLiteral("TQ3302"));
+    EXPECT_EQ(form().deviceLabel()->text(), QStringLiteral("TQ3302"));
 }
 
 // A client reading a block of 100,000 readings holds up neither the window nor another client:

@@ -118,12 +118,12 @@ protected:
 TEST_F(VisualDisplayOnBoard, Tq3301ReadsTheTemperatureEveryTickAndLeavesTheStepAlone)
 {
     choose(device::TQ3302);
-    ticks(3); // Visual_Step now 3
+    ticks(3); // readingStep now 3
     choose(device::TQ3301);
     board().clearRecord();
     ticks(4);
     EXPECT_EQ(addressesRead(Chip::TQ3301), (std::vector<int>{0, 0, 0, 0}));
-    EXPECT_EQ(display.Visual_Step(), 3);
+    EXPECT_EQ(display.readingStep(), 3);
     EXPECT_EQ(program.state().currentTemperature, static_cast<float>(kTemperature));
     EXPECT_EQ(display.temperatureChart()->pointCount(0), 4);
     EXPECT_EQ(last(display.temperatureChart(), 0), static_cast<float>(kTemperature));
@@ -134,7 +134,7 @@ TEST_F(VisualDisplayOnBoard, Tq3302ReadsOneChannelPerTickAndPlotsOnlyTheTraceRea
     choose(device::TQ3302);
     board().clearRecord();
     StripChart *chart = display.inputsChart();
-    std::vector<std::int16_t> steps;
+    std::vector<int> steps;
     // Points per trace after each tick: the temperature at ticks 0 and 6, the input at address
     // k at ticks k and k + 6, nothing at the rest ticks 5 and 11.
     const int expected[12][5] = {{1, 0, 0, 0, 0}, {1, 1, 0, 0, 0}, {1, 1, 1, 0, 0},
@@ -143,7 +143,7 @@ TEST_F(VisualDisplayOnBoard, Tq3302ReadsOneChannelPerTickAndPlotsOnlyTheTraceRea
                                  {2, 2, 2, 2, 1}, {2, 2, 2, 2, 2}, {2, 2, 2, 2, 2}};
     for (int i = 0; i < 12; ++i) {
         ticks(1);
-        steps.push_back(display.Visual_Step());
+        steps.push_back(display.readingStep());
         for (int trace = 0; trace <= 4; ++trace)
             ASSERT_EQ(chart->history(trace).pointCount(), expected[i][trace])
                 << "tick " << i << " trace " << trace;
@@ -151,7 +151,7 @@ TEST_F(VisualDisplayOnBoard, Tq3302ReadsOneChannelPerTickAndPlotsOnlyTheTraceRea
     for (int trace = 1; trace <= 4; ++trace)
         EXPECT_EQ(last(chart, trace), tq3302AtAddress(trace)) << trace;
     EXPECT_EQ(addressesRead(Chip::TQ3302), (std::vector<int>{0, 1, 2, 3, 4, 0, 1, 2, 3, 4}));
-    EXPECT_EQ(steps, (std::vector<std::int16_t>{1, 2, 3, 4, 5, 0, 1, 2, 3, 4, 5, 0}));
+    EXPECT_EQ(steps, (std::vector<int>{1, 2, 3, 4, 5, 0, 1, 2, 3, 4, 5, 0}));
     EXPECT_EQ(last(chart, 0), static_cast<float>(kTemperature));
     for (int i = 0; i < 4; ++i)
         EXPECT_EQ(program.state().inputVoltages[i], tq3302AtAddress(i + 1));
@@ -164,7 +164,7 @@ TEST_F(VisualDisplayOnBoard, Tq3303ReadsTemperatureThenVinThenRests)
     board().clearRecord();
     ticks(7);
     EXPECT_EQ(addressesRead(Chip::TQ3303), (std::vector<int>{0, 1, 0, 1, 0}));
-    EXPECT_EQ(display.Visual_Step(), 1);
+    EXPECT_EQ(display.readingStep(), 1);
     EXPECT_EQ(display.inputsChart()->history(0).pointCount(), 3);
     EXPECT_EQ(display.inputsChart()->history(1).pointCount(), 2);
     EXPECT_EQ(display.inputsChart()->history(2).pointCount(), 0);
@@ -177,7 +177,7 @@ struct DeviceChange {
     int ticksBefore; // ticks of the first device from step 0
     std::int16_t to;
     std::vector<int> firstReads; // addresses the next three ticks read
-    std::vector<std::int16_t> steps;
+    std::vector<int> steps;
 };
 
 void PrintTo(const DeviceChange &c, std::ostream *os)
@@ -195,10 +195,10 @@ TEST_P(DeviceChangeMidCycle, GoesOnFromTheStepReached)
     ticks(change.ticksBefore);
     choose(change.to);
     board().clearRecord();
-    std::vector<std::int16_t> steps;
+    std::vector<int> steps;
     for (int i = 0; i < 3; ++i) {
         display.visualTick();
-        steps.push_back(display.Visual_Step());
+        steps.push_back(display.readingStep());
     }
     EXPECT_EQ(addressesRead(chipOf(change.to)), change.firstReads);
     EXPECT_EQ(steps, change.steps);
@@ -219,7 +219,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(VisualDisplayOnBoard, SetUpShowsTheDevicesChartCaptionsAndTracesAndStartsTheTimer)
 {
     choose(device::TQ3302);
-    display.Set_Up_Visual_Display();
+    display.setUpForSelectedDevice();
     StripChart *chart = display.inputsChart();
     EXPECT_TRUE(display.temperatureChart()->isHidden());
     EXPECT_FALSE(chart->isHidden());
@@ -234,10 +234,10 @@ TEST_F(VisualDisplayOnBoard, SetUpShowsTheDevicesChartCaptionsAndTracesAndStarts
     EXPECT_EQ(chart->legendName(3), QStringLiteral("Vin1"));
     EXPECT_TRUE(display.visualTimer().isActive());
     EXPECT_EQ(display.visualTimer().interval(), 50);
-    EXPECT_TRUE(display.Visual_Active());
+    EXPECT_TRUE(display.isActive());
 
     choose(device::TQ3303);
-    display.Set_Up_Visual_Display();
+    display.setUpForSelectedDevice();
     const QStringList tq3303{"TQ3303 Temperature", "TQ3303 Voltage", "", "", "", ""};
     for (int slot = 0; slot < 6; ++slot)
         EXPECT_EQ(chart->caption(slot), tq3303[slot]);
@@ -248,7 +248,7 @@ TEST_F(VisualDisplayOnBoard, SetUpShowsTheDevicesChartCaptionsAndTracesAndStarts
     EXPECT_EQ(chart->legendName(1), QStringLiteral("Vin"));
 
     choose(device::TQ3301);
-    display.Set_Up_Visual_Display();
+    display.setUpForSelectedDevice();
     EXPECT_FALSE(display.temperatureChart()->isHidden());
     EXPECT_TRUE(chart->isHidden());
     EXPECT_EQ(display.temperatureChart()->caption(0), QStringLiteral("TQ3301 Temperature"));
@@ -259,7 +259,7 @@ TEST_F(VisualDisplayOnBoard, EasySetupEmptiesTheMultiTraceChartButNotTheTq3301s)
     ticks(5);
     choose(device::TQ3302);
     ticks(5);
-    display.Easy_Setup();
+    display.easySetup();
     EXPECT_EQ(display.inputsChart()->pointCount(0), 0);
     EXPECT_EQ(display.temperatureChart()->pointCount(0), 5);
     EXPECT_TRUE(display.inputsChart()->isFullView());
@@ -275,7 +275,7 @@ TEST_F(VisualDisplayOnBoard, EasySetupEmptiesTheMultiTraceChartButNotTheTq3301s)
 TEST_F(VisualDisplayOnBoard, GaugeShowsTheTemperatureAndTheResetPutsTheSliderOnTheLimit)
 {
     LinearGauge *gauge = display.limitsGauge();
-    display.Update_Gauge(1);
+    display.showTemperatureAndLimit();
     EXPECT_EQ(gauge->currentPointer(), 2);
     EXPECT_DOUBLE_EQ(gauge->pointerValue(), 50.0); // stored limit 153
     ticks(1);
@@ -287,7 +287,7 @@ TEST_F(VisualDisplayOnBoard, GaugeShowsTheTemperatureAndTheResetPutsTheSliderOnT
     program.storeLimit(200);
     ticks(1);
     EXPECT_DOUBLE_EQ(gauge->pointerValue(), 12.0);
-    display.Update_Gauge(1);
+    display.showTemperatureAndLimit();
     EXPECT_DOUBLE_EQ(gauge->pointerValue(), 97.0);
 }
 
@@ -314,7 +314,7 @@ TEST_P(GaugeCaption, TwoDecimalsWithTheRegionalSeparatorAndC)
 {
     QLocale::setDefault(QLocale(GetParam().language, GetParam().territory));
     tq::device::ProgramTestView::state(program).currentTemperature = GetParam().temperature;
-    display.Update_Gauge(0);
+    display.showTemperature();
     EXPECT_EQ(display.limitsGauge()->caption(), QString::fromUtf8(GetParam().caption));
 }
 
@@ -378,7 +378,7 @@ TEST_P(GaugeDragWritesLimit, WhileDraggingAndOnReleaseHalvesToEven)
 {
     const DragCase &c = GetParam();
     choose(c.device);
-    display.Set_Up_Visual_Display();
+    display.setUpForSelectedDevice();
     display.visualTimer().stop();
     board().clearRecord();
     QSignalSpy away(&display, &VisualDisplay::pointerAway);
@@ -417,7 +417,7 @@ class GaugeClickOnScale : public GaugeOnScreen, public ::testing::WithParamInter
 
 TEST_P(GaugeClickOnScale, WritesNoLimit)
 {
-    display.Set_Up_Visual_Display();
+    display.setUpForSelectedDevice();
     display.visualTimer().stop();
     board().clearRecord();
     LinearGauge *gauge = display.limitsGauge();
@@ -439,11 +439,11 @@ TEST_F(VisualDisplayOnBoard, NotificationWhileAnotherPointerIsCurrentWritesNothi
 {
     board().clearRecord();
     display.limitsGauge()->setCurrentPointer(1);
-    display.bargraph_move();
+    display.writeSliderLimit();
     display.limitsGauge()->setCurrentPointer(2);
     display.limitsGauge()->setPointerValue(47.5);
     display.limitsGauge()->setCurrentPointer(3);
-    display.bargraph_move();
+    display.writeSliderLimit();
     EXPECT_TRUE(board().limitWrites().empty());
     EXPECT_EQ(program.limitCode(), 153);
 }
@@ -457,14 +457,14 @@ TEST_F(VisualDisplayOnBoard, MouseOverGaugeAsksForTheHandAndOverStrip2ForTheArro
     QTest::mouseMove(display.limitsGauge(), QPoint(20, 30));
     EXPECT_GE(over.count(), 1);
     choose(device::TQ3302);
-    display.Set_Up_Visual_Display();
+    display.setUpForSelectedDevice();
     QTest::mouseMove(display.inputsChart(), QPoint(100, 100));
     EXPECT_GE(away.count(), 1);
 }
 
 TEST_F(VisualDisplayOnBoard, TimerTicksReadTheBoard)
 {
-    display.Set_Up_Visual_Display();
+    display.setUpForSelectedDevice();
     ASSERT_TRUE(display.visualTimer().isActive());
     EXPECT_EQ(display.visualTimer().interval(), 50);
     board().clearRecord();

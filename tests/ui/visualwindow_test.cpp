@@ -34,7 +34,7 @@ TEST_F(VisualTabInWindow, OpeningTheTabEmptiesTheMultiTraceChartButKeepsTheTq330
     openTab(2);
     ticks(3);
     EXPECT_EQ(display().temperatureChart()->pointCount(0), 3);
-    chooseFromList(form().cmbVisAddress(), QStringLiteral("TQ3302"));
+    chooseFromList(form().visualDeviceBox(), QStringLiteral("TQ3302"));
     ticks(4);
     EXPECT_EQ(display().inputsChart()->pointCount(0), 1) << "the temperature's turn came once";
     EXPECT_EQ(display().inputsChart()->pointCount(1), 1);
@@ -50,10 +50,10 @@ TEST_F(VisualTabInWindow, OpeningTheTabEmptiesTheMultiTraceChartButKeepsTheTq330
 TEST_F(VisualTabInWindow, DeviceChoiceOnTheReadWriteTabClearsTheMultiTraceChart)
 {
     openTab(2);
-    chooseFromList(form().cmbVisAddress(), QStringLiteral("TQ3302"));
+    chooseFromList(form().visualDeviceBox(), QStringLiteral("TQ3302"));
     ticks(3);
     openTab(1);
-    chooseFromList(form().cmbAddress(), QStringLiteral("TQ3303"));
+    chooseFromList(form().deviceBox(), QStringLiteral("TQ3303"));
     EXPECT_EQ(display().inputsChart()->pointCount(0), 0);
     EXPECT_TRUE(display().inputsChart()->isFullView());
     EXPECT_FALSE(display().visualTimer().isActive());
@@ -86,7 +86,7 @@ TEST_F(VisualTabInWindow, ReadWriteTabFreezesTheReadingsUntilTheVisualTabIsOpene
 TEST_F(VisualTabInWindow, DraggingTheLimitSliderWritesTheLimitAndTheHandGivesWayToTheArrow)
 {
     openTab(2);
-    chooseFromList(form().cmbVisAddress(), QStringLiteral("TQ3303"));
+    chooseFromList(form().visualDeviceBox(), QStringLiteral("TQ3303"));
     display().visualTimer().stop();
     board().clearRecord();
     tq::widgets::LinearGauge *gauge = display().limitsGauge();

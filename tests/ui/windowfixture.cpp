@@ -110,7 +110,7 @@ double WindowTest::runTimers(double seconds, const std::function<bool()> &until)
         advanceClocks(kStep);
         ++m_timerSteps;
         if (m_timerSteps % 20 == 0 && view().continuousReadTimer().isActive()) {
-            view().Show_Register();
+            view().showRegister();
         }
         if (m_timerSteps % 10 == 0 && m_form->visualDisplay().visualTimer().isActive()) {
             m_form->visualDisplay().visualTick();

@@ -10,10 +10,10 @@
 #include "sim/simulatedport.h"
 #include "support/recordingport.h"
 #include "support/recordingsink.h"
+#include "ui/bevelpanel.h"
 #include "ui/logpanel.h"
 #include "ui/mainform.h"
 #include "ui/registerview.h"
-#include "ui/threedpanel.h"
 #include "widgets/clickablelabel.h"
 
 #include <QPoint>

@@ -7,16 +7,16 @@
 
 namespace tq::ui {
 
-// A 3-D panel: a bevelled face with an optional caption along its top edge. Mouse movement
+// A panel with a bevelled face with an optional caption along its top edge. Mouse movement
 // over the panel (and over children that ignore it) stops here, so the window's pointer
 // setting stays as it was.
-class ThreedPanel : public QFrame {
+class BevelPanel : public QFrame {
     Q_OBJECT
 public:
     enum class Bevel { Raised, Inset };
 
     // A raised panel with caption drawn in captionFont (no caption when empty).
-    explicit ThreedPanel(const QString &caption = QString(), QWidget *parent = nullptr);
+    explicit BevelPanel(const QString &caption = QString(), QWidget *parent = nullptr);
 
     // The caption along the top edge.
     QString caption() const { return m_caption; }

@@ -1,4 +1,4 @@
-#include "frmabout.h"
+#include "aboutwindow.h"
 
 #include "artwork.h"
 #include "labels.h"
@@ -15,7 +15,7 @@ namespace tq::ui {
 
 using widgets::msSansSerifFont;
 
-frmAbout::frmAbout(QWidget *parent) : QDialog(parent)
+AboutWindow::AboutWindow(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("frmAbout"));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
@@ -53,7 +53,7 @@ frmAbout::frmAbout(QWidget *parent) : QDialog(parent)
     connect(this, &QDialog::finished, this, &QWidget::close);
 }
 
-void frmAbout::paintEvent(QPaintEvent *event)
+void AboutWindow::paintEvent(QPaintEvent *event)
 {
     QDialog::paintEvent(event);
     QPainter painter(this);
@@ -65,7 +65,7 @@ void frmAbout::paintEvent(QPaintEvent *event)
     painter.drawLine(px(105), px(2460) + 1, px(5040), px(2460) + 1);
 }
 
-void frmAbout::showEvent(QShowEvent *event)
+void AboutWindow::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
     centreOnScreenOnce(*this, m_centred);

@@ -9,15 +9,15 @@ namespace tq::ui {
 
 // The About window: a picture, a description, an etched rule and "OK" (Enter and Esc too).
 // Modeless; it deletes itself when closed.
-class frmAbout : public QDialog {
+class AboutWindow : public QDialog {
     Q_OBJECT
 public:
-    explicit frmAbout(QWidget *parent = nullptr);
+    explicit AboutWindow(QWidget *parent = nullptr);
 
     // The "OK" button.
-    QPushButton *cmdOK() const { return m_ok; }
+    QPushButton *okButton() const { return m_ok; }
     // The description text.
-    QLabel *lblDescription() const { return m_description; }
+    QLabel *descriptionLabel() const { return m_description; }
 
 protected:
     void paintEvent(QPaintEvent *event) override;

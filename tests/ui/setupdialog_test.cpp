@@ -2,7 +2,7 @@
 
 #include "windowfixture.h"
 
-#include "ui/frmcontrol.h"
+#include "ui/setupdialog.h"
 #include "ui/twips.h"
 
 #include "support/printing.h"
@@ -19,21 +19,21 @@
 namespace tq::ui::test {
 namespace {
 
-class ControlDialogTest : public WindowTest {
+class SetupDialogTest : public WindowTest {
 protected:
     void SetUp() override { start({"", true}); }
 
-    frmControl *open()
+    SetupDialog *open()
     {
-        click(form().cmdControl());
-        return form().controlDialog();
+        click(form().setupButton());
+        return form().setupDialog();
     }
 };
 
-TEST_F(ControlDialogTest, OpensWithTheStartUpOptionsAndCountAndSendsNothing)
+TEST_F(SetupDialogTest, OpensWithTheStartUpOptionsAndCountAndSendsNothing)
 {
     board().clearRecord();
-    frmControl *dialog = open();
+    SetupDialog *dialog = open();
     ASSERT_NE(dialog, nullptr);
     EXPECT_TRUE(dialog->isVisible());
     EXPECT_EQ(dialog->windowTitle(), "Control");
@@ -55,12 +55,12 @@ TEST_F(ControlDialogTest, OpensWithTheStartUpOptionsAndCountAndSendsNothing)
     EXPECT_EQ(dialog->size(), QSize(twipsToPixels(3360, dpi), twipsToPixels(4245, dpi)));
 }
 
-TEST_F(ControlDialogTest, BothAinControlButtonsOpenTheSameDialog)
+TEST_F(SetupDialogTest, BothAinControlButtonsOpenTheSameDialog)
 {
-    frmControl *dialog = open();
+    SetupDialog *dialog = open();
     openTab(1);
-    click(view().cmdControl2());
-    EXPECT_EQ(form().controlDialog(), dialog);
+    click(view().setupButton());
+    EXPECT_EQ(form().setupDialog(), dialog);
 }
 
 struct OptionCase {
@@ -76,14 +76,14 @@ void PrintTo(const OptionCase &c, std::ostream *os)
     *os << c.device << " " << c.box;
 }
 
-class OptionBoxTest : public ControlDialogTest, public ::testing::WithParamInterface<OptionCase> {};
+class OptionBoxTest : public SetupDialogTest, public ::testing::WithParamInterface<OptionCase> {};
 
 TEST_P(OptionBoxTest, ClearingABoxClearsItsBitAndSendsTheWordAtOnce)
 {
     const OptionCase &c = GetParam();
     openTab(1);
-    chooseFromList(form().cmbAddress(), c.device);
-    frmControl *dialog = open();
+    chooseFromList(form().deviceBox(), c.device);
+    SetupDialog *dialog = open();
     QCheckBox *box = dialog->findChild<QCheckBox *>(c.box);
     ASSERT_NE(box, nullptr);
     board().clearRecord();
@@ -120,14 +120,14 @@ void PrintTo(const PartialCase &c, std::ostream *os)
     *os << "options 0x" << std::hex << c.options;
 }
 
-class PartialOptionsTest : public ControlDialogTest,
+class PartialOptionsTest : public SetupDialogTest,
                            public ::testing::WithParamInterface<PartialCase> {};
 
 TEST_P(PartialOptionsTest, EachBoxShowsItsOwnBit)
 {
     tq::device::ProgramTestView::state(program()).switchOptions = GetParam().options;
     board().clearRecord();
-    frmControl *dialog = open();
+    SetupDialog *dialog = open();
     ASSERT_NE(dialog, nullptr);
     for (int i = 0; i < 4; ++i) {
         EXPECT_EQ(dialog->optionBox(i)->isChecked(), GetParam().checked[i]) << "box " << i;
@@ -156,11 +156,11 @@ void PrintTo(const DelayCase &c, std::ostream *os)
     *os << testsupport::quoted(c.typed) << " -> " << testsupport::shortest(c.count);
 }
 
-class DelayBoxTest : public ControlDialogTest, public ::testing::WithParamInterface<DelayCase> {};
+class DelayBoxTest : public SetupDialogTest, public ::testing::WithParamInterface<DelayCase> {};
 
 TEST_P(DelayBoxTest, TextSetsAWholeCountWithinRange)
 {
-    frmControl *dialog = open();
+    SetupDialog *dialog = open();
     typeInto(dialog->settleBox(), GetParam().typed);
     EXPECT_EQ(dialog->settleBox()->text(), GetParam().shown);
     EXPECT_EQ(program().settleCount(), GetParam().count);
@@ -178,9 +178,9 @@ INSTANTIATE_TEST_SUITE_P(
                       DelayCase{"-1e30", "16777216", 16777216.0f},
                       DelayCase{"&H10", "&H10", 16.0f}));
 
-TEST_F(ControlDialogTest, MinusTypedInFrontOfTheDelayIsTakenBackOut)
+TEST_F(SetupDialogTest, MinusTypedInFrontOfTheDelayIsTakenBackOut)
 {
-    frmControl *dialog = open();
+    SetupDialog *dialog = open();
     typeInto(dialog->settleBox(), "25");
     QTest::keyClick(dialog->settleBox(), Qt::Key_Home);
     QTest::keyClick(dialog->settleBox(), Qt::Key_Minus);
@@ -188,14 +188,14 @@ TEST_F(ControlDialogTest, MinusTypedInFrontOfTheDelayIsTakenBackOut)
     EXPECT_EQ(program().settleCount(), 25.0f);
 }
 
-TEST_F(ControlDialogTest, ReopeningShowsTheOptionsAsTheyStandNow)
+TEST_F(SetupDialogTest, ReopeningShowsTheOptionsAsTheyStandNow)
 {
-    frmControl *dialog = open();
+    SetupDialog *dialog = open();
     click(dialog->optionBox(1));
     typeInto(dialog->settleBox(), "40");
     click(dialog->closeButton());
     flushDeletes();
-    ASSERT_EQ(form().controlDialog(), nullptr);
+    ASSERT_EQ(form().setupDialog(), nullptr);
 
     board().clearRecord();
     dialog = open();
@@ -206,21 +206,21 @@ TEST_F(ControlDialogTest, ReopeningShowsTheOptionsAsTheyStandNow)
     EXPECT_TRUE(board().record().empty());
 }
 
-TEST_F(ControlDialogTest, OpeningAgainBringsTheSameDialogWithoutReadingTheOptions)
+TEST_F(SetupDialogTest, OpeningAgainBringsTheSameDialogWithoutReadingTheOptions)
 {
-    frmControl *dialog = open();
+    SetupDialog *dialog = open();
     tq::device::ProgramTestView::state(program()).switchOptions = 0;
-    frmControl *again = open();
+    SetupDialog *again = open();
     EXPECT_EQ(again, dialog);
     EXPECT_TRUE(dialog->optionBox(1)->isChecked());
 }
 
-TEST_F(ControlDialogTest, TheCloseBoxDestroysTheDialog)
+TEST_F(SetupDialogTest, TheCloseBoxDestroysTheDialog)
 {
-    frmControl *dialog = open();
+    SetupDialog *dialog = open();
     dialog->close();
     flushDeletes();
-    EXPECT_EQ(form().controlDialog(), nullptr);
+    EXPECT_EQ(form().setupDialog(), nullptr);
 }
 
 } // namespace

@@ -1,6 +1,7 @@
-#include "frmcontrol.h"
+#include "setupdialog.h"
 
 #include "labels.h"
+#include "screentext.h"
 #include "twips.h"
 #include "windowplacement.h"
 
@@ -82,7 +83,7 @@ bool WrappingCheckBox::hitButton(const QPoint &pos) const
     return rect().contains(pos);
 }
 
-frmControl::frmControl(device::Program &program, QWidget *parent)
+SetupDialog::SetupDialog(device::Program &program, QWidget *parent)
     : QWidget(parent, Qt::Window), m_program(program)
 {
     setObjectName(QStringLiteral("frmControl"));
@@ -93,18 +94,19 @@ frmControl::frmControl(device::Program &program, QWidget *parent)
     resize(twipsToPixels(3360, dpi), twipsToPixels(4245, dpi));
 
     const QFont bold = msSansSerifFont(8.25, true);
-    m_frame = new QGroupBox(QStringLiteral("Ain Setup"), this);
-    m_frame->setObjectName(QStringLiteral("Frame3"));
-    m_frame->setFont(bold);
-    placeTwips(m_frame, 240, 240, 2895, 3015);
+    m_optionsGroup = new QGroupBox(QStringLiteral("Ain Setup"), this);
+    m_optionsGroup->setObjectName(QStringLiteral("Frame3"));
+    m_optionsGroup->setFont(bold);
+    placeTwips(m_optionsGroup, 240, 240, 2895, 3015);
 
     const std::span<const device::SwitchOption> options = device::switchOptions();
     for (std::size_t i = 0; i < options.size() && i < kBoxPlaces.size(); ++i) {
         const BoxPlace &place = kBoxPlaces[i];
-        const QString caption = fromView(options[i].dialogCaption);
-        QCheckBox *box = place.height > 255 ? new WrappingCheckBox(caption, m_frame)
-                                            : new QCheckBox(caption, m_frame);
-        box->setObjectName(fromView(options[i].dialogControl));
+        const OptionText &text = optionText(options[i]);
+        const QString caption = fromView(text.caption);
+        QCheckBox *box = place.height > 255 ? new WrappingCheckBox(caption, m_optionsGroup)
+                                            : new QCheckBox(caption, m_optionsGroup);
+        box->setObjectName(fromView(text.control));
         box->setFont(bold);
         placeTwips(box, 240, place.top, place.width, place.height);
         const std::uint16_t bit = options[i].bit;
@@ -117,20 +119,20 @@ frmControl::frmControl(device::Program &program, QWidget *parent)
     m_closeButton->setFont(bold);
     placeTwips(m_closeButton, 960, 3600, 1575, 375);
 
-    m_label1 = makeLabel(this, QStringLiteral("Label1"), QStringLiteral("Delay"),
-                         LabelStyle{bold, QColor(), Qt::AlignLeft | Qt::AlignVCenter}, 3600, 240,
-                         1215, 255);
+    m_delayLabel = makeLabel(this, QStringLiteral("Label1"), QStringLiteral("Delay"),
+                             LabelStyle{bold, QColor(), Qt::AlignLeft | Qt::AlignVCenter}, 3600,
+                             240, 1215, 255);
     m_settleBox = new QLineEdit(this);
     m_settleBox->setObjectName(QStringLiteral("txtDelay"));
     placeTwips(m_settleBox, 3600, 480, 1215, 285);
 
-    connect(m_settleBox, &QLineEdit::textChanged, this, &frmControl::delayChanged);
+    connect(m_settleBox, &QLineEdit::textChanged, this, &SetupDialog::delayChanged);
     connect(m_closeButton, &QPushButton::clicked, this, &QWidget::close);
 
     showState();
 }
 
-void frmControl::showState()
+void SetupDialog::showState()
 {
     // The boxes from the options and the delay text, their handling muted.
     const std::span<const device::SwitchOption> options = device::switchOptions();
@@ -146,7 +148,7 @@ void frmControl::showState()
     m_loading = false;
 }
 
-void frmControl::optionClicked(QCheckBox *box, std::uint16_t mask)
+void SetupDialog::optionClicked(QCheckBox *box, std::uint16_t mask)
 {
     if (m_loading) {
         return;
@@ -156,7 +158,7 @@ void frmControl::optionClicked(QCheckBox *box, std::uint16_t mask)
                                                : static_cast<std::uint16_t>(options & ~mask));
 }
 
-void frmControl::delayChanged()
+void SetupDialog::delayChanged()
 {
     if (m_loading) {
         return;
@@ -171,7 +173,7 @@ void frmControl::delayChanged()
     m_program.setSettleCount(entry.count);
 }
 
-void frmControl::showEvent(QShowEvent *event)
+void SetupDialog::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
     centreOnScreenOnce(*this, m_centred);

@@ -31,17 +31,17 @@ protected:
 
 // The analog input setup dialog "Control": four board options of the switch word, each sent at
 // once, and the settle count. A top-level window of its own; it deletes itself when closed.
-class frmControl : public QWidget {
+class SetupDialog : public QWidget {
     Q_OBJECT
 public:
     // Creates the dialog showing the options and the settle count as they now stand.
-    explicit frmControl(device::Program &program, QWidget *parent = nullptr);
+    explicit SetupDialog(device::Program &program, QWidget *parent = nullptr);
 
     // Shows the options and the settle count as they stand now, sending nothing.
     void showState();
     // The box of the board option at index (the order of device::switchOptions()).
     QCheckBox *optionBox(std::size_t index) const { return m_optionBoxes.at(index); }
-    // The settle count's text box ("txtDelay").
+    // The settle count's text box.
     QLineEdit *settleBox() const { return m_settleBox; }
     // "Close".
     QPushButton *closeButton() const { return m_closeButton; }
@@ -56,10 +56,10 @@ private:
     device::Program &m_program;
     bool m_loading = false;
     bool m_centred = false;
-    QGroupBox *m_frame = nullptr;
+    QGroupBox *m_optionsGroup = nullptr;
     std::vector<QCheckBox *> m_optionBoxes;
     QPushButton *m_closeButton = nullptr;
-    QLabel *m_label1 = nullptr;
+    QLabel *m_delayLabel = nullptr;
     QLineEdit *m_settleBox = nullptr;
 };
 

@@ -1,4 +1,4 @@
-#include "threedpanel.h"
+#include "bevelpanel.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -7,56 +7,56 @@
 
 namespace tq::ui {
 
-ThreedPanel::ThreedPanel(const QString &caption, QWidget *parent)
+BevelPanel::BevelPanel(const QString &caption, QWidget *parent)
     : QFrame(parent), m_caption(caption), m_captionFont(font())
 {
     setMouseTracking(true);
     setAttribute(Qt::WA_OpaquePaintEvent, false);
 }
 
-void ThreedPanel::setCaption(const QString &caption)
+void BevelPanel::setCaption(const QString &caption)
 {
     m_caption = caption;
     update();
 }
 
-void ThreedPanel::setCaptionFont(const QFont &font)
+void BevelPanel::setCaptionFont(const QFont &font)
 {
     m_captionFont = font;
     update();
 }
 
-void ThreedPanel::setBevel(Bevel bevel)
+void BevelPanel::setBevel(Bevel bevel)
 {
     m_bevel = bevel;
     update();
 }
 
-void ThreedPanel::setFaceColour(const QColor &colour)
+void BevelPanel::setFaceColour(const QColor &colour)
 {
     m_faceColour = colour;
     update();
 }
 
-void ThreedPanel::setCaptionColour(const QColor &colour)
+void BevelPanel::setCaptionColour(const QColor &colour)
 {
     m_captionColour = colour;
     update();
 }
 
-void ThreedPanel::setLines(const QVector<QLine> &lines)
+void BevelPanel::setLines(const QVector<QLine> &lines)
 {
     m_lines = lines;
     update();
 }
 
-void ThreedPanel::setInnerLine(bool shown)
+void BevelPanel::setInnerLine(bool shown)
 {
     m_innerLine = shown;
     update();
 }
 
-void ThreedPanel::paintEvent(QPaintEvent *)
+void BevelPanel::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     const QPalette pal = palette();
@@ -90,7 +90,7 @@ void ThreedPanel::paintEvent(QPaintEvent *)
     }
 }
 
-void ThreedPanel::mouseMoveEvent(QMouseEvent *event)
+void BevelPanel::mouseMoveEvent(QMouseEvent *event)
 {
     event->accept();
 }
