@@ -448,7 +448,7 @@ void MainForm::UpDate_Device_Selection()
 void MainForm::showDevice(const device::DeviceInfo &device)
 {
     m_lblDevice->setText(fromView(device.name));
-    m_registerView->showEntriesForDevice(device.code);
+    m_registerView->showEntriesForDevice(device);
     m_lblTemp->setText(m_lblDevice->text());
 }
 

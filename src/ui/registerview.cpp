@@ -24,12 +24,10 @@ namespace {
 
 // The channel that register-list entry (1..6) shows on the device, or on the first device that
 // has that entry when this one has none there.
-const device::Channel *entryChannel(std::int16_t deviceCode, int entry)
+const device::Channel *entryChannel(const device::DeviceInfo &selected, int entry)
 {
-    if (const device::DeviceInfo *device = device::findDevice(deviceCode)) {
-        if (const device::Channel *channel = device::channelAtEntry(*device, entry)) {
-            return channel;
-        }
+    if (const device::Channel *channel = device::channelAtEntry(selected, entry)) {
+        return channel;
     }
     for (const device::DeviceInfo &device : device::deviceTable()) {
         if (const device::Channel *channel = device::channelAtEntry(device, entry)) {
@@ -72,7 +70,7 @@ RegisterView::RegisterView(device::Program &program, port::MessageSink &messages
     connect(m_list, &RegisterListPanel::entryClicked, this,
             [this](int index) { Select_Register(static_cast<std::int16_t>(index)); });
     connect(&m_continuousReadTimer, &QTimer::timeout, this, &RegisterView::Show_Register);
-    showEntriesForDevice(device::startDevice().code);
+    showEntriesForDevice(device::startDevice());
 }
 
 RegisterView::~RegisterView() = default;
@@ -203,7 +201,7 @@ void RegisterView::Recolour_Register_List()
 
 const device::Channel *RegisterView::channelOfEntry(int index) const
 {
-    return entryChannel(m_program.state().selectedDevice, index);
+    return entryChannel(m_program.selectedDevice(), index);
 }
 
 void RegisterView::showLimitRegister()
@@ -264,8 +262,7 @@ void RegisterView::showLimitValue()
 
 void RegisterView::writeLimit(std::int16_t value)
 {
-    m_program.storeLimit(value);
-    m_program.writeLimit();
+    m_program.setLimit(static_cast<device::LimitCode>(value));
 }
 
 void RegisterView::digitClicked(int k)
@@ -358,11 +355,9 @@ void RegisterView::clearEntries()
     m_entryPanel->clear();
 }
 
-void RegisterView::showEntriesForDevice(std::int16_t deviceCode)
+void RegisterView::showEntriesForDevice(const device::DeviceInfo &device)
 {
-    if (const device::DeviceInfo *device = device::findDevice(deviceCode)) {
-        m_list->showEntriesFor(*device);
-    }
+    m_list->showEntriesFor(device);
 }
 
 } // namespace tq::ui

@@ -202,7 +202,7 @@ void VisualDisplay::nameInputTraces(const device::DeviceInfo &device)
 
 void VisualDisplay::Set_Up_Visual_Display()
 {
-    const device::DeviceInfo *device = device::findDevice(m_program.state().selectedDevice);
+    const device::DeviceInfo *device = &m_program.selectedDevice();
     if (device != nullptr && device->chart == device::ChartKind::Temperature) {
         showChart(*m_temperatureChart, *m_inputsChart);
     } else if (device != nullptr) {
@@ -254,7 +254,7 @@ void VisualDisplay::Easy_Setup()
 
 void VisualDisplay::Update_Gauge(std::int16_t reset_slider)
 {
-    const float temperature = m_program.state().currentTemperature;
+    const auto temperature = static_cast<float>(m_program.lastTemperature());
     if (reset_slider == 1) {
         const std::int16_t value = device::limitTemperature(m_program.limitCode());
         m_gauge->setCurrentPointer(kLimitPointer);
@@ -273,14 +273,14 @@ void VisualDisplay::bargraph_move()
 {
     if (m_gauge->currentPointer() != kLimitPointer)
         return;
-    const std::int16_t code = device::limitCodeFromGauge(m_gauge->pointerValue());
-    m_program.storeLimit(code);
-    m_program.writeLimit();
+    if (const auto code = device::limitCodeFromCelsius(m_gauge->pointerValue())) {
+        m_program.setLimit(*code);
+    }
 }
 
 void VisualDisplay::visualTick()
 {
-    const device::DeviceInfo *device = device::findDevice(m_program.state().selectedDevice);
+    const device::DeviceInfo *device = &m_program.selectedDevice();
     if (device != nullptr && device->chart == device::ChartKind::Temperature) {
         plot(*m_temperatureChart, device::kTemperatureAddress,
              m_program.read(device->registerList.front()));
