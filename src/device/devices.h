@@ -14,8 +14,8 @@
 namespace tq::device {
 
 // The one description of the sensor devices: what each is called, what it can read and how each
-// code reads, how the board routes to it and frames its transfers, where the screens, the log
-// and the tool show it. Screens, log, tool and server read this table; nothing above it names a
+// code reads, how the board routes to it and frames its transfers, where the log and the tool
+// show it. Screens, log, tool and server read this table; nothing above it names a
 // device or tells devices apart by anything but their row.
 
 // Channel addresses of the quantities every device has.
@@ -26,19 +26,15 @@ enum class Quantity { Temperature, Reference, Input };
 
 // One readable channel of a device and the names it goes by.
 struct Channel {
-    std::string_view name;         // "Temperature", "Internal  Reference", "Vin1".."Vin4", "Vin"
-    Quantity quantity;             // what it measures
-    ChannelAddress address;        // the byte sent before its 10-bit read
-    std::string_view key;          // the tool's and JSON's name: "temperature", "reference", "vin1"
-    std::string_view unit;         // "°C" or "V"; empty where the code has no conversion
-    std::string_view ascii;        // the unit in plain letters: "C", "V"
-    double (*convert)(Code code);  // code to value in unit; null for the reference
-    std::string_view logColumn;    // title of its log column, "Temp(°C)"; empty: never logged
-    int entry;                     // its entry in the register list (1..6)
-    std::string_view entryCaption; // that entry's caption: "Temperature (10 Bit)", "Vin1"
-    std::string_view entryType;    // the register information's type: "Temperature", "ADC Value"
-    std::string_view entryAddress; // the register information's address: "0", "7", the input's
-                                   // number (not always the address read)
+    std::string_view name;        // "Temperature", "Internal  Reference", "Vin1".."Vin4", "Vin"
+    Quantity quantity;            // what it measures
+    ChannelAddress address;       // the byte sent before its 10-bit read
+    std::string_view key;         // the tool's and JSON's name: "temperature", "reference", "vin1"
+    std::string_view unit;        // "°C" or "V"; empty where the code has no conversion
+    std::string_view ascii;       // the unit in plain letters: "C", "V"
+    double (*convert)(Code code); // code to value in unit; null for the reference
+    std::string_view logColumn;   // title of its log column, "Temp(°C)"; empty: never logged
+    int entry;                    // its entry in the register list (1..6)
 };
 
 // Whether two channels are the same channel of a device: the same address and quantity key.
@@ -51,9 +47,6 @@ constexpr bool sameChannel(const Channel &a, const Channel &b)
 // entries 1 to 6 are channels; a device shows the limit and the entries of its channels.
 inline constexpr int kRegisterEntries = 7;
 inline constexpr int kLimitEntry = 0;
-inline constexpr std::string_view kLimitEntryCaption = "Over Temp. Limit";
-inline constexpr std::string_view kLimitEntryType = "Over Temp Limit";
-inline constexpr std::string_view kLimitEntryAddress = "None";
 
 // How the Visual Display plots a device.
 enum class ChartKind {
@@ -77,19 +70,14 @@ struct DeviceInfo {
     std::span<const Channel> registerList;    // every channel in the register list's order
     std::span<const Channel> logColumns;      // what a log line holds after its time, in order
     ChartKind chart;                          // how the Visual Display plots it
-    std::string_view chartTitle;              // the chart's title: "TQ3302 Temperature"
-    std::string_view chartValueCaption;       // the voltage axis caption; empty for none
-    bool chartNamesInputs;                    // the legend slots after the first two name inputs
 };
 
 // One board option of the switch word, as the setup dialog, the tool and the server name it.
 struct SwitchOption {
-    std::uint16_t bit;              // its bit in the switch word
-    std::string_view key;           // the word for scripts: "ain12", "ain34", "ref3301", "ref3302"
-    std::string_view description;   // "Ain1/Ain2", "TQ3301 external 2.5V reference"
-    bool onByDefault;               // set in the switch word after the start-up
-    std::string_view dialogCaption; // its box in the setup dialog: "Enable Ain1/Ain2"
-    std::string_view dialogControl; // that box's control name: "chkAin34"
+    std::uint16_t bit;            // its bit in the switch word
+    std::string_view key;         // the word for scripts: "ain12", "ain34", "ref3301", "ref3302"
+    std::string_view description; // "Ain1/Ain2", "TQ3301 external 2.5V reference"
+    bool onByDefault;             // set in the switch word after the start-up
 };
 
 // The table itself. Read it through the functions below; it is here so that the sizes and
@@ -104,10 +92,7 @@ inline constexpr Channel kTemperature{.name = "Temperature",
                                       .ascii = "C",
                                       .convert = temperatureFromCode,
                                       .logColumn = "Temp(°C)",
-                                      .entry = 1,
-                                      .entryCaption = "Temperature (10 Bit)",
-                                      .entryType = "Temperature",
-                                      .entryAddress = "0"};
+                                      .entry = 1};
 inline constexpr Channel kReference{.name = "Internal  Reference",
                                     .quantity = Quantity::Reference,
                                     .address = kReferenceAddress,
@@ -116,10 +101,7 @@ inline constexpr Channel kReference{.name = "Internal  Reference",
                                     .ascii = "",
                                     .convert = nullptr,
                                     .logColumn = "",
-                                    .entry = 3,
-                                    .entryCaption = "Internal  Reference",
-                                    .entryType = "Internal Ref",
-                                    .entryAddress = "7"};
+                                    .entry = 3};
 
 // The TQ3302's inputs by name; "Vin1" is read at address 3, "Vin3" at address 1.
 inline constexpr std::array<Channel, 4> kTq3302Inputs{{
@@ -131,10 +113,7 @@ inline constexpr std::array<Channel, 4> kTq3302Inputs{{
      .ascii = "V",
      .convert = voltsFromCode,
      .logColumn = "Vin1(V)",
-     .entry = 2,
-     .entryCaption = "Vin1",
-     .entryType = "ADC Value",
-     .entryAddress = "1"},
+     .entry = 2},
     {.name = "Vin2",
      .quantity = Quantity::Input,
      .address = 4,
@@ -143,10 +122,7 @@ inline constexpr std::array<Channel, 4> kTq3302Inputs{{
      .ascii = "V",
      .convert = voltsFromCode,
      .logColumn = "Vin2(V)",
-     .entry = 4,
-     .entryCaption = "Vin2",
-     .entryType = "ADC Value",
-     .entryAddress = "2"},
+     .entry = 4},
     {.name = "Vin3",
      .quantity = Quantity::Input,
      .address = 1,
@@ -155,10 +131,7 @@ inline constexpr std::array<Channel, 4> kTq3302Inputs{{
      .ascii = "V",
      .convert = voltsFromCode,
      .logColumn = "Vin3(V)",
-     .entry = 5,
-     .entryCaption = "Vin3",
-     .entryType = "ADC Value",
-     .entryAddress = "3"},
+     .entry = 5},
     {.name = "Vin4",
      .quantity = Quantity::Input,
      .address = 2,
@@ -167,10 +140,7 @@ inline constexpr std::array<Channel, 4> kTq3302Inputs{{
      .ascii = "V",
      .convert = voltsFromCode,
      .logColumn = "Vin4(V)",
-     .entry = 6,
-     .entryCaption = "Vin4",
-     .entryType = "ADC Value",
-     .entryAddress = "4"},
+     .entry = 6},
 }};
 inline constexpr std::array<Channel, 4> kTq3302InputsByAddress{
     {kTq3302Inputs[2], kTq3302Inputs[3], kTq3302Inputs[0], kTq3302Inputs[1]}};
@@ -183,10 +153,7 @@ inline constexpr std::array<Channel, 1> kTq3303Inputs{{
      .ascii = "V",
      .convert = voltsFromCode,
      .logColumn = "Vin(V)",
-     .entry = 2,
-     .entryCaption = "Vin",
-     .entryType = "ADC Value",
-     .entryAddress = "1"},
+     .entry = 2},
 }};
 
 // The register list's order: temperature, first input, reference, the other inputs.
@@ -211,10 +178,7 @@ inline constexpr std::array kDevices{
                .inputsByAddress = {},
                .registerList = kTq3301Register,
                .logColumns = kTq3301Log,
-               .chart = ChartKind::Temperature,
-               .chartTitle = "TQ3301 Temperature",
-               .chartValueCaption = "",
-               .chartNamesInputs = false},
+               .chart = ChartKind::Temperature},
     DeviceInfo{.name = "TQ3302",
                .switchBase = 0x4000,
                .transfer = Transfer::Selected,
@@ -222,10 +186,7 @@ inline constexpr std::array kDevices{
                .inputsByAddress = kTq3302InputsByAddress,
                .registerList = kTq3302Register,
                .logColumns = kTq3302Log,
-               .chart = ChartKind::Inputs,
-               .chartTitle = "TQ3302 Temperature",
-               .chartValueCaption = "TQ3302 Voltage",
-               .chartNamesInputs = true},
+               .chart = ChartKind::Inputs},
     DeviceInfo{.name = "TQ3303",
                .switchBase = 0x1F00,
                .transfer = Transfer::Plain,
@@ -233,10 +194,7 @@ inline constexpr std::array kDevices{
                .inputsByAddress = kTq3303Inputs,
                .registerList = kTq3303Register,
                .logColumns = kTq3303Log,
-               .chart = ChartKind::Inputs,
-               .chartTitle = "TQ3303 Temperature",
-               .chartValueCaption = "TQ3303 Voltage",
-               .chartNamesInputs = false},
+               .chart = ChartKind::Inputs},
 };
 
 // The order the start-up routes to each device and gives it its limit: the TQ3301 last, so that
@@ -244,33 +202,18 @@ inline constexpr std::array kDevices{
 inline constexpr std::array<const DeviceInfo *, kDevices.size()> kStartupOrder{
     &kDevices[2], &kDevices[1], &kDevices[0]};
 
-// The dialog's order; "chkAin34" carries Ain1/Ain2 and "chkAin12" Ain3/Ain4, as the board's
-// first dialog named them. Every option is on after the start-up.
+// The setup dialog's order. Every option is on after the start-up.
 inline constexpr std::array kSwitchOptions{
-    SwitchOption{.bit = 0x2000,
-                 .key = "ain12",
-                 .description = "Ain1/Ain2",
-                 .onByDefault = true,
-                 .dialogCaption = "Enable Ain1/Ain2",
-                 .dialogControl = "chkAin34"},
-    SwitchOption{.bit = 0x8000,
-                 .key = "ain34",
-                 .description = "Ain3/Ain4",
-                 .onByDefault = true,
-                 .dialogCaption = "Enable Ain3/Ain4",
-                 .dialogControl = "chkAin12"},
+    SwitchOption{.bit = 0x2000, .key = "ain12", .description = "Ain1/Ain2", .onByDefault = true},
+    SwitchOption{.bit = 0x8000, .key = "ain34", .description = "Ain3/Ain4", .onByDefault = true},
     SwitchOption{.bit = 0x0020,
                  .key = "ref3301",
                  .description = "TQ3301 external 2.5V reference",
-                 .onByDefault = true,
-                 .dialogCaption = "Enable TQ3301 External 2.5V Ref.",
-                 .dialogControl = "chk3301Ref"},
+                 .onByDefault = true},
     SwitchOption{.bit = 0x0040,
                  .key = "ref3302",
                  .description = "TQ3302 external 2.5V reference",
-                 .onByDefault = true,
-                 .dialogCaption = "Enable TQ3302 External 2.5V Ref.",
-                 .dialogControl = "chk3302Ref"},
+                 .onByDefault = true},
 };
 
 // The largest of size(device) over the devices.
