@@ -28,7 +28,10 @@ struct Bench {
         program->startUp({});
         program->setSettleCount(0);
     }
-    void choose(std::int16_t code) { program->chooseDevice(code); }
+    void choose(std::string_view name)
+    {
+        program->chooseDevice(*tq::device::findDeviceByName(name));
+    }
 
     tq::port::FixedVersionSource os{"Linux bench"};
     tq::testsupport::RecordingMessageSink messages;
@@ -52,7 +55,7 @@ BENCHMARK(BM_Port_Out);
 void BM_Sensor_Read(benchmark::State &state)
 {
     Bench bench;
-    bench.choose(tq::device::TQ3301);
+    bench.choose("TQ3301");
     auto &comms = tq::device::ProgramTestView::comms(*bench.program);
     for (auto _ : state) {
         benchmark::DoNotOptimize(comms.readSensor(0));
@@ -63,7 +66,7 @@ BENCHMARK(BM_Sensor_Read);
 void BM_Sensor_Read_Selected(benchmark::State &state)
 {
     Bench bench;
-    bench.choose(tq::device::TQ3302);
+    bench.choose("TQ3302");
     auto &comms = tq::device::ProgramTestView::comms(*bench.program);
     for (auto _ : state) {
         benchmark::DoNotOptimize(comms.readSensorSelected(3));

@@ -119,13 +119,14 @@ BENCHMARK(BM_Port_In)->Arg(0)->Arg(1);
 void BM_Sensor_Read_Selected(benchmark::State &state)
 {
     Bench bench(state.range(0) != 0);
-    bench.program().chooseDevice(tq::device::TQ3302);
-    const tq::device::Channel &vin1 = tq::device::findDevice(tq::device::TQ3302)->inputs.front();
+    const tq::device::DeviceInfo &tq3302 = *tq::device::findDeviceByName("TQ3302");
+    bench.program().chooseDevice(tq3302);
+    const tq::device::Channel &vin1 = tq3302.inputs.front();
     for (auto _ : state) {
         benchmark::DoNotOptimize(bench.program().read(vin1));
         bench.account(state, 67);
-        if (bench.program().state().selectedDevice != tq::device::TQ3302) {
-            bench.program().chooseDevice(tq::device::TQ3302);
+        if (&bench.program().selectedDevice() != &tq3302) {
+            bench.program().chooseDevice(tq3302);
         }
     }
     state.SetItemsProcessed(state.iterations() * 67);

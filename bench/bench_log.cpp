@@ -53,18 +53,22 @@ class LoggedReadings : public tq::log::ReadingSource {
 public:
     LoggedReadings()
     {
-        const tq::device::DeviceInfo &device = *tq::device::findDevice(tq::device::TQ3302);
+        const tq::device::DeviceInfo &device = *tq::device::findDeviceByName("TQ3302");
         const std::uint16_t codes[8] = {513, 512, 128, 1023, 0, 0, 0, 0};
-        for (std::int16_t address = 0; address <= 4; ++address) {
+        for (tq::device::ChannelAddress address = 0; address <= 4; ++address) {
             m_latest[static_cast<std::size_t>(address)] = tq::device::Reading{
                 &device, *tq::device::findChannel(device, address),
                 codes[static_cast<std::size_t>(address)], 0.0, tq::device::ReadingOrigin::Chip};
         }
     }
-    std::int16_t selectedDevice() const override { return tq::device::TQ3302; }
-    const std::optional<tq::device::Reading> &latest(std::int16_t address) const override
+    const tq::device::DeviceInfo &selectedDevice() const override
     {
-        return m_latest[static_cast<std::size_t>(address) % m_latest.size()];
+        return *tq::device::findDeviceByName("TQ3302");
+    }
+    const std::optional<tq::device::Reading> &
+    latest(const tq::device::Channel &channel) const override
+    {
+        return m_latest[channel.address % m_latest.size()];
     }
 
 private:
@@ -96,8 +100,9 @@ void BM_AppendLine(benchmark::State &bench)
 {
     TempLog file;
     // The TQ3302's columns: the temperature, then Vin1..Vin4 (addresses 3, 4, 1, 2).
-    const std::optional<float> values[] = {25.25f, 2.4975586f, 0.0f, 1.25f, 0.3125f};
-    const std::string line = tq::log::lineText(tq::device::TQ3302, {14, 3, 27}, values);
+    const std::optional<double> values[] = {25.25f, 2.4975586f, 0.0f, 1.25f, 0.3125f};
+    const std::string line =
+        tq::log::lineText(*tq::device::findDeviceByName("TQ3302"), {14, 3, 27}, values);
     for (auto _ : bench) {
         if (!tq::log::appendToFile(file.path(), line)) {
             bench.SkipWithError("append failed");

@@ -46,14 +46,14 @@ void ensureApplication()
 
 // A started program on a simulated board, its visual display on a page of its own.
 struct Bench {
-    explicit Bench(std::int16_t device)
+    explicit Bench(const char *device)
     {
         ensureApplication();
         simulated = std::make_unique<tq::sim::SimulatedPort>();
         program = std::make_unique<tq::device::Program>(*simulated, os, messages);
         program->startUp({});
         program->setSettleCount(0);
-        program->chooseDevice(device);
+        program->chooseDevice(*tq::device::findDeviceByName(device));
         page = std::make_unique<QWidget>();
         display = std::make_unique<tq::ui::VisualDisplay>(*program, page.get());
         display->setUpForSelectedDevice();
@@ -68,21 +68,19 @@ struct Bench {
     std::unique_ptr<tq::ui::VisualDisplay> display;
 };
 
+const char *const kDeviceNames[] = {"TQ3301", "TQ3302", "TQ3303"};
+
 void BM_VisualTick(benchmark::State &state)
 {
-    const auto device = static_cast<std::int16_t>(state.range(0));
+    const char *const device = kDeviceNames[state.range(0)];
     Bench bench(device);
     for (auto _ : state)
         bench.display->visualTick();
-    state.SetLabel(device == tq::device::TQ3301   ? "TQ3301: temperature, 1 point"
-                   : device == tq::device::TQ3302 ? "TQ3302: one channel, 5 points"
-                                                  : "TQ3303: one channel, 2 points");
+    state.SetLabel(state.range(0) == 0   ? "TQ3301: temperature, 1 point"
+                   : state.range(0) == 1 ? "TQ3302: one channel, 5 points"
+                                         : "TQ3303: one channel, 2 points");
 }
-BENCHMARK(BM_VisualTick)
-    ->Arg(tq::device::TQ3301)
-    ->Arg(tq::device::TQ3302)
-    ->Arg(tq::device::TQ3303)
-    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_VisualTick)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
 
 // CPU time of the whole process (every thread), in seconds.
 double processCpuSeconds()

@@ -85,7 +85,7 @@ LogRequest parseLogRequest(const std::vector<std::string> &args)
 void readBeforeEachLine(log::DataLog &dataLog, Session &session, const device::DeviceInfo &device)
 {
     dataLog.setBeforeLine([&session, &device] {
-        session.read(device.registerList.front());
+        session.read(device::temperatureChannel(device));
         for (const device::Channel &input : device.inputs) {
             session.read(input);
         }

@@ -292,7 +292,7 @@ std::string switchOptionsText()
 std::vector<device::Channel> parseQuantities(const device::DeviceInfo &device,
                                              const std::vector<std::string> &words)
 {
-    const std::span<const device::Channel> channels = device::registerChannels(device.code);
+    const std::span<const device::Channel> channels = device.registerList;
     std::vector<device::Channel> chosen;
     for (const std::string &word : words) {
         const std::string key = text::lowerCase(word);

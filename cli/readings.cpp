@@ -37,7 +37,7 @@ std::string readingText(const device::Reading &reading)
     char line[96];
     std::snprintf(line, sizeof line, "%-11s  address %d  ", quantityKey(reading.channel).c_str(),
                   reading.channel.address);
-    const std::optional<std::uint16_t> code = reading.code();
+    const std::optional<device::Code> code = reading.code();
     if (!code) {
         return line + ("no answer: " + device::unansweredText(reading));
     }
@@ -56,7 +56,7 @@ JsonObject readingJson(const device::Reading &reading, bool withDevice)
     }
     object.addString("quantity", quantityKey(reading.channel));
     object.addInteger("address", reading.channel.address);
-    const std::optional<std::uint16_t> code = reading.code();
+    const std::optional<device::Code> code = reading.code();
     if (code) {
         object.addInteger("code", *code);
     } else {

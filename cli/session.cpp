@@ -145,7 +145,7 @@ void Session::tellBoardChanges()
 
 void Session::selectDevice(const device::DeviceInfo &device)
 {
-    m_program->chooseDevice(device.code);
+    m_program->chooseDevice(device);
 }
 
 void Session::applyOptions()

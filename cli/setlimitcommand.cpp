@@ -15,7 +15,7 @@ namespace {
 constexpr int kLowestCode = device::kLowestLimitCode;
 constexpr int kHighestCode = device::kHighestLimitCode;
 
-std::int16_t codeFromText(const std::string &text)
+device::LimitCode codeFromText(const std::string &text)
 {
     const std::optional<long long> code = parseInteger(text);
     if (!code) {
@@ -25,29 +25,23 @@ std::int16_t codeFromText(const std::string &text)
     if (*code < kLowestCode || *code > kHighestCode) {
         throw UsageError("the limit code " + text + " is outside 0..255; nothing was written");
     }
-    return static_cast<std::int16_t>(*code);
+    return static_cast<device::LimitCode>(*code);
 }
 
-std::int16_t codeFromCelsius(const std::string &text)
+device::LimitCode codeFromCelsius(const std::string &text)
 {
     const std::optional<double> celsius = parseDecimal(text);
     if (!celsius) {
         throw UsageError("--celsius needs a temperature in degrees Celsius (not '" + text + "')");
     }
-    const std::string refusal =
-        "the limit temperature " + text + " °C gives a code outside 0..255 (limits run from " +
-        std::to_string(device::limitTemperature(kLowestCode)) + " to " +
-        std::to_string(device::limitTemperature(kHighestCode)) + " °C); nothing was written";
-    // Far outside the range the rounding below would not fit its 16-bit result.
-    if (*celsius + device::kLimitOffset < kLowestCode - 1 ||
-        *celsius + device::kLimitOffset > kHighestCode + 1) {
-        throw UsageError(refusal);
+    const std::optional<device::LimitCode> code = device::limitCodeFromCelsius(*celsius);
+    if (!code) {
+        throw UsageError(
+            "the limit temperature " + text + " °C gives a code outside 0..255 (limits run from " +
+            std::to_string(device::limitTemperature(kLowestCode)) + " to " +
+            std::to_string(device::limitTemperature(kHighestCode)) + " °C); nothing was written");
     }
-    const std::int16_t code = device::limitCodeFromGauge(*celsius);
-    if (code < kLowestCode || code > kHighestCode) {
-        throw UsageError(refusal);
-    }
-    return code;
+    return *code;
 }
 
 } // namespace
@@ -65,15 +59,14 @@ CommandWork prepareSetLimit(const std::vector<std::string> &args)
         throw UsageError(celsius ? "give either a limit code or --celsius, not both"
                                  : "set-limit needs a limit code (or --celsius T)");
     }
-    const std::int16_t code =
+    const device::LimitCode code =
         celsius ? codeFromCelsius(*celsius) : codeFromText(split.positional[1]);
 
     return [&device, code](Session &session) {
         session.selectDevice(device);
         device::Program &program = session.program();
-        program.storeLimit(code);
-        program.writeLimit();
-        const std::int16_t stored = program.limitCode();
+        program.setLimit(code);
+        const device::LimitCode stored = program.limitCode();
         const int limit = device::limitTemperature(stored);
         if (session.json()) {
             session.out() << JsonObject()

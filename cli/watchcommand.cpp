@@ -172,7 +172,7 @@ CommandWork prepareWatch(const std::vector<std::string> &args)
 
     return [&device, interval, count](Session &session) {
         session.selectDevice(device);
-        const std::span<const device::Channel> channels = device::registerChannels(device.code);
+        const std::span<const device::Channel> channels = device.registerList;
         if (!session.json()) {
             writeWatchHeading(session.out(), channels);
         }

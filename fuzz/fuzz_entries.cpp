@@ -113,8 +113,11 @@ private:
     tq::testsupport::TempDir m_dir;
     // The TQ3302 selected, no reading taken: the schedule alone is under test.
     struct NoReadings : tq::log::ReadingSource {
-        std::int16_t selectedDevice() const override { return 17; }
-        const std::optional<tq::device::Reading> &latest(std::int16_t) const override
+        const tq::device::DeviceInfo &selectedDevice() const override
+        {
+            return *tq::device::findDeviceByName("TQ3302");
+        }
+        const std::optional<tq::device::Reading> &latest(const tq::device::Channel &) const override
         {
             static const std::optional<tq::device::Reading> none;
             return none;

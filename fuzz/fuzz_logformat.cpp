@@ -5,6 +5,7 @@
 
 #include "fuzzcheck.h"
 
+#include "device/devices.h"
 #include "log/logformat.h"
 #include "text/text.h"
 
@@ -77,9 +78,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
 {
     tq::fuzz::Bytes bytes(data, size);
     const auto pick = bytes.take<std::uint8_t>();
-    const auto raw = bytes.take<std::int16_t>();
-    // Mostly the three devices, sometimes any code at all.
-    const std::int16_t device = pick < 240 ? static_cast<std::int16_t>(16 + pick % 3) : raw;
+    bytes.take<std::int16_t>(); // kept so that the inputs saved before read as they did
+    const std::size_t row = pick % tq::device::kDeviceCount;
+    const tq::device::DeviceInfo &device = tq::device::deviceTable()[row];
     const tq::log::TimeOfDay time{bytes.take<int>(), bytes.take<int>(), bytes.take<int>()};
     // One value per column (temperature, then the inputs by name); each bit set in the byte after
     // them makes its column a reading that no chip produced (an input that ends before it has
@@ -96,15 +97,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     }
 
     const std::string header = tq::log::headerText(device);
-    const std::string line = tq::log::lineText(device, time, values);
-    const int inputs = device == 16 ? 0 : device == 18 ? 1 : device == 17 ? 4 : -1;
-    if (inputs < 0) {
-        require(header.empty() && line.empty(), "an unknown device writes nothing");
-        return 0;
+    std::array<std::optional<double>, 5> wide;
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        wide[i] = values[i];
     }
+    const std::string line = tq::log::lineText(device, time, wide);
+    const int inputs = row == 0 ? 0 : row == 2 ? 1 : 4;
 
     // Header: an empty line, the title, an empty line, the column names.
-    const std::string title = "TQ330" + std::to_string(device - 15) + " Log File";
+    const std::string title = "TQ330" + std::to_string(row + 1) + " Log File";
     const auto timeColumn = header.find("Time");
     require(timeColumn != std::string::npos &&
                 header.substr(0, timeColumn) == "\r\n" + title + "\r\n\r\n",

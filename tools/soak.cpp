@@ -114,7 +114,7 @@ bool isVolts(std::string_view s)
 long long checkFile(const std::filesystem::path &path, long long firstTick, long long lines)
 {
     std::ifstream in(path, std::ios::binary);
-    const std::string header = log::headerText(device::TQ3302);
+    const std::string header = log::headerText(*device::findDeviceByName("TQ3302"));
     std::string head(header.size(), '\0');
     if (!in.read(head.data(), static_cast<std::streamsize>(head.size())) || head != header) {
         std::printf("FAULT %s: the header block is not whole\n", path.c_str());

@@ -8,9 +8,9 @@ namespace tq::bus {
 
 LineDriver::LineDriver(port::PortAccess &port) : m_port(port) {}
 
-void LineDriver::setLines(std::int16_t address, std::int16_t mask, bool state)
+void LineDriver::setLines(std::uint16_t address, std::uint8_t mask, bool state)
 {
-    std::int16_t *field = nullptr;
+    std::uint8_t *field = nullptr;
     if (address == m_port.dataRegister()) {
         field = &m_shadow.data;
     } else if (address == m_port.statusRegister()) {
@@ -19,7 +19,7 @@ void LineDriver::setLines(std::int16_t address, std::int16_t mask, bool state)
         field = &m_shadow.control;
     }
     if (field != nullptr) {
-        *field = static_cast<std::int16_t>(state ? (*field | mask) : (*field & mask));
+        *field = static_cast<std::uint8_t>(state ? (*field | mask) : (*field & mask));
         m_port.writeByte(address, *field);
     }
     settle();

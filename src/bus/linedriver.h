@@ -10,9 +10,9 @@ namespace tq::bus {
 
 // The last value written to each of the three registers through the line driver.
 struct PortShadow {
-    std::int16_t data = 0;
-    std::int16_t status = 0;
-    std::int16_t control = 0;
+    std::uint8_t data = 0;
+    std::uint8_t status = 0;
+    std::uint8_t control = 0;
 
     bool operator==(const PortShadow &) const = default;
 };
@@ -34,7 +34,7 @@ public:
 
     // Raises the lines of mask (state true) or keeps only the lines of mask (state false) in the
     // register at address, writes it, then waits once. An unknown address writes nothing.
-    void setLines(std::int16_t address, std::int16_t mask, bool state);
+    void setLines(std::uint16_t address, std::uint8_t mask, bool state);
     // Busy-waits exactly settleCount iterations; the optimiser cannot shorten the loop.
     void settle() const;
 

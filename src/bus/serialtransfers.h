@@ -13,21 +13,21 @@ class SerialTransfers {
 public:
     explicit SerialTransfers(LineDriver &lines) : m_lines(lines) {}
 
-    // Sends bits 7..0 of value to the routed TQ3301 or TQ3303.
-    void writeSensor(std::int16_t value);
-    // Sends bits 7..0 of value to the TQ3302, framed by its select line.
-    void writeSensorSelected(std::int16_t value);
-    // Sends bits 7..0 of address to the routed TQ3301 or TQ3303 and reads its 10-bit code.
-    double readSensor(std::int16_t address);
-    // Sends bits 7..0 of address to the TQ3302 and reads its 10-bit code.
-    double readSensorSelected(std::int16_t address);
+    // Sends the byte value to the routed TQ3301 or TQ3303, bit 7 first.
+    void writeSensor(std::uint8_t value);
+    // Sends the byte value to the TQ3302, framed by its select line, bit 7 first.
+    void writeSensorSelected(std::uint8_t value);
+    // Sends address to the routed TQ3301 or TQ3303 and reads its 10-bit code.
+    std::uint16_t readSensor(std::uint8_t address);
+    // Sends address to the TQ3302 and reads its 10-bit code.
+    std::uint16_t readSensorSelected(std::uint8_t address);
     // Shifts bits 15..0 of word to the switch, most significant first; returns the 16 bits read
-    // back (0..65535), the first one read as bit 15.
-    double exchangeSwitchWord(std::int32_t word);
+    // back, the first one read as bit 15.
+    std::uint16_t exchangeSwitchWord(std::uint16_t word);
 
 private:
-    void writeWordBits(std::int16_t value);
-    double readCodeBits();
+    void writeWordBits(std::uint8_t value);
+    std::uint16_t readCodeBits();
 
     LineDriver &m_lines;
 };

@@ -26,12 +26,9 @@ public:
     void forget() { m_states.fill(State::Unknown); }
 
 private:
-    static std::size_t index(const DeviceInfo &device)
-    {
-        return static_cast<std::size_t>(device.limitIndex);
-    }
+    static std::size_t index(const DeviceInfo &device) { return tableIndex(device); }
 
-    std::array<State, 3> m_states{};
+    std::array<State, kDeviceCount> m_states{};
 };
 
 } // namespace tq::device

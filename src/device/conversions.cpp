@@ -2,37 +2,35 @@
 
 #include "text/text.h"
 
-#include <cmath>
-#include <limits>
-
 namespace tq::device {
 
-float temperatureFromCode(double code)
+double temperatureFromCode(Code code)
 {
-    return static_cast<float>(code / 4.0 - kLimitOffset);
+    return code / 4.0 - kLimitOffset;
 }
 
-float voltsFromCode(double code)
+double voltsFromCode(Code code)
 {
-    return static_cast<float>((code * kReferenceVolts) / kConverterCodes);
+    return (code * kReferenceVolts) / kConverterCodes;
 }
 
-std::int16_t limitTemperature(std::int16_t code)
+int limitTemperature(LimitCode code)
 {
-    return static_cast<std::int16_t>(code - kLimitOffset);
+    return code - kLimitOffset;
 }
 
-std::int16_t limitCodeFromGauge(double celsius)
+std::optional<LimitCode> limitCodeFromCelsius(double celsius)
 {
-    if (const auto code = text::roundHalfEven16(celsius + kLimitOffset)) {
-        return *code;
+    // Far outside the codes (or no number at all) the rounding below is not needed to refuse.
+    const double shifted = celsius + kLimitOffset;
+    if (!(shifted >= kLowestLimitCode - 1 && shifted <= kHighestLimitCode + 1)) {
+        return std::nullopt;
     }
-    // Beyond the 16-bit range the nearest end of it; a value that is no number gives 0.
-    if (std::isnan(celsius)) {
-        return 0;
+    const std::optional<std::int16_t> code = text::roundHalfEven16(shifted);
+    if (!code || *code < kLowestLimitCode || *code > kHighestLimitCode) {
+        return std::nullopt;
     }
-    return celsius > 0 ? std::numeric_limits<std::int16_t>::max()
-                       : std::numeric_limits<std::int16_t>::min();
+    return static_cast<LimitCode>(*code);
 }
 
 } // namespace tq::device

@@ -1,103 +1,29 @@
 #include "devices.h"
 
-#include "conversions.h"
-
 #include "text/text.h"
 
 #include <algorithm>
-#include <array>
+#include <string>
 
 namespace tq::device {
 
 namespace {
 
-constexpr Channel kTemperature{"Temperature",
-                               Quantity::Temperature,
-                               kTemperatureAddress,
-                               "temperature",
-                               "°C",
-                               "C",
-                               temperatureFromCode,
-                               "Temp(°C)",
-                               1,
-                               "Temperature (10 Bit)",
-                               "Temperature",
-                               "0"};
-constexpr Channel kReference{"Internal  Reference",
-                             Quantity::Reference,
-                             kReferenceAddress,
-                             "reference",
-                             "",
-                             "",
-                             nullptr,
-                             "",
-                             3,
-                             "Internal  Reference",
-                             "Internal Ref",
-                             "7"};
+using description::kDevices;
+using description::kStartupOrder;
+using description::kSwitchOptions;
 
-// An analog input: its name, address, key, log column, register entry and number.
-constexpr Channel input(std::string_view name, std::int16_t address, std::string_view key,
-                        std::string_view logColumn, int entry, std::string_view number)
+// Every device once in the start-up's order.
+constexpr bool startupOrderHoldsEveryDevice()
 {
-    return {name,          Quantity::Input, address, key,  "V",         "V",
-            voltsFromCode, logColumn,       entry,   name, "ADC Value", number};
+    for (const DeviceInfo &device : kDevices) {
+        if (std::count(kStartupOrder.begin(), kStartupOrder.end(), &device) != 1) {
+            return false;
+        }
+    }
+    return true;
 }
-
-// The TQ3302's inputs by name; "Vin1" is read at address 3, "Vin3" at address 1.
-constexpr std::array<Channel, 4> kTq3302Inputs{{
-    input("Vin1", 3, "vin1", "Vin1(V)", 2, "1"),
-    input("Vin2", 4, "vin2", "Vin2(V)", 4, "2"),
-    input("Vin3", 1, "vin3", "Vin3(V)", 5, "3"),
-    input("Vin4", 2, "vin4", "Vin4(V)", 6, "4"),
-}};
-constexpr std::array<Channel, 4> kTq3302InputsByAddress{
-    {kTq3302Inputs[2], kTq3302Inputs[3], kTq3302Inputs[0], kTq3302Inputs[1]}};
-constexpr std::array<Channel, 1> kTq3303Inputs{{input("Vin", 1, "vin", "Vin(V)", 2, "1")}};
-
-// The register list's order: temperature, first input, reference, the other inputs.
-constexpr std::array<Channel, 2> kTq3301Register{{kTemperature, kReference}};
-constexpr std::array<Channel, 6> kTq3302Register{{kTemperature, kTq3302Inputs[0], kReference,
-                                                  kTq3302Inputs[1], kTq3302Inputs[2],
-                                                  kTq3302Inputs[3]}};
-constexpr std::array<Channel, 3> kTq3303Register{{kTemperature, kTq3303Inputs[0], kReference}};
-
-// A log line: the temperature, then the inputs in name order.
-constexpr std::array<Channel, 1> kTq3301Log{{kTemperature}};
-constexpr std::array<Channel, 5> kTq3302Log{
-    {kTemperature, kTq3302Inputs[0], kTq3302Inputs[1], kTq3302Inputs[2], kTq3302Inputs[3]}};
-constexpr std::array<Channel, 2> kTq3303Log{{kTemperature, kTq3303Inputs[0]}};
-
-constexpr std::array<DeviceInfo, 3> kDevices{{
-    {"TQ3301",
-     TQ3301,
-     0,
-     0x001F,
-     false,
-     {},
-     {},
-     kTq3301Register,
-     kTq3301Log,
-     ChartKind::Temperature,
-     "TQ3301 Temperature",
-     "",
-     false},
-    {"TQ3302", TQ3302, 1, 0x4000, true, kTq3302Inputs, kTq3302InputsByAddress, kTq3302Register,
-     kTq3302Log, ChartKind::Inputs, "TQ3302 Temperature", "TQ3302 Voltage", true},
-    {"TQ3303", TQ3303, 2, 0x1F00, false, kTq3303Inputs, kTq3303Inputs, kTq3303Register, kTq3303Log,
-     ChartKind::Inputs, "TQ3303 Temperature", "TQ3303 Voltage", false},
-}};
-
-// The dialog's order; "chkAin34" carries Ain1/Ain2 and "chkAin12" Ain3/Ain4, as the board's
-// first dialog named them.
-constexpr std::array<SwitchOption, 4> kSwitchOptions{{
-    {0x2000, "ain12", "Ain1/Ain2", "Enable Ain1/Ain2", "chkAin34"},
-    {0x8000, "ain34", "Ain3/Ain4", "Enable Ain3/Ain4", "chkAin12"},
-    {0x0020, "ref3301", "TQ3301 external 2.5V reference", "Enable TQ3301 External 2.5V Ref.",
-     "chk3301Ref"},
-    {0x0040, "ref3302", "TQ3302 external 2.5V reference", "Enable TQ3302 External 2.5V Ref.",
-     "chk3302Ref"},
-}};
+static_assert(startupOrderHoldsEveryDevice());
 
 } // namespace
 
@@ -106,19 +32,19 @@ std::span<const DeviceInfo> deviceTable()
     return kDevices;
 }
 
-const DeviceInfo &startDevice()
+std::size_t tableIndex(const DeviceInfo &device)
 {
-    return kDevices[0];
+    return static_cast<std::size_t>(&device - kDevices.data());
 }
 
-const DeviceInfo *findDevice(std::int16_t code)
+const DeviceInfo &startDevice()
 {
-    for (const DeviceInfo &device : kDevices) {
-        if (device.code == code) {
-            return &device;
-        }
-    }
-    return nullptr;
+    return *kStartupOrder.back();
+}
+
+std::span<const DeviceInfo *const> startupOrder()
+{
+    return kStartupOrder;
 }
 
 const DeviceInfo *findDeviceByName(std::string_view text)
@@ -143,13 +69,17 @@ const DeviceInfo *findDeviceByNameIgnoringCase(std::string_view text)
 
 std::string_view deviceNamesText()
 {
-    return "TQ3301, TQ3302 or TQ3303";
-}
-
-std::span<const Channel> registerChannels(std::int16_t code)
-{
-    const DeviceInfo *device = findDevice(code);
-    return device ? device->registerList : std::span<const Channel>();
+    static const std::string text = [] {
+        std::string names;
+        for (std::size_t i = 0; i < kDevices.size(); ++i) {
+            if (i > 0) {
+                names += i + 1 == kDevices.size() ? " or " : ", ";
+            }
+            names += kDevices[i].name;
+        }
+        return names;
+    }();
+    return text;
 }
 
 text::CodeScale codeScale(const Channel &channel)
@@ -162,7 +92,7 @@ text::CodeScale codeScale(const Channel &channel)
     return {(channel.convert(codes) - offset) / codes, offset, codes};
 }
 
-const Channel *findChannel(const DeviceInfo &device, std::int16_t address)
+const Channel *findChannel(const DeviceInfo &device, ChannelAddress address)
 {
     for (const Channel &channel : device.registerList) {
         if (channel.address == address) {
@@ -180,6 +110,11 @@ const Channel *channelAtEntry(const DeviceInfo &device, int entry)
         }
     }
     return nullptr;
+}
+
+const Channel &temperatureChannel(const DeviceInfo &device)
+{
+    return *findChannel(device, kTemperatureAddress);
 }
 
 std::span<const SwitchOption> switchOptions()

@@ -5,19 +5,14 @@
 
 namespace tq::device {
 
-void LimitStore::storeLimit(std::int16_t code)
+void LimitStore::storeLimit(LimitCode code)
 {
-    if (const DeviceInfo *device = findDevice(m_state.selectedDevice)) {
-        m_state.limitCodes[static_cast<std::size_t>(device->limitIndex)] = code;
-    }
+    m_state.limitCodes[tableIndex(*m_state.selectedDevice)] = code;
 }
 
-std::int16_t LimitStore::storedLimit() const
+LimitCode LimitStore::storedLimit() const
 {
-    if (const DeviceInfo *device = findDevice(m_state.selectedDevice)) {
-        return m_state.limitCodes[static_cast<std::size_t>(device->limitIndex)];
-    }
-    return 0;
+    return m_state.limitCodes[tableIndex(*m_state.selectedDevice)];
 }
 
 } // namespace tq::device

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <cstdint>
+#include "conversions.h"
 
 namespace tq::device {
 
@@ -11,10 +11,10 @@ class LimitStore {
 public:
     explicit LimitStore(DeviceState &state) : m_state(state) {}
 
-    // Stores code as the selected device's limit; nothing for an unknown device.
-    void storeLimit(std::int16_t code);
-    // The selected device's stored limit; 0 for an unknown device.
-    std::int16_t storedLimit() const;
+    // Stores code as the selected device's limit.
+    void storeLimit(LimitCode code);
+    // The selected device's stored limit.
+    LimitCode storedLimit() const;
 
 private:
     DeviceState &m_state;

@@ -10,6 +10,22 @@
 
 namespace tq::device {
 
+namespace {
+
+// Where the latest reading of channel is kept for device: its place in the register list;
+// nullopt for a channel the device does not have.
+std::optional<std::size_t> channelSlot(const DeviceInfo &device, const Channel &channel)
+{
+    for (std::size_t i = 0; i < device.registerList.size(); ++i) {
+        if (sameChannel(device.registerList[i], channel)) {
+            return i;
+        }
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
 Program::Program(port::PortLibrary &library, port::OsVersionSource &os, port::MessageSink &messages,
                  SecondsClock clock)
     : m_library(library), m_parts(std::make_unique<ProgramParts>(library, os, messages, m_state)),
@@ -28,14 +44,15 @@ void Program::setSettleCount(double count)
     m_parts->lines.setSettleCount(count);
 }
 
-std::int16_t Program::limitCode() const
+LimitCode Program::limitCode() const
 {
     return m_parts->limits.storedLimit();
 }
 
-void Program::storeLimit(std::int16_t code)
+void Program::setLimit(LimitCode code)
 {
     m_parts->limits.storeLimit(code);
+    writeLimit();
 }
 
 const BoardAnswer &Program::boardAnswer() const
@@ -46,8 +63,7 @@ const BoardAnswer &Program::boardAnswer() const
 PortStatus Program::portStatus() const
 {
     const port::PortAccess &port = m_parts->port;
-    return {port.systemVersion(), static_cast<std::uint16_t>(port.baseAddress()),
-            port.claimFailed(), port.statusText()};
+    return {port.systemVersion(), port.baseAddress(), port.claimFailed(), port.statusText()};
 }
 
 bool Program::startUp(const StartupSettings &settings)
@@ -83,13 +99,13 @@ bool Program::portUsable() const
     return !m_parts->port.claimFailed() && m_parts->port.baseAddress() != 0;
 }
 
-void Program::selectDevice(std::int16_t code)
+void Program::selectDevice(const DeviceInfo &device)
 {
-    if (code == m_state.selectedDevice) {
+    if (&device == m_state.selectedDevice) {
         return;
     }
     const bool noticeBefore = !chipNotice().empty();
-    m_state.selectedDevice = code;
+    m_state.selectedDevice = &device;
     m_latest.fill(std::nullopt);
     if (noticeBefore || !chipNotice().empty()) {
         notify();
@@ -103,9 +119,9 @@ void Program::sendSwitchWord()
     afterVerdict(answeredBefore);
 }
 
-void Program::chooseDevice(std::int16_t code)
+void Program::chooseDevice(const DeviceInfo &device)
 {
-    selectDevice(code);
+    selectDevice(device);
     sendSwitchWord();
 }
 
@@ -120,8 +136,8 @@ Reading Program::read(const Channel &channel)
     if (portUsable() && !boardAnswer().answers && m_watch.due()) {
         checkBoard();
     }
-    Reading reading{findDevice(m_state.selectedDevice), channel, 0, 0.0, ReadingOrigin::Chip};
-    reading.lineCode = static_cast<std::uint16_t>(m_parts->data.readChannel(channel.address));
+    Reading reading{m_state.selectedDevice, channel, 0, 0.0, ReadingOrigin::Chip};
+    reading.lineCode = m_parts->data.readChannel(channel.address);
     reading.time = m_watch.now();
     reading.origin = judge(reading);
     keep(reading);
@@ -140,7 +156,7 @@ Reading Program::read(const Channel &channel)
 //   to be silent is read again at most once a second).
 ReadingOrigin Program::judge(const Reading &reading)
 {
-    if (reading.device == nullptr || !portUsable() || !boardAnswer().answers) {
+    if (!portUsable() || !boardAnswer().answers) {
         return ReadingOrigin::NoBoard;
     }
     const DeviceInfo &device = *reading.device;
@@ -154,10 +170,8 @@ ReadingOrigin Program::judge(const Reading &reading)
     if (m_chips.silent(device) && !m_watch.due()) {
         return ReadingOrigin::SilentChip;
     }
-    Reading temperature{&device, registerChannels(device.code).front(), 0, 0.0,
-                        ReadingOrigin::Chip};
-    temperature.lineCode =
-        static_cast<std::uint16_t>(m_parts->data.readChannel(kTemperatureAddress));
+    Reading temperature{&device, temperatureChannel(device), 0, 0.0, ReadingOrigin::Chip};
+    temperature.lineCode = m_parts->data.readChannel(kTemperatureAddress);
     temperature.time = m_watch.now();
     if (temperature.lineCode != kFullScaleCode) {
         chipDrives(device);
@@ -177,7 +191,7 @@ ReadingOrigin Program::judgeUndriven(const DeviceInfo &device)
     if (!boardAnswer().answers) {
         return ReadingOrigin::NoBoard;
     }
-    if (m_chips.noteSilent(device) && &device == findDevice(m_state.selectedDevice)) {
+    if (m_chips.noteSilent(device) && &device == m_state.selectedDevice) {
         notify();
     }
     return ReadingOrigin::SilentChip;
@@ -190,7 +204,7 @@ void Program::chipDrives(const DeviceInfo &device)
     }
     // Back on the board after a time without driving its line, the chip starts as after power-up
     // and holds no limit; it gets the one written to it before, as a returning board does.
-    if (m_limitWritten[static_cast<std::size_t>(device.limitIndex)]) {
+    if (m_limitWritten[tableIndex(device)]) {
         writeLimit();
     }
     notify();
@@ -198,41 +212,31 @@ void Program::chipDrives(const DeviceInfo &device)
 
 void Program::keep(const Reading &reading)
 {
-    const auto address = static_cast<std::size_t>(reading.channel.address);
-    if (address >= m_latest.size()) {
+    const std::optional<std::size_t> slot = channelSlot(selectedDevice(), reading.channel);
+    if (!slot) {
         return;
     }
-    m_latest[address] = reading;
-    if (!reading.measured()) {
-        return;
-    }
-    if (reading.channel.quantity == Quantity::Temperature) {
-        m_state.currentTemperature = temperatureFromCode(reading.lineCode);
-    } else if (reading.channel.quantity == Quantity::Input && address >= 1 && address <= 4) {
-        m_state.inputVoltages[address - 1] = voltsFromCode(reading.lineCode);
+    m_latest[*slot] = reading;
+    if (reading.measured() && reading.channel.quantity == Quantity::Temperature) {
+        m_lastTemperature = temperatureFromCode(reading.lineCode);
     }
 }
 
-const std::optional<Reading> &Program::latest(std::int16_t address) const
+const std::optional<Reading> &Program::latest(const Channel &channel) const
 {
     static const std::optional<Reading> none;
-    if (address < 0 || static_cast<std::size_t>(address) >= m_latest.size()) {
-        return none;
-    }
-    return m_latest[static_cast<std::size_t>(address)];
+    const std::optional<std::size_t> slot = channelSlot(selectedDevice(), channel);
+    return slot ? m_latest[*slot] : none;
 }
 
 void Program::completeReadings()
 {
-    const DeviceInfo *device = findDevice(m_state.selectedDevice);
-    if (device == nullptr) {
-        return;
+    const DeviceInfo &device = selectedDevice();
+    if (!latest(temperatureChannel(device))) {
+        read(temperatureChannel(device));
     }
-    if (!latest(kTemperatureAddress)) {
-        read(registerChannels(device->code).front());
-    }
-    for (const Channel &input : device->inputs) {
-        if (!latest(input.address)) {
+    for (const Channel &input : device.inputs) {
+        if (!latest(input)) {
             read(input);
         }
     }
@@ -241,9 +245,7 @@ void Program::completeReadings()
 void Program::writeLimit()
 {
     m_parts->data.writeLimit(m_parts->limits.storedLimit());
-    if (const DeviceInfo *device = findDevice(m_state.selectedDevice)) {
-        m_limitWritten[static_cast<std::size_t>(device->limitIndex)] = true;
-    }
+    m_limitWritten[tableIndex(selectedDevice())] = true;
 }
 
 void Program::startBoard(bool writeLimits)
@@ -259,7 +261,7 @@ void Program::startBoard(bool writeLimits)
 
     m_state.switchOptions = kDefaultSwitchOptions;
     for (const DeviceInfo &device : deviceTable()) {
-        m_state.switchBase[static_cast<std::size_t>(device.limitIndex)] = device.switchBase;
+        m_state.switchBase[tableIndex(device)] = device.switchBase;
     }
     configureDevices(writeLimits);
     m_watch.judged();
@@ -267,14 +269,13 @@ void Program::startBoard(bool writeLimits)
 
 void Program::configureDevices(bool writeAllLimits)
 {
-    // Each device is routed and given its limit in turn, the TQ3301 last so that it stays
-    // routed and selected.
-    for (const std::int16_t code : {TQ3303, TQ3302, TQ3301}) {
-        const DeviceInfo *device = findDevice(code);
-        m_state.selectedDevice = code;
+    // Each device is routed and given its limit in turn, the start device last so that it
+    // stays routed and selected.
+    for (const DeviceInfo *device : startupOrder()) {
+        m_state.selectedDevice = device;
         m_parts->switches.sendSwitchWord();
         notify();
-        if (writeAllLimits || m_limitWritten[static_cast<std::size_t>(device->limitIndex)]) {
+        if (writeAllLimits || m_limitWritten[tableIndex(*device)]) {
             writeLimit();
         }
     }
@@ -295,10 +296,10 @@ void Program::afterVerdict(bool answeredBefore)
         // routing of ours. Set it up again as the start-up does, then route back.
         m_resending = true;
         m_chips.forget();
-        const std::int16_t selected = m_state.selectedDevice;
+        const DeviceInfo *selected = m_state.selectedDevice;
         configureDevices(false);
         m_state.selectedDevice = selected;
-        if (selected != TQ3301) {
+        if (selected != startupOrder().back()) {
             m_parts->switches.sendSwitchWord();
         }
         m_resending = false;
@@ -330,11 +331,11 @@ std::string Program::boardNotice() const
 
 std::string Program::chipNotice() const
 {
-    const DeviceInfo *device = findDevice(m_state.selectedDevice);
-    if (device == nullptr || !m_chips.silent(*device) || !boardAnswer().answers) {
+    const DeviceInfo &device = selectedDevice();
+    if (!m_chips.silent(device) || !boardAnswer().answers) {
         return {};
     }
-    return notDrivenText(device->name);
+    return notDrivenText(device.name);
 }
 
 std::string Program::notice() const

@@ -63,13 +63,13 @@ public:
     Program(const Program &) = delete;
     Program &operator=(const Program &) = delete;
 
-    // The start-up: each limit code 153 and the settle count of settings, openPort, then
-    // the board's start-up, then the option bits of settings. False, with the board untouched,
+    // The start-up: each limit code at its default and the settle count of settings, openPort,
+    // then the board's start-up, then the option bits of settings. False, with the board untouched,
     // when settings require a usable port and there is none.
     bool startUp(const StartupSettings &settings);
-    // The start-up again on a running program, without the port's discovery: each limit code
-    // 153, the settle count and option bits of settings, the board's start-up; leaves the first
-    // device selected.
+    // The start-up again on a running program, without the port's discovery: each limit code at
+    // its default, the settle count and option bits of settings, the board's start-up; leaves
+    // the start device selected.
     void restart(const StartupSettings &settings);
     // What closing the window does to the port: 0 to the data register, then to the control
     // register, straight through writeByte.
@@ -77,13 +77,15 @@ public:
     // Whether a port was found and claimed.
     bool portUsable() const;
 
-    // Makes code the selected device (no transfer); readings of another device no longer
-    // count as taken.
-    void selectDevice(std::int16_t code);
+    // Makes device the selected one (no transfer); readings of another device no longer count
+    // as taken.
+    void selectDevice(const DeviceInfo &device);
     // Sends the switch word of the selected device and the board options.
     void sendSwitchWord();
     // Selects the device and routes the board to it, as choosing it in the window does.
-    void chooseDevice(std::int16_t code);
+    void chooseDevice(const DeviceInfo &device);
+    // The device selected now (the start device until another is selected).
+    const DeviceInfo &selectedDevice() const { return *m_state.selectedDevice; }
     // Makes options the board's option bits and sends the switch word.
     void setBoardOptions(std::uint16_t options);
 
@@ -93,23 +95,24 @@ public:
     void setSettleCount(double count);
 
     // Reads channel of the selected device and judges who produced the code (see judge());
-    // keeps the reading as the latest of its address. While no board answers, the board is
+    // keeps the reading as the latest of its channel. While no board answers, the board is
     // checked first (at most once a second), so a board that is back gets its set-up before
     // the read.
     Reading read(const Channel &channel);
-    // The latest reading of the selected device's channel at address (0..7) since the device
-    // was selected; nullopt before one.
-    const std::optional<Reading> &latest(std::int16_t address) const;
+    // The latest reading of the selected device's channel since the device was selected;
+    // nullopt before one, and for a channel the device does not have.
+    const std::optional<Reading> &latest(const Channel &channel) const;
+    // °C, the last temperature a chip measured (of whichever device was selected then); 0
+    // before any.
+    double lastTemperature() const { return m_lastTemperature; }
     // Reads the temperature and each input of the selected device that has not been read from
     // it since it was selected, so that every reading kept is the device's own.
     void completeReadings();
 
     // The selected device's stored limit code.
-    std::int16_t limitCode() const;
-    // Stores code as the selected device's limit (no transfer).
-    void storeLimit(std::int16_t code);
-    // Writes the selected device's stored limit to it.
-    void writeLimit();
+    LimitCode limitCode() const;
+    // Stores code as the selected device's limit and writes it to the device.
+    void setLimit(LimitCode code);
 
     // The device model's state, for display.
     const DeviceState &state() const { return m_state; }
@@ -140,12 +143,14 @@ public:
 private:
     friend class ProgramTestView;
 
-    // Sets the port lines, then routes to and (when writeLimits) writes the limit of the TQ3303,
-    // TQ3302 and TQ3301 in that order; leaves the TQ3301 selected.
+    // Sets the port lines, then routes to and (when writeLimits) writes the limit of each device
+    // in the start-up's order; leaves the start device selected.
     void startBoard(bool writeLimits);
     // Routes to each device in the start-up's order and writes the limits written before;
-    // leaves the TQ3301 selected.
+    // leaves the start device selected.
     void configureDevices(bool writeAllLimits);
+    // Writes the selected device's stored limit to it.
+    void writeLimit();
     // After a switch word was judged: sends the board's set-up again when the board answers
     // after a time without an answer, then tells the listener.
     void afterVerdict(bool answeredBefore);
@@ -156,8 +161,7 @@ private:
     ReadingOrigin judgeUndriven(const DeviceInfo &device);
     // Notes that device drove its line: a chip that was silent gets its limit again.
     void chipDrives(const DeviceInfo &device);
-    // Keeps reading as the latest of its address, and a measured temperature or input as the
-    // value on display.
+    // Keeps reading as the latest of its channel, and a measured temperature as the last one.
     void keep(const Reading &reading);
     void notify();
 
@@ -165,9 +169,11 @@ private:
     DeviceState m_state;
     std::unique_ptr<ProgramParts> m_parts;
     BoardWatch m_watch;
-    std::array<bool, 3> m_limitWritten{}; // per device, table order: a limit went to it
+    std::array<bool, kDeviceCount> m_limitWritten{}; // per device, table order: a limit went to it
     ChipPresence m_chips;
-    std::array<std::optional<Reading>, 8> m_latest; // the selected device's, by address
+    // The selected device's latest readings, in the order of its register list.
+    std::array<std::optional<Reading>, kMostChannels> m_latest;
+    double m_lastTemperature = 0.0; // °C
     bool m_resending = false;
     std::function<void()> m_listener;
 };

@@ -2,7 +2,7 @@
 
 namespace tq::device {
 
-std::optional<std::uint16_t> Reading::code() const
+std::optional<Code> Reading::code() const
 {
     if (!measured()) {
         return std::nullopt;
@@ -15,7 +15,7 @@ std::optional<double> Reading::value() const
     if (!measured() || channel.convert == nullptr) {
         return std::nullopt;
     }
-    return static_cast<double>(channel.convert(lineCode));
+    return channel.convert(lineCode);
 }
 
 std::string_view unansweredReason(ReadingOrigin origin)

@@ -21,18 +21,18 @@ enum class ReadingOrigin : std::uint8_t {
 // whether a chip produced them. Every consumer (screens, log, tool, server) takes readings of
 // this type and asks it, never the code, whether it holds a measurement.
 struct Reading {
-    const DeviceInfo *device = nullptr;    // the device that was selected and read
-    Channel channel{};                     // the quantity read, at its address
-    std::uint16_t lineCode = 0;            // the ten bits as the data line gave them
-    double time = 0.0;                     // seconds on the program's clock when it was taken
+    const DeviceInfo *device = nullptr; // the device that was selected and read
+    Channel channel{};                  // the quantity read, at its address
+    Code lineCode = 0;                  // the ten bits as the data line gave them
+    double time = 0.0;                  // seconds on the program's clock when it was taken
     ReadingOrigin origin = ReadingOrigin::Chip;
 
     // True when a chip produced the code.
     bool measured() const { return origin == ReadingOrigin::Chip; }
     // The code when it is a measurement.
-    std::optional<std::uint16_t> code() const;
-    // The value in the channel's unit (single precision, widened) when the reading is a
-    // measurement and the channel has a conversion.
+    std::optional<Code> code() const;
+    // The value in the channel's unit when the reading is a measurement and the channel has a
+    // conversion.
     std::optional<double> value() const;
 };
 

@@ -7,31 +7,20 @@
 
 namespace tq::device {
 
-double SensorTransfer::readChannel(std::int16_t address)
+Code SensorTransfer::readChannel(ChannelAddress address)
 {
-    switch (m_state.selectedDevice) {
-    case TQ3301:
-    case TQ3303:
-        return m_comms.readSensor(address);
-    case TQ3302:
+    if (m_state.selectedDevice->transfer == Transfer::Selected) {
         return m_comms.readSensorSelected(address);
-    default:
-        return 0;
     }
+    return m_comms.readSensor(address);
 }
 
-void SensorTransfer::writeLimit(std::int16_t code)
+void SensorTransfer::writeLimit(LimitCode code)
 {
-    switch (m_state.selectedDevice) {
-    case TQ3301:
-    case TQ3303:
-        m_comms.writeSensor(code);
-        break;
-    case TQ3302:
+    if (m_state.selectedDevice->transfer == Transfer::Selected) {
         m_comms.writeSensorSelected(code);
-        break;
-    default:
-        break;
+    } else {
+        m_comms.writeSensor(code);
     }
 }
 

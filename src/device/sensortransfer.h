@@ -1,6 +1,6 @@
 #pragma once
 
-#include <cstdint>
+#include "conversions.h"
 
 namespace tq::bus {
 class SerialTransfers;
@@ -16,11 +16,10 @@ public:
     SensorTransfer(DeviceState &state, bus::SerialTransfers &comms) : m_state(state), m_comms(comms)
     {}
 
-    // Reads the channel at address of the selected device: its 10-bit code; 0 and no transfer
-    // for an unknown device.
-    double readChannel(std::int16_t address);
-    // Writes a limit code (its low 8 bits) to the selected device; nothing for an unknown one.
-    void writeLimit(std::int16_t code);
+    // Reads the channel at address of the selected device: its 10-bit code.
+    Code readChannel(ChannelAddress address);
+    // Writes a limit code to the selected device.
+    void writeLimit(LimitCode code);
 
 private:
     DeviceState &m_state;

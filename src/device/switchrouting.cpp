@@ -9,18 +9,13 @@ namespace tq::device {
 
 void SwitchRouting::sendSwitchWord()
 {
-    const DeviceInfo *device = findDevice(m_state.selectedDevice);
-    if (device == nullptr) {
-        return;
-    }
     m_state.switchWord = static_cast<std::uint16_t>(
-        m_state.switchBase[static_cast<std::size_t>(device->limitIndex)] | m_state.switchOptions);
+        m_state.switchBase[tableIndex(*m_state.selectedDevice)] | m_state.switchOptions);
     if (!m_answer.answers) {
         sendTwiceAndJudge(m_state.switchWord);
         return;
     }
-    const auto readBack =
-        static_cast<std::uint16_t>(m_comms.exchangeSwitchWord(m_state.switchWord));
+    const std::uint16_t readBack = m_comms.exchangeSwitchWord(m_state.switchWord);
     // The switch shifts out the word it held: the one sent before, once there is one.
     if (m_lastSent) {
         m_answer = BoardAnswer{true, readBack == *m_lastSent, *m_lastSent, readBack};
@@ -38,7 +33,7 @@ void SwitchRouting::checkBoard()
 void SwitchRouting::sendTwiceAndJudge(std::uint16_t word)
 {
     m_comms.exchangeSwitchWord(word);
-    const auto readBack = static_cast<std::uint16_t>(m_comms.exchangeSwitchWord(word));
+    const std::uint16_t readBack = m_comms.exchangeSwitchWord(word);
     m_answer = BoardAnswer{true, readBack == word, word, readBack};
     m_lastSent = word;
 }

@@ -20,8 +20,8 @@ public:
     SwitchRouting(DeviceState &state, bus::SerialTransfers &comms) : m_state(state), m_comms(comms)
     {}
 
-    // Sends the selected device's routing bits OR the options and judges the bits read back;
-    // nothing for an unknown device. While no board answers the switch's content is unknown
+    // Sends the selected device's routing bits OR the options and judges the bits read back.
+    // While no board answers the switch's content is unknown
     // (a board plugged in again holds what it powered up with), so the word then goes twice and
     // the second read-back is judged against the word itself.
     void sendSwitchWord();

@@ -8,9 +8,9 @@
 
 namespace tq::log {
 
-FileOpening ClassicFile::open(const std::string &, std::int16_t device)
+FileOpening ClassicFile::open(const std::string &, const device::DeviceInfo &device)
 {
-    m_headerDevice = device;
+    m_headerDevice = &device;
     return {headerText(device), {}};
 }
 
@@ -19,15 +19,12 @@ std::string ClassicFile::line(const ReadingSource &source)
     // A line always stands under the header of its own device: after a device change the new
     // device's header goes first, in the same write as the line.
     std::string bytes;
-    const std::int16_t device = source.selectedDevice();
-    if (device != m_headerDevice) {
+    const device::DeviceInfo &device = source.selectedDevice();
+    if (&device != m_headerDevice) {
         bytes = headerText(device);
-        m_headerDevice = device;
+        m_headerDevice = &device;
     }
-    if (const device::DeviceInfo *info = device::findDevice(device)) {
-        bytes += lineText(device, m_clock.timeOfDay(), columnValues(*info, source));
-    }
-    return bytes;
+    return bytes + lineText(device, m_clock.timeOfDay(), columnValues(device, source));
 }
 
 } // namespace tq::log

@@ -12,13 +12,13 @@ public:
     // A classic file whose lines take the time of day from clock.
     explicit ClassicFile(const Clock &clock) : m_clock(clock) {}
     // The device's header block; any file is taken (it is only ever appended to).
-    FileOpening open(const std::string &path, std::int16_t device) override;
+    FileOpening open(const std::string &path, const device::DeviceInfo &device) override;
     // The line, after the new device's header block when the device changed.
     std::string line(const ReadingSource &source) override;
 
 private:
     const Clock &m_clock;
-    std::int16_t m_headerDevice = 0; // the device of the header written last
+    const device::DeviceInfo *m_headerDevice = nullptr; // the device of the header written last
 };
 
 } // namespace tq::log

@@ -1,10 +1,13 @@
 #pragma once
 
-#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+
+namespace tq::device {
+struct DeviceInfo;
+}
 
 namespace tq::log {
 
@@ -33,7 +36,7 @@ class FileFormat {
 public:
     virtual ~FileFormat() = default;
     // The bytes that start a log of device in the file at path as the file is now, or a refusal.
-    virtual FileOpening open(const std::string &path, std::int16_t device) = 0;
+    virtual FileOpening open(const std::string &path, const device::DeviceInfo &device) = 0;
     // The bytes of one line: the source's selected device and its latest readings.
     virtual std::string line(const ReadingSource &source) = 0;
 };

@@ -50,42 +50,37 @@ void increment(std::string &digits)
 
 } // namespace
 
-std::string headerText(std::int16_t device)
+std::string headerText(const device::DeviceInfo &device)
 {
-    const device::DeviceInfo *info = device::findDevice(device);
-    if (info == nullptr) {
-        return {};
-    }
     // Two writes: the title between empty lines, then the column line.
     std::string text = kLineEnd;
-    text += info->name;
+    text += device.name;
     text += " Log File";
     text += kLineEnd;
     text += kLineEnd;
     text += "Time,";
-    for (const device::Channel &column : info->logColumns) {
+    for (const device::Channel &column : device.logColumns) {
         text += ',';
         text += ansiText(column.logColumn);
     }
     return text + kLineEnd;
 }
 
-std::string lineText(std::int16_t device, const TimeOfDay &time, ColumnValues values)
+std::string lineText(const device::DeviceInfo &device, const TimeOfDay &time, ColumnValues values)
 {
-    const device::DeviceInfo *info = device::findDevice(device);
-    if (info == nullptr) {
-        return {};
-    }
     std::string line = timeText(time) + ",";
-    for (std::size_t i = 0; i < info->logColumns.size(); ++i) {
+    for (std::size_t i = 0; i < device.logColumns.size(); ++i) {
         line += ',';
         if (i >= values.size() || !values[i]) {
             continue; // no chip gave this column a value: the field stays empty
         }
-        if (info->logColumns[i].quantity == device::Quantity::Temperature) {
-            line += text::plainNumber(*values[i]);
+        // The log writes its values in single precision: every value a code gives is exact in
+        // it, and the text of any other value keeps the form the log has always had.
+        const auto value = static_cast<float>(*values[i]);
+        if (device.logColumns[i].quantity == device::Quantity::Temperature) {
+            line += text::plainNumber(value);
         } else {
-            line += voltsText(*values[i]);
+            line += voltsText(value);
         }
     }
     return line + kLineEnd;

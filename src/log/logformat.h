@@ -2,10 +2,13 @@
 
 #include "clock.h"
 
-#include <cstdint>
 #include <optional>
 #include <span>
 #include <string>
+
+namespace tq::device {
+struct DeviceInfo;
+}
 
 namespace tq::log {
 
@@ -17,18 +20,18 @@ namespace tq::log {
 inline constexpr const char *kLineEnd = "\r\n";
 
 // The header appended when a log is made for device: an empty line, the title line
-// ("TQ3301 Log File"), an empty line and the column line. Empty for an unknown device.
-std::string headerText(std::int16_t device);
+// ("TQ3301 Log File"), an empty line and the column line.
+std::string headerText(const device::DeviceInfo &device);
 
 // The values of a line's columns after its time, in the order of the device's log columns
 // (DeviceInfo::logColumns: the temperature, then the inputs by name). An empty value is a
 // reading that no chip produced: its field stays empty.
-using ColumnValues = std::span<const std::optional<float>>;
+using ColumnValues = std::span<const std::optional<double>>;
 
 // One line for device: time, an empty column, then one field per log column -- the temperature
-// in its plain form, each input with three decimals, nothing where the value is empty or
-// missing from values -- then CR LF. Empty for an unknown device.
-std::string lineText(std::int16_t device, const TimeOfDay &time, ColumnValues values);
+// in its plain single-precision form, each input with three decimals, nothing where the value
+// is empty or missing from values -- then CR LF.
+std::string lineText(const device::DeviceInfo &device, const TimeOfDay &time, ColumnValues values);
 
 // "hh:mm:ss", two digits each.
 std::string timeText(const TimeOfDay &time);

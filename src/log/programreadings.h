@@ -13,11 +13,11 @@ public:
     // Readings of program, which must outlive this source.
     explicit ProgramReadings(const device::Program &program) : m_program(program) {}
     // The program's selected device.
-    std::int16_t selectedDevice() const override { return m_program.state().selectedDevice; }
-    // The program's latest reading at address.
-    const std::optional<device::Reading> &latest(std::int16_t address) const override
+    const device::DeviceInfo &selectedDevice() const override { return m_program.selectedDevice(); }
+    // The program's latest reading of channel.
+    const std::optional<device::Reading> &latest(const device::Channel &channel) const override
     {
-        return m_program.latest(address);
+        return m_program.latest(channel);
     }
 
 private:

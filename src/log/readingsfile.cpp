@@ -115,7 +115,7 @@ std::string readingRow(const device::Reading &reading, double unixSeconds, int u
     row += ',';
     row += csvField(reading.channel.key);
     row += ',';
-    if (const std::optional<std::uint16_t> code = reading.code()) {
+    if (const std::optional<device::Code> code = reading.code()) {
         row += std::to_string(*code);
     }
     row += ',';
@@ -125,12 +125,12 @@ std::string readingRow(const device::Reading &reading, double unixSeconds, int u
     return row;
 }
 
-FileOpening ReadingsFile::open(const std::string &path, std::int16_t device)
+FileOpening ReadingsFile::open(const std::string &path, const device::DeviceInfo &device)
 {
     // The rows' times all count from this one reading of the two clocks.
     m_startUnix = m_clock.unixSeconds();
     m_startMonotonic = m_clock.monotonicSeconds();
-    m_device = device;
+    m_device = &device;
     m_written.fill(std::nullopt);
 
     std::string reason;
@@ -152,18 +152,14 @@ FileOpening ReadingsFile::open(const std::string &path, std::int16_t device)
 
 std::string ReadingsFile::line(const ReadingSource &source)
 {
-    const device::DeviceInfo *info = device::findDevice(source.selectedDevice());
-    if (info == nullptr) {
-        return {};
-    }
-    if (info->code != m_device) {
-        m_device = info->code;
+    const device::DeviceInfo &device = source.selectedDevice();
+    if (&device != m_device) {
+        m_device = &device;
         m_written.fill(std::nullopt);
     }
     std::string bytes;
-    for (const device::Channel &column : info->logColumns) {
-        const device::Reading *reading = columnReading(*info, column, source);
-        const auto slot = static_cast<std::size_t>(column.address) % m_written.size();
+    for (std::size_t slot = 0; slot < device.logColumns.size(); ++slot) {
+        const device::Reading *reading = columnReading(device, device.logColumns[slot], source);
         if (reading == nullptr || m_written[slot] == reading->time) {
             continue; // nothing read yet, or this reading has its row already
         }

@@ -5,7 +5,6 @@
 #include "device/reading.h"
 
 #include <array>
-#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -60,16 +59,17 @@ public:
     explicit ReadingsFile(const Clock &clock) : m_clock(clock) {}
     // The header row for a missing or empty file, nothing for a readings file (a line end
     // first when its last row lacks one); a refusal for a file that holds anything else.
-    FileOpening open(const std::string &path, std::int16_t device) override;
+    FileOpening open(const std::string &path, const device::DeviceInfo &device) override;
     // A row for each of the device's log columns whose latest reading was not written yet.
     std::string line(const ReadingSource &source) override;
 
 private:
     const Clock &m_clock;
-    double m_startUnix = 0.0;                         // the wall clock when the log started
-    double m_startMonotonic = 0.0;                    // the monotonic clock at the same moment
-    std::int16_t m_device = 0;                        // the device of the rows written last
-    std::array<std::optional<double>, 8> m_written{}; // by address: time of the reading written
+    double m_startUnix = 0.0;                     // the wall clock when the log started
+    double m_startMonotonic = 0.0;                // the monotonic clock at the same moment
+    const device::DeviceInfo *m_device = nullptr; // the device of the rows written last
+    // By log column: the time of the reading written last.
+    std::array<std::optional<double>, device::kMostLogColumns> m_written{};
 };
 
 } // namespace tq::log

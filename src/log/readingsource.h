@@ -2,7 +2,6 @@
 
 #include "device/reading.h"
 
-#include <cstdint>
 #include <optional>
 #include <vector>
 
@@ -13,20 +12,20 @@ namespace tq::log {
 class ReadingSource {
 public:
     virtual ~ReadingSource() = default;
-    // The code of the device selected now (16, 17 or 18; anything else names none).
-    virtual std::int16_t selectedDevice() const = 0;
-    // The latest reading of the selected device's channel at address; nullopt before one.
-    virtual const std::optional<device::Reading> &latest(std::int16_t address) const = 0;
+    // The device selected now.
+    virtual const device::DeviceInfo &selectedDevice() const = 0;
+    // The latest reading of the selected device's channel; nullopt before one.
+    virtual const std::optional<device::Reading> &latest(const device::Channel &channel) const = 0;
 };
 
-// The latest reading of device's column at its address when it is the device's own reading of
-// that channel; nullptr before one, or when the reading kept there is another device's.
+// The latest reading of device's column when it is the device's own reading of that channel;
+// nullptr before one, or when the reading kept for it is another device's.
 const device::Reading *columnReading(const device::DeviceInfo &device,
                                      const device::Channel &column, const ReadingSource &source);
 
 // The value of each of device's log columns, in their order, as its latest reading gives it:
 // empty where no reading of the device's channel was taken or no chip produced the one taken.
-std::vector<std::optional<float>> columnValues(const device::DeviceInfo &device,
-                                               const ReadingSource &source);
+std::vector<std::optional<double>> columnValues(const device::DeviceInfo &device,
+                                                const ReadingSource &source);
 
 } // namespace tq::log

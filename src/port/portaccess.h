@@ -10,8 +10,8 @@ class OsVersionSource;
 class PortLibrary;
 
 // Port discovery and byte access: finds the port at start, holds the three register addresses
-// and is the only way to the port's registers. Addresses are 16-bit; a base above 0x7FFD wraps
-// and the backends map addresses by their low 16 bits, so such ports still work.
+// and is the only way to the port's registers. Register addresses are 16-bit and register values
+// bytes; a base above 0xFFFD wraps, and the backends map addresses by their low 16 bits.
 class PortAccess {
 public:
     PortAccess(PortLibrary &library, OsVersionSource &os, MessageSink &messages);
@@ -21,9 +21,9 @@ public:
     void openPort(const std::string &commandLine);
 
     // Writes one byte; does nothing while no port was found (baseAddress 0).
-    void writeByte(std::int16_t address, std::int16_t value);
-    // Reads one byte (0..255); 0 without touching any address while no port was found.
-    std::int16_t readByte(std::int16_t address);
+    void writeByte(std::uint16_t address, std::uint8_t value);
+    // Reads one byte; 0 without touching any address while no port was found.
+    std::uint8_t readByte(std::uint16_t address);
 
     // The operating-system version text.
     std::string findSystemVersion();
@@ -37,13 +37,13 @@ public:
     // The version text found at start.
     const std::string &systemVersion() const { return m_systemVersion; }
     // Base I/O address of the port; 0 when none was found.
-    std::int16_t baseAddress() const { return m_portBase; }
+    std::uint16_t baseAddress() const { return m_portBase; }
     // Address of the data register.
-    std::int16_t dataRegister() const { return m_dataPort; }
+    std::uint16_t dataRegister() const { return m_dataPort; }
     // Address of the status register.
-    std::int16_t statusRegister() const { return m_statusPort; }
+    std::uint16_t statusRegister() const { return m_statusPort; }
     // Address of the control register.
-    std::int16_t controlRegister() const { return m_controlPort; }
+    std::uint16_t controlRegister() const { return m_controlPort; }
     // The text of the status message, as showStatus shows it.
     std::string statusText() const;
     // True when openPort tried to claim the port and the claim failed.
@@ -57,10 +57,10 @@ private:
     MessageSink &m_messages;
     std::string m_commandLine;
     std::string m_systemVersion;
-    std::int16_t m_portBase = 0;
-    std::int16_t m_dataPort = 0;
-    std::int16_t m_statusPort = 0;
-    std::int16_t m_controlPort = 0;
+    std::uint16_t m_portBase = 0;
+    std::uint16_t m_dataPort = 0;
+    std::uint16_t m_statusPort = 0;
+    std::uint16_t m_controlPort = 0;
     bool m_claimFailed = false;
 };
 

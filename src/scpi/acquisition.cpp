@@ -40,15 +40,15 @@ double valueOf(const device::Reading &reading, bool codes)
             return *value;
         }
     }
-    const std::optional<std::uint16_t> code = reading.code();
+    const std::optional<device::Code> code = reading.code();
     return code ? static_cast<double>(*code) : kNotANumber;
 }
 
 } // namespace
 
-Acquisition::Acquisition(std::int16_t device, std::vector<device::Channel> channels, bool codes,
-                         int count, Encoding encoding)
-    : m_device(device), m_channels(std::move(channels)), m_codes(codes), m_encoding(encoding),
+Acquisition::Acquisition(const device::DeviceInfo &device, std::vector<device::Channel> channels,
+                         bool codes, int count, Encoding encoding)
+    : m_device(&device), m_channels(std::move(channels)), m_codes(codes), m_encoding(encoding),
       m_total(m_channels.size() * static_cast<std::size_t>(count))
 {
     m_values.reserve(m_total);
@@ -74,7 +74,7 @@ void Acquisition::step(Instrument &instrument, StatusModel &status, std::string 
         }
         return;
     }
-    if (instrument.program().state().selectedDevice != m_device) {
+    if (&instrument.program().selectedDevice() != m_device) {
         // Another client or the window chose another device: the channels are not its own.
         status.raise(kSettingsConflict, "the device changed during the readings");
         m_abandoned = true;

@@ -26,10 +26,10 @@ public:
     // set).
     static constexpr std::size_t kValuesPerStep = 4096;
 
-    // Reads count sets of channels of device (its code); codes: each value is the reading's
-    // code, otherwise its value in its unit (the code where the channel has no conversion).
-    Acquisition(std::int16_t device, std::vector<device::Channel> channels, bool codes, int count,
-                Encoding encoding);
+    // Reads count sets of channels of device; codes: each value is the reading's code, otherwise
+    // its value in its unit (the code where the channel has no conversion).
+    Acquisition(const device::DeviceInfo &device, std::vector<device::Channel> channels, bool codes,
+                int count, Encoding encoding);
     // Gives kept (non-empty) again without reading the board.
     Acquisition(std::shared_ptr<const std::vector<double>> kept, Encoding encoding);
 
@@ -50,7 +50,7 @@ public:
 private:
     void give(double value, std::string &out);
 
-    std::int16_t m_device = 0;
+    const device::DeviceInfo *m_device = nullptr;
     std::vector<device::Channel> m_channels;
     bool m_codes = false;
     std::shared_ptr<const std::vector<double>> m_kept;

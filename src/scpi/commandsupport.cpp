@@ -10,14 +10,9 @@ std::string word(std::string_view param)
     return unquoted(param).value_or(std::string(param));
 }
 
-const device::DeviceInfo *selectedDevice(CommandContext &context)
+const device::DeviceInfo &selectedDevice(CommandContext &context)
 {
-    const device::DeviceInfo *device =
-        device::findDevice(context.instrument.program().state().selectedDevice);
-    if (device == nullptr) {
-        context.interpreter.raise(kCommandError, "no device is selected");
-    }
-    return device;
+    return context.instrument.program().selectedDevice();
 }
 
 std::string keysOf(std::span<const device::Channel> channels)

@@ -17,8 +17,8 @@ namespace tq::scpi {
 // A parameter as a word: a quoted string without its quotes, anything else as written.
 std::string word(std::string_view param);
 
-// The selected device; raises -100 and gives nullptr when none is.
-const device::DeviceInfo *selectedDevice(CommandContext &context);
+// The device the instrument's program has selected.
+const device::DeviceInfo &selectedDevice(CommandContext &context);
 
 // The channel among channels that the first parameter names by its key, whole or in its short
 // form ("TEMP", "ref"), in any letter case; raises -224 naming device's keys when none does.

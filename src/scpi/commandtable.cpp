@@ -142,9 +142,7 @@ void selectDevice(CommandContext &c)
 
 void selectedName(CommandContext &c)
 {
-    if (const DeviceInfo *device = selectedDevice(c)) {
-        c.reply = std::string(device->name);
-    }
+    c.reply = std::string(selectedDevice(c).name);
 }
 
 void setLimitTemperature(CommandContext &c)
@@ -156,15 +154,13 @@ void setLimitTemperature(CommandContext &c)
         c.interpreter.raise(kDataTypeError, "a temperature in degrees Celsius is needed");
         return;
     }
-    // Far outside, the rounding would not fit its 16-bit result.
-    const bool near = *celsius >= lowest - 1 && *celsius <= highest + 1;
-    const std::int16_t code = near ? device::limitCodeFromGauge(*celsius) : -1;
-    if (code < device::kLowestLimitCode || code > device::kHighestLimitCode) {
+    const std::optional<device::LimitCode> code = device::limitCodeFromCelsius(*celsius);
+    if (!code) {
         c.interpreter.raise(kDataOutOfRange,
                             std::to_string(lowest) + " to " + std::to_string(highest) + " C");
         return;
     }
-    c.instrument.setLimit(code);
+    c.instrument.setLimit(*code);
 }
 
 void limitTemperature(CommandContext &c)
@@ -176,7 +172,7 @@ void setLimitCode(CommandContext &c)
 {
     if (const std::optional<int> code =
             wholeNumber(c, device::kLowestLimitCode, device::kHighestLimitCode)) {
-        c.instrument.setLimit(static_cast<std::int16_t>(*code));
+        c.instrument.setLimit(static_cast<device::LimitCode>(*code));
     }
 }
 

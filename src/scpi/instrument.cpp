@@ -13,13 +13,12 @@ Instrument::Instrument(device::Program &program, const device::StartupSettings &
 
 void Instrument::chooseDevice(const device::DeviceInfo &device)
 {
-    m_program.chooseDevice(device.code);
+    m_program.chooseDevice(device);
 }
 
-void Instrument::setLimit(std::int16_t code)
+void Instrument::setLimit(device::LimitCode code)
 {
-    m_program.storeLimit(code);
-    m_program.writeLimit();
+    m_program.setLimit(code);
 }
 
 void Instrument::setBoardOptions(std::uint16_t options)

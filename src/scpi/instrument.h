@@ -40,7 +40,7 @@ public:
     // Makes device the selected one and routes the board to it, as a choice in the window.
     virtual void chooseDevice(const device::DeviceInfo &device);
     // Stores code as the selected device's limit and writes it to the device.
-    virtual void setLimit(std::int16_t code);
+    virtual void setLimit(device::LimitCode code);
     // Makes options the board's option bits and sends the switch word.
     virtual void setBoardOptions(std::uint16_t options);
     // Sets the settle count (the one settle rule clamps it).

@@ -34,61 +34,52 @@ void startReadings(CommandContext &c, Work run, const DeviceInfo &device,
     m.configured = run;
     m.configuredParams = c.params;
     c.acquisition =
-        std::make_unique<Acquisition>(device.code, std::move(channels), codes, m.count, m.encoding);
+        std::make_unique<Acquisition>(device, std::move(channels), codes, m.count, m.encoding);
 }
 
 } // namespace
 
 void measureTemperature(CommandContext &c)
 {
-    if (const DeviceInfo *device = selectedDevice(c)) {
-        startReadings(c, measureTemperature, *device,
-                      {*device::findChannel(*device, device::kTemperatureAddress)}, false);
-    }
+    const DeviceInfo &device = selectedDevice(c);
+    startReadings(c, measureTemperature, device, {device::temperatureChannel(device)}, false);
 }
 
 void measureVoltage(CommandContext &c)
 {
-    const DeviceInfo *device = selectedDevice(c);
-    if (device == nullptr) {
-        return;
-    }
-    if (device->inputs.empty()) {
-        c.interpreter.raise(kIllegalParameterValue, std::string(device->name) + " has no inputs");
+    const DeviceInfo &device = selectedDevice(c);
+    if (device.inputs.empty()) {
+        c.interpreter.raise(kIllegalParameterValue, std::string(device.name) + " has no inputs");
         return;
     }
     if (c.params.empty()) {
         // Without a name only a device with one input knows which one is meant.
-        if (device->inputs.size() != 1) {
+        if (device.inputs.size() != 1) {
             c.interpreter.raise(kMissingParameter,
-                                std::string(device->name) + " inputs: " + keysOf(device->inputs));
+                                std::string(device.name) + " inputs: " + keysOf(device.inputs));
             return;
         }
-        startReadings(c, measureVoltage, *device, {device->inputs.front()}, false);
+        startReadings(c, measureVoltage, device, {device.inputs.front()}, false);
         return;
     }
-    if (const Channel *channel = namedChannel(c, *device, device->inputs)) {
-        startReadings(c, measureVoltage, *device, {*channel}, false);
+    if (const Channel *channel = namedChannel(c, device, device.inputs)) {
+        startReadings(c, measureVoltage, device, {*channel}, false);
     }
 }
 
 void measureCode(CommandContext &c)
 {
-    const DeviceInfo *device = selectedDevice(c);
-    if (device == nullptr) {
-        return;
-    }
-    if (const Channel *channel = namedChannel(c, *device, device->registerList)) {
-        startReadings(c, measureCode, *device, {*channel}, true);
+    const DeviceInfo &device = selectedDevice(c);
+    if (const Channel *channel = namedChannel(c, device, device.registerList)) {
+        startReadings(c, measureCode, device, {*channel}, true);
     }
 }
 
 void measureAll(CommandContext &c)
 {
-    if (const DeviceInfo *device = selectedDevice(c)) {
-        startReadings(c, measureAll, *device,
-                      {device->registerList.begin(), device->registerList.end()}, false);
-    }
+    const DeviceInfo &device = selectedDevice(c);
+    startReadings(c, measureAll, device, {device.registerList.begin(), device.registerList.end()},
+                  false);
 }
 
 void readConfigured(CommandContext &c)

@@ -11,12 +11,12 @@ DeviceChoice::DeviceChoice(device::Program &program, QObject *parent)
 
 const device::DeviceInfo *DeviceChoice::current() const
 {
-    return device::findDevice(m_program.state().selectedDevice);
+    return &m_program.selectedDevice();
 }
 
 void DeviceChoice::select(const device::DeviceInfo &device)
 {
-    m_program.selectDevice(device.code);
+    m_program.selectDevice(device);
     emit selected(device);
 }
 

@@ -451,7 +451,7 @@ void MainForm::selectDeviceFromBox()
 void MainForm::showDevice(const device::DeviceInfo &device)
 {
     m_deviceLabel->setText(fromView(device.name));
-    m_registerView->showEntriesForDevice(device.code);
+    m_registerView->showEntriesForDevice(device);
     m_visualDeviceLabel->setText(m_deviceLabel->text());
 }
 

@@ -25,12 +25,10 @@ namespace {
 
 // The channel that register-list entry (1..6) shows on the device, or on the first device that
 // has that entry when this one has none there.
-const device::Channel *entryChannel(std::int16_t deviceCode, int entry)
+const device::Channel *entryChannel(const device::DeviceInfo &selected, int entry)
 {
-    if (const device::DeviceInfo *device = device::findDevice(deviceCode)) {
-        if (const device::Channel *channel = device::channelAtEntry(*device, entry)) {
-            return channel;
-        }
+    if (const device::Channel *channel = device::channelAtEntry(selected, entry)) {
+        return channel;
     }
     for (const device::DeviceInfo &device : device::deviceTable()) {
         if (const device::Channel *channel = device::channelAtEntry(device, entry)) {
@@ -73,7 +71,7 @@ RegisterView::RegisterView(device::Program &program, port::MessageSink &messages
     connect(m_entryPanel, &EntryPanel::decimalPressed, this, &RegisterView::decimalEntry);
     connect(m_list, &RegisterListPanel::entryClicked, this, &RegisterView::selectRegister);
     connect(&m_continuousReadTimer, &QTimer::timeout, this, &RegisterView::showRegister);
-    showEntriesForDevice(device::startDevice().code);
+    showEntriesForDevice(device::startDevice());
 }
 
 RegisterView::~RegisterView() = default;
@@ -208,7 +206,7 @@ void RegisterView::recolourRegisterList()
 
 const device::Channel *RegisterView::channelOfEntry(int entry) const
 {
-    return entryChannel(m_program.state().selectedDevice, entry);
+    return entryChannel(m_program.selectedDevice(), entry);
 }
 
 void RegisterView::showLimitRegister()
@@ -271,8 +269,7 @@ void RegisterView::showLimitValue()
 
 void RegisterView::writeLimit(std::uint8_t code)
 {
-    m_program.storeLimit(code);
-    m_program.writeLimit();
+    m_program.setLimit(code);
 }
 
 void RegisterView::digitClicked(int k)
@@ -367,11 +364,9 @@ void RegisterView::clearEntries()
     m_entryPanel->clear();
 }
 
-void RegisterView::showEntriesForDevice(std::int16_t deviceCode)
+void RegisterView::showEntriesForDevice(const device::DeviceInfo &device)
 {
-    if (const device::DeviceInfo *device = device::findDevice(deviceCode)) {
-        m_list->showEntriesFor(*device);
-    }
+    m_list->showEntriesFor(device);
 }
 
 } // namespace tq::ui

@@ -16,6 +16,7 @@ class QWidget;
 namespace tq::device {
 class Program;
 struct Channel;
+struct DeviceInfo;
 } // namespace tq::device
 namespace tq::port {
 class MessageSink;
@@ -73,7 +74,7 @@ public:
     // Puts both entry boxes back to "00" and both entry buttons back to green, as at start.
     void clearEntries();
     // Shows, hides and captions the device-dependent entries (2, 4, 5, 6) for a device code.
-    void showEntriesForDevice(std::int16_t deviceCode);
+    void showEntriesForDevice(const device::DeviceInfo &device);
     // Sets the text colour of one register-list entry.
     void setEntryColour(int index, const QColor &colour);
     // The text colour of one register-list entry.

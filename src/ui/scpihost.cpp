@@ -26,7 +26,7 @@ public:
     {
         m_form.chooseDeviceRemotely(device);
     }
-    void setLimit(std::int16_t code) override
+    void setLimit(device::LimitCode code) override
     {
         scpi::Instrument::setLimit(code);
         m_form.showRemoteChange();

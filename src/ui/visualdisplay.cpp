@@ -204,7 +204,7 @@ void VisualDisplay::nameInputTraces(const device::DeviceInfo &device)
 
 void VisualDisplay::setUpForSelectedDevice()
 {
-    const device::DeviceInfo *device = device::findDevice(m_program.state().selectedDevice);
+    const device::DeviceInfo *device = &m_program.selectedDevice();
     if (device != nullptr && device->chart == device::ChartKind::Temperature) {
         showChart(*m_temperatureChart, *m_inputsChart);
     } else if (device != nullptr) {
@@ -265,7 +265,7 @@ void VisualDisplay::showTemperatureAndLimit()
 
 void VisualDisplay::showTemperature()
 {
-    const double temperature = m_program.state().currentTemperature;
+    const double temperature = m_program.lastTemperature();
     m_limitsGauge->setValueStyle(LinearGauge::ValueStyle::Bar);
     m_limitsGauge->setValue(temperature);
     m_limitsGauge->setPointerStep(0.0);
@@ -279,16 +279,14 @@ void VisualDisplay::writeSliderLimit()
 {
     if (m_limitsGauge->currentPointer() != kLimitPointer)
         return;
-    // Every slider position is a limit code of 0 to 255 (see the gauge's scale).
-    const auto code =
-        static_cast<std::uint8_t>(device::limitCodeFromGauge(m_limitsGauge->pointerValue()));
-    m_program.storeLimit(code);
-    m_program.writeLimit();
+    if (const auto code = device::limitCodeFromCelsius(m_limitsGauge->pointerValue())) {
+        m_program.setLimit(*code);
+    }
 }
 
 void VisualDisplay::visualTick()
 {
-    const device::DeviceInfo *device = device::findDevice(m_program.state().selectedDevice);
+    const device::DeviceInfo *device = &m_program.selectedDevice();
     if (device != nullptr && device->chart == device::ChartKind::Temperature) {
         plot(*m_temperatureChart, device::kTemperatureAddress,
              m_program.read(device->registerList.front()));

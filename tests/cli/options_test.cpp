@@ -115,9 +115,9 @@ TEST(Quantities, AreTheDevicesChannelsInAnyCaseWithAllInRegisterListOrder)
 
 TEST(Devices, AreNamedInAnyLetterCaseButOtherwiseExactly)
 {
-    EXPECT_EQ(parseDevice("TQ3301").code, 16);
-    EXPECT_EQ(parseDevice("tq3302").code, 17);
-    EXPECT_EQ(parseDevice("tQ3303").code, 18);
+    EXPECT_EQ(parseDevice("TQ3301").name, "TQ3301");
+    EXPECT_EQ(parseDevice("tq3302").name, "TQ3302");
+    EXPECT_EQ(parseDevice("tQ3303").name, "TQ3303");
     for (const char *wrong : {"TQ3304", " TQ3301", "tq3301 ", "TQ33O1", "16", ""}) {
         try {
             parseDevice(wrong);

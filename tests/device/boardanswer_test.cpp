@@ -2,6 +2,7 @@
 // simulated board with the board plugged in, unplugged, and on ports that are not there.
 
 #include "port/fakeportlibrary.h"
+#include "support/devicenames.h"
 
 #include "device/devices.h"
 #include "device/program.h"
@@ -29,6 +30,10 @@ void PrintTo(const BoardAnswer &answer, std::ostream *os)
 } // namespace tq::device
 
 namespace {
+
+using tq::testsupport::kTq3301;
+using tq::testsupport::kTq3302;
+using tq::testsupport::kTq3303;
 
 using namespace tq::device;
 using tq::sim::SimulatedPort;
@@ -143,7 +148,7 @@ TEST(BoardAnswer, TheFirstWordOfARunIsNotJudged)
     tq::testsupport::RecordingMessageSink messages;
     Program program(port, os, messages);
     ProgramTestView::port(program).openPort("");
-    program.chooseDevice(TQ3302);
+    program.chooseDevice(kTq3302);
     EXPECT_FALSE(program.boardAnswer().checked);
     EXPECT_TRUE(program.boardAnswer().answers);
     EXPECT_EQ(program.boardNotice(), "");
@@ -152,7 +157,7 @@ TEST(BoardAnswer, TheFirstWordOfARunIsNotJudged)
 // One step of a run: the board plugged in or not, then a device chosen.
 struct Step {
     SimulatedPort::Connector connector;
-    std::int16_t device;
+    const DeviceInfo *device;
     BoardAnswer answer;                      // the state after the choice
     std::vector<tq::sim::BoardEvent> record; // what the board took meanwhile
 };
@@ -174,26 +179,26 @@ TEST(BoardAnswer, EverySwitchWordIsJudgedAndABoardBackIsSetUpAgain)
     using C = SimulatedPort::Connector;
     const Step steps[] = {
         // Plugged in: each word reads back the one sent before it.
-        {C::Board, TQ3302, {true, true, 0xA07F, 0xA07F}, {switchWord(0xE060)}},
+        {C::Board, &kTq3302, {true, true, 0xA07F, 0xA07F}, {switchWord(0xE060)}},
         // Unplugged: nothing reaches the board and every line reads high.
-        {C::Empty, TQ3303, {true, false, 0xE060, 0xFFFF}, {}},
+        {C::Empty, &kTq3303, {true, false, 0xE060, 0xFFFF}, {}},
         // Plugged back in, the switch still holds a word of ours (E060), not the one sent last:
         // the word goes twice and the second read-back is its own. Then the board gets the
-        // start-up's words and limits again, which leave the TQ3301 routed.
+        // start-up's words and limits again, which leave the &kTq3301 routed.
         {C::Board,
-         TQ3301,
+         &kTq3301,
          {true, true, 0xE060, 0xE060},
          {switchWord(0xA07F), switchWord(0xA07F), switchWord(0xBF60), limitWrite(Chip::TQ3303, 153),
           switchWord(0xE060), limitWrite(Chip::TQ3302, 153), switchWord(0xA07F),
           limitWrite(Chip::TQ3301, 153)}},
-        {C::Board, TQ3303, {true, true, 0xA07F, 0xA07F}, {switchWord(0xBF60)}},
+        {C::Board, &kTq3303, {true, true, 0xA07F, 0xA07F}, {switchWord(0xBF60)}},
     };
     for (const Step &step : steps) {
         port.board().clearRecord();
         port.setConnector(step.connector);
-        program.chooseDevice(step.device);
-        EXPECT_EQ(program.boardAnswer(), step.answer) << findDevice(step.device)->name;
-        EXPECT_EQ(port.board().record(), step.record) << findDevice(step.device)->name;
+        program.chooseDevice(*step.device);
+        EXPECT_EQ(program.boardAnswer(), step.answer) << (step.device)->name;
+        EXPECT_EQ(port.board().record(), step.record) << (step.device)->name;
         EXPECT_EQ(program.state().selectedDevice, step.device);
     }
     EXPECT_TRUE(port.board().protocolErrors().empty());

@@ -3,6 +3,7 @@
 // The simulated board's record is the witness of every word and limit that went out.
 
 #include "support/boardevents.h"
+#include "support/devicenames.h"
 
 #include "device/devices.h"
 #include "device/program.h"
@@ -19,6 +20,10 @@
 #include <vector>
 
 namespace {
+
+using tq::testsupport::kTq3301;
+using tq::testsupport::kTq3302;
+using tq::testsupport::kTq3303;
 
 using namespace tq::device;
 using tq::sim::BoardEvent;
@@ -59,7 +64,7 @@ protected:
         const double begin = now;
         while (now - begin < seconds - 1e-9) {
             now += kTick;
-            const DeviceInfo *device = findDevice(program.state().selectedDevice);
+            const DeviceInfo *device = &program.selectedDevice();
             const int cycle = 1 + static_cast<int>(device->inputs.size());
             const int step = m_step++ % cycle;
             readings.push_back(
@@ -86,13 +91,13 @@ private:
 };
 
 struct DeviceWord {
-    std::int16_t device;
+    const DeviceInfo *device;
     std::uint16_t word; // its switch word with the default options
 };
 
 void PrintTo(const DeviceWord &c, std::ostream *os)
 {
-    *os << findDevice(c.device)->name;
+    *os << (c.device)->name;
 }
 
 class GoneAndBack : public BoardWatchTest, public ::testing::WithParamInterface<DeviceWord> {};
@@ -100,7 +105,7 @@ class GoneAndBack : public BoardWatchTest, public ::testing::WithParamInterface<
 TEST_P(GoneAndBack, SeenWithinASecondAndTheBoardIsSetUpAgain)
 {
     start();
-    program.chooseDevice(GetParam().device);
+    program.chooseDevice(*GetParam().device);
     int told = 0;
     program.onBoardAnswer([&told] { ++told; });
 
@@ -140,17 +145,16 @@ TEST_P(GoneAndBack, SeenWithinASecondAndTheBoardIsSetUpAgain)
 }
 
 INSTANTIATE_TEST_SUITE_P(Devices, GoneAndBack,
-                         ::testing::Values(DeviceWord{TQ3301, 0xA07F}, DeviceWord{TQ3302, 0xE060},
-                                           DeviceWord{TQ3303, 0xBF60}),
-                         [](const auto &info) {
-                             return std::string(findDevice(info.param.device)->name);
-                         });
+                         ::testing::Values(DeviceWord{&kTq3301, 0xA07F},
+                                           DeviceWord{&kTq3302, 0xE060},
+                                           DeviceWord{&kTq3303, 0xBF60}),
+                         [](const auto &info) { return std::string((info.param.device)->name); });
 
 TEST_F(BoardWatchTest, WhileNoBoardAnswersTheBoardIsCheckedAtMostOnceASecond)
 {
     port.setConnector(SimulatedPort::Connector::Empty);
     start();
-    program.chooseDevice(TQ3302);
+    program.chooseDevice(kTq3302);
     // Every check tells the listener (its words reach no board on an empty connector).
     int told = 0;
     program.onBoardAnswer([&told] { ++told; });
@@ -163,7 +167,7 @@ TEST_F(BoardWatchTest, WhileNoBoardAnswersTheBoardIsCheckedAtMostOnceASecond)
 TEST_F(BoardWatchTest, AMissingChipIsNamedWhileTheBoardAnswers)
 {
     start();
-    program.chooseDevice(TQ3302);
+    program.chooseDevice(kTq3302);
     tq::sim::BoardFaults faults;
     faults.missing[static_cast<std::size_t>(Chip::TQ3302)] = true;
     board().setFaults(faults);
@@ -202,7 +206,7 @@ TEST_F(BoardWatchTest, ADeviceChoiceClearsTheChipNotice)
     board().setFaults(faults);
     program.read(startDevice().registerList.front());
     EXPECT_EQ(program.chipNotice(), std::string("TQ3301") + kNotDriven);
-    program.chooseDevice(TQ3303);
+    program.chooseDevice(kTq3303);
     EXPECT_EQ(program.chipNotice(), "");
 }
 
@@ -212,12 +216,12 @@ TEST_F(BoardWatchTest, AStuckReadBackIsCaughtAtTheNextSwitchWordAndNoReadingCoun
     tq::sim::BoardFaults faults;
     faults.readbackStuck = true;
     board().setFaults(faults);
-    program.chooseDevice(TQ3302);
+    program.chooseDevice(kTq3302);
     EXPECT_EQ(program.boardAnswer(), (BoardAnswer{true, false, 0xA07F, 0x0000}));
     board().clearRecord();
     // The chip still shifts its code out, but with the routing unconfirmed the program cannot
     // tell whose code it is.
-    const Reading reading = program.read(findDevice(TQ3302)->registerList.front());
+    const Reading reading = program.read(kTq3302.registerList.front());
     EXPECT_EQ(reading.origin, ReadingOrigin::NoBoard);
     EXPECT_EQ(reading.code(), std::nullopt);
     ASSERT_EQ(board().channelReads().size(), 1u);
@@ -232,16 +236,16 @@ TEST_F(BoardWatchTest, AStuckReadBackIsCaughtAtTheNextSwitchWordAndNoReadingCoun
 TEST_F(BoardWatchTest, ReadingsOfAnotherDeviceDoNotCountAsTaken)
 {
     start();
-    program.chooseDevice(TQ3302);
+    program.chooseDevice(kTq3302);
     program.completeReadings();
-    for (std::int16_t address = 0; address <= 4; ++address)
-        EXPECT_TRUE(program.latest(address).has_value()) << address;
+    for (const Channel &channel : kTq3302.registerList)
+        EXPECT_EQ(program.latest(channel).has_value(), channel.key != "reference") << channel.key;
 
-    program.chooseDevice(TQ3303);
-    for (std::int16_t address = 0; address <= 7; ++address)
-        EXPECT_FALSE(program.latest(address).has_value()) << address;
+    program.chooseDevice(kTq3303);
+    for (const Channel &channel : kTq3303.registerList)
+        EXPECT_FALSE(program.latest(channel).has_value()) << channel.key;
     board().clearRecord();
-    program.read(findDevice(TQ3303)->inputs.front());
+    program.read(kTq3303.inputs.front());
     program.completeReadings();
     program.completeReadings();
     std::vector<int> addresses;
@@ -250,7 +254,8 @@ TEST_F(BoardWatchTest, ReadingsOfAnotherDeviceDoNotCountAsTaken)
         addresses.push_back(read.value);
     }
     EXPECT_EQ(addresses, (std::vector<int>{1, 0})) << "only what was missing, once";
-    EXPECT_EQ(program.state().inputVoltages[0], 1.25f);
+    ASSERT_TRUE(program.latest(kTq3303.inputs.front()));
+    EXPECT_EQ(program.latest(kTq3303.inputs.front())->value(), 1.25);
 }
 
 TEST_F(BoardWatchTest, WithoutStartUpLimitsOnlyTheLimitsWrittenGoBackAfterAReturn)
@@ -258,9 +263,8 @@ TEST_F(BoardWatchTest, WithoutStartUpLimitsOnlyTheLimitsWrittenGoBackAfterARetur
     start({.writeLimits = false});
     EXPECT_EQ(board().record(), (std::vector<BoardEvent>{switchWord(0xBF60), switchWord(0xE060),
                                                          switchWord(0xA07F)}));
-    program.chooseDevice(TQ3302);
-    program.storeLimit(160);
-    program.writeLimit();
+    program.chooseDevice(kTq3302);
+    program.setLimit(160);
 
     port.setConnector(SimulatedPort::Connector::Empty);
     readFor(3.0, [this] { return !answers(); });

@@ -6,7 +6,9 @@
 
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <ostream>
+#include <string>
 
 namespace {
 
@@ -60,35 +62,37 @@ TEST(Conversions, LimitTemperatureIsTheCodeLess103)
     EXPECT_EQ(limitTemperature(153), 50);
     EXPECT_EQ(limitTemperature(0), -103);
     EXPECT_EQ(limitTemperature(255), 152);
-    EXPECT_EQ(limitTemperature(511), 408);
-    EXPECT_EQ(limitTemperature(-32768), 32665); // 16-bit arithmetic wraps
 }
 
-struct GaugeCase {
+struct CelsiusCase {
     double celsius;
-    std::int16_t code;
+    std::optional<int> code; // none: outside the codes a chip takes
 };
 
-void PrintTo(const GaugeCase &c, std::ostream *os)
+void PrintTo(const CelsiusCase &c, std::ostream *os)
 {
-    *os << tq::testsupport::shortest(c.celsius) << " C -> " << c.code;
+    *os << tq::testsupport::shortest(c.celsius) << " C -> "
+        << (c.code ? std::to_string(*c.code) : std::string("none"));
 }
 
-class GaugeToLimit : public ::testing::TestWithParam<GaugeCase> {};
+class CelsiusToLimit : public ::testing::TestWithParam<CelsiusCase> {};
 
-TEST_P(GaugeToLimit, RoundsHalvesToEven)
+TEST_P(CelsiusToLimit, RoundsHalvesToEven)
 {
-    EXPECT_EQ(limitCodeFromGauge(GetParam().celsius), GetParam().code) << GetParam().celsius;
+    const std::optional<LimitCode> code = limitCodeFromCelsius(GetParam().celsius);
+    EXPECT_EQ(code ? std::optional<int>(*code) : std::nullopt, GetParam().code)
+        << GetParam().celsius;
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Table, GaugeToLimit,
-    ::testing::Values(GaugeCase{50.0, 153}, GaugeCase{49.5, 152}, GaugeCase{50.4, 153},
-                      GaugeCase{50.5, 154}, GaugeCase{50.6, 154}, GaugeCase{-103.0, 0},
-                      GaugeCase{-102.5, 0}, GaugeCase{-103.5, 0}, GaugeCase{152.0, 255},
-                      GaugeCase{-103.6, -1},
-                      // Beyond the 16-bit range: the nearest end; no number: 0.
-                      GaugeCase{1e9, 32767}, GaugeCase{-1e9, -32768},
-                      GaugeCase{std::numeric_limits<double>::quiet_NaN(), 0}));
+    Table, CelsiusToLimit,
+    ::testing::Values(CelsiusCase{50.0, 153}, CelsiusCase{49.5, 152}, CelsiusCase{50.4, 153},
+                      CelsiusCase{50.5, 154}, CelsiusCase{50.6, 154}, CelsiusCase{-103.0, 0},
+                      CelsiusCase{-102.5, 0}, CelsiusCase{-103.5, 0}, CelsiusCase{152.0, 255},
+                      CelsiusCase{151.5, 254}, CelsiusCase{152.5, std::nullopt},
+                      CelsiusCase{-103.6, std::nullopt},
+                      // Far outside the codes, and no number at all.
+                      CelsiusCase{1e9, std::nullopt}, CelsiusCase{-1e9, std::nullopt},
+                      CelsiusCase{std::numeric_limits<double>::quiet_NaN(), std::nullopt}));
 
 } // namespace

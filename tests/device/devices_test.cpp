@@ -1,4 +1,5 @@
 #include "device/devices.h"
+#include "support/devicenames.h"
 
 #include "sim/chipdescription.h"
 
@@ -12,6 +13,10 @@
 #include <vector>
 
 namespace {
+
+using tq::testsupport::kTq3301;
+using tq::testsupport::kTq3302;
+using tq::testsupport::kTq3303;
 
 using namespace tq::device;
 
@@ -41,7 +46,7 @@ TEST(DeviceTable, AgreesWithTheSimulatedBoardsWiring)
         SCOPED_TRACE(chip.name);
         EXPECT_EQ(device.name, chip.name);
         EXPECT_EQ(device.switchBase, chip.routing);
-        EXPECT_EQ(device.usesSelect, chip.hasSelect);
+        EXPECT_EQ(device.transfer == Transfer::Selected, chip.hasSelect);
         ChannelList boardInputs;
         for (const tq::sim::InputChannel &input : chip.inputs) {
             boardInputs.emplace_back(input.name, input.address);
@@ -60,21 +65,32 @@ TEST(DeviceTable, AgreesWithTheSimulatedBoardsWiring)
     }
 }
 
-TEST(DeviceTable, CodesOfTheNames)
+// What the program takes from the table: the start-up's order (the TQ3301 last, so that it stays
+// selected), the options on after the start-up, the sizes, and the names for messages.
+TEST(DeviceTable, WhatTheStartUpAndTheMessagesTakeFromIt)
 {
-    EXPECT_EQ(findDeviceByName("TQ3301")->code, 16);
-    EXPECT_EQ(findDeviceByName("TQ3302")->code, 17);
-    EXPECT_EQ(findDeviceByName("TQ3303")->code, 18);
+    std::vector<std::string_view> order;
+    for (const DeviceInfo *device : startupOrder()) {
+        order.push_back(device->name);
+    }
+    EXPECT_EQ(order, (std::vector<std::string_view>{"TQ3303", "TQ3302", "TQ3301"}));
+    EXPECT_EQ(&startDevice(), &kTq3301);
+    EXPECT_EQ(kDefaultSwitchOptions, 0xA060);
+    EXPECT_EQ(kDefaultLimitCode, 153);
+    EXPECT_EQ(kDeviceCount, 3u);
+    EXPECT_EQ(kMostInputs, 4u);
+    EXPECT_EQ(kMostChannels, 6u);
+    EXPECT_EQ(kMostLogColumns, 5u);
+    EXPECT_EQ(deviceNamesText(), "TQ3301, TQ3302 or TQ3303");
+    for (std::size_t i = 0; i < deviceTable().size(); ++i) {
+        EXPECT_EQ(tableIndex(deviceTable()[i]), i);
+    }
 }
 
-TEST(DeviceTable, FindsByCodeAndExactName)
+TEST(DeviceTable, FindsByExactName)
 {
     for (const DeviceInfo &device : deviceTable()) {
-        EXPECT_EQ(findDevice(device.code), &device);
         EXPECT_EQ(findDeviceByName(device.name), &device);
-    }
-    for (std::int16_t code : {0, 15, 19, -16, 0x1010}) {
-        EXPECT_EQ(findDevice(code), nullptr) << code;
     }
     for (const char *text : {"", "tq3301", "TQ3301 ", " TQ3302", "TQ330", "TQ33033"}) {
         EXPECT_EQ(findDeviceByName(text), nullptr) << '"' << text << '"';
@@ -83,28 +99,26 @@ TEST(DeviceTable, FindsByCodeAndExactName)
 
 TEST(ChannelMap, RegisterListOrderPerDevice)
 {
-    EXPECT_EQ(listOf(registerChannels(TQ3301)),
+    EXPECT_EQ(listOf(kTq3301.registerList),
               (ChannelList{{"Temperature", 0}, {"Internal  Reference", 7}}));
-    EXPECT_EQ(listOf(registerChannels(TQ3302)), (ChannelList{{"Temperature", 0},
-                                                             {"Vin1", 3},
-                                                             {"Internal  Reference", 7},
-                                                             {"Vin2", 4},
-                                                             {"Vin3", 1},
-                                                             {"Vin4", 2}}));
-    EXPECT_EQ(listOf(registerChannels(TQ3303)),
+    EXPECT_EQ(listOf(kTq3302.registerList), (ChannelList{{"Temperature", 0},
+                                                         {"Vin1", 3},
+                                                         {"Internal  Reference", 7},
+                                                         {"Vin2", 4},
+                                                         {"Vin3", 1},
+                                                         {"Vin4", 2}}));
+    EXPECT_EQ(listOf(kTq3303.registerList),
               (ChannelList{{"Temperature", 0}, {"Vin", 1}, {"Internal  Reference", 7}}));
-    EXPECT_TRUE(registerChannels(0).empty());
-    EXPECT_TRUE(registerChannels(19).empty());
 }
 
 TEST(ChannelMap, InputsInNameOrderWithTheirQuantities)
 {
-    EXPECT_TRUE(findDevice(TQ3301)->inputs.empty());
-    EXPECT_EQ(listOf(findDevice(TQ3302)->inputs),
+    EXPECT_TRUE(kTq3301.inputs.empty());
+    EXPECT_EQ(listOf(kTq3302.inputs),
               (ChannelList{{"Vin1", 3}, {"Vin2", 4}, {"Vin3", 1}, {"Vin4", 2}}));
-    EXPECT_EQ(listOf(findDevice(TQ3303)->inputs), (ChannelList{{"Vin", 1}}));
+    EXPECT_EQ(listOf(kTq3303.inputs), (ChannelList{{"Vin", 1}}));
     for (const DeviceInfo &device : deviceTable()) {
-        for (const Channel &channel : registerChannels(device.code)) {
+        for (const Channel &channel : device.registerList) {
             const Quantity expected = channel.address == 0   ? Quantity::Temperature
                                       : channel.address == 7 ? Quantity::Reference
                                                              : Quantity::Input;
@@ -121,7 +135,7 @@ namespace {
 // reference in codes; every one over the 1,024 codes of the converter.
 TEST(ChannelMap, CodeScaleOfEachQuantity)
 {
-    const auto &tq3302 = *tq::device::findDevice(tq::device::TQ3302);
+    const auto &tq3302 = *(&tq::testsupport::kTq3302);
     const auto temperature = tq::device::codeScale(*tq::device::findChannel(tq3302, 0));
     EXPECT_EQ(temperature.step, 0.25);
     EXPECT_EQ(temperature.offset, -103.0);

@@ -1,5 +1,6 @@
 #include "port/fakeportlibrary.h"
 #include "support/boardevents.h"
+#include "support/devicenames.h"
 
 #include "device/devices.h"
 #include "device/program.h"
@@ -14,9 +15,14 @@
 #include <gtest/gtest.h>
 
 #include <ostream>
+#include <type_traits>
 #include <vector>
 
 namespace {
+
+using tq::testsupport::kTq3301;
+using tq::testsupport::kTq3302;
+using tq::testsupport::kTq3303;
 
 using namespace tq::device;
 using tq::sim::BoardEvent;
@@ -35,20 +41,15 @@ tq::sim::EnvironmentSettings fixedSurroundings()
     return settings;
 }
 
-// The reading of the selected device's channel at address; an address no device has reads as
-// the temperature channel does (only an unknown device is read there).
-Reading readAt(Program &program, std::int16_t address)
+// The reading of the selected device's channel at address.
+Reading readAt(Program &program, ChannelAddress address)
 {
-    const DeviceInfo *device = findDevice(program.state().selectedDevice);
-    const Channel *channel = device ? findChannel(*device, address) : nullptr;
-    Channel any = startDevice().registerList.front();
-    any.address = address;
-    return program.read(channel ? *channel : any);
+    return program.read(*findChannel(program.selectedDevice(), address));
 }
 
-Chip chipOf(std::int16_t code)
+Chip chipOf(const DeviceInfo &device)
 {
-    return code == TQ3301 ? Chip::TQ3301 : code == TQ3302 ? Chip::TQ3302 : Chip::TQ3303;
+    return &device == &kTq3301 ? Chip::TQ3301 : &device == &kTq3302 ? Chip::TQ3302 : Chip::TQ3303;
 }
 
 // A program on a fresh simulated board with fixed surroundings, its settle count 0 once
@@ -62,7 +63,7 @@ protected:
     }
     EvalBoard &board() { return simulated.board(); }
     // Selects the device and routes the board to it, as choosing it in the window does.
-    void choose(std::int16_t code) { program.chooseDevice(code); }
+    void choose(const DeviceInfo &device) { program.chooseDevice(device); }
 
     tq::sim::SimulatedPort simulated{tq::sim::Environment(fixedSurroundings())};
     tq::testsupport::RecordingPort recorder{simulated};
@@ -78,12 +79,13 @@ TEST_F(ProgramOnBoard, StartUpConfiguresTq3303ThenTq3302ThenTq3301)
                                            switchWord(0xE060), limitWrite(Chip::TQ3302, 153),
                                            switchWord(0xA07F), limitWrite(Chip::TQ3301, 153)};
     EXPECT_EQ(board().record(), expected);
-    EXPECT_EQ(program.state().selectedDevice, TQ3301);
+    EXPECT_EQ(program.state().selectedDevice, &kTq3301);
     EXPECT_EQ(program.limitCode(), 153);
     EXPECT_EQ(program.state().switchOptions, 0xA060);
     EXPECT_EQ(program.state().switchWord, 0xA07F);
-    EXPECT_EQ(program.state().switchBase, (std::array<std::uint16_t, 3>{0x001F, 0x4000, 0x1F00}));
-    EXPECT_EQ(program.state().limitCodes, (std::array<std::int16_t, 3>{153, 153, 153}));
+    EXPECT_EQ(program.state().switchBase,
+              (std::array<std::uint16_t, kDeviceCount>{0x001F, 0x4000, 0x1F00}));
+    EXPECT_EQ(program.state().limitCodes, (std::array<LimitCode, kDeviceCount>{153, 153, 153}));
     EXPECT_TRUE(messages.messages().empty());
     EXPECT_EQ(program.boardDescription(), "Simulated board");
 }
@@ -111,13 +113,13 @@ TEST_F(ProgramOnBoard, StatusSwitchShowsTheVersionAndBase)
 }
 
 struct ChannelCase {
-    std::int16_t device;
+    const DeviceInfo *device;
     int address;
 };
 
 void PrintTo(const ChannelCase &c, std::ostream *os)
 {
-    *os << findDevice(c.device)->name << " address " << c.address;
+    *os << (c.device)->name << " address " << c.address;
 }
 
 class EveryChannel : public ProgramOnBoard, public ::testing::WithParamInterface<ChannelCase> {};
@@ -125,26 +127,26 @@ class EveryChannel : public ProgramOnBoard, public ::testing::WithParamInterface
 TEST_P(EveryChannel, ReadsTheCodeTheSurroundingsSet)
 {
     start();
-    choose(GetParam().device);
+    choose(*GetParam().device);
     board().clearRecord();
     const auto settings = fixedSurroundings();
     int expected = EvalBoard::kReferenceCode;
     const int address = GetParam().address;
     if (address == 0) {
         expected = tq::sim::Environment::temperatureCode(*settings.temperature);
-    } else if (GetParam().device == TQ3303 && address == 1) {
+    } else if (GetParam().device == &kTq3303 && address == 1) {
         expected = tq::sim::Environment::voltageCode(*settings.tq3303In);
-    } else if (GetParam().device == TQ3302 && address != 7) {
+    } else if (GetParam().device == &kTq3302 && address != 7) {
         const int number = address == 3 ? 1 : address == 4 ? 2 : address == 1 ? 3 : 4; // Vin<n>
         expected = tq::sim::Environment::voltageCode(*settings.tq3302In[number - 1]);
     }
 
-    const Reading reading = readAt(program, static_cast<std::int16_t>(address));
+    const Reading reading = readAt(program, static_cast<ChannelAddress>(address));
     EXPECT_EQ(reading.code(), expected);
-    EXPECT_EQ(reading.device, findDevice(GetParam().device));
+    EXPECT_EQ(reading.device, GetParam().device);
     const auto reads = board().channelReads();
     ASSERT_EQ(reads.size(), 1u);
-    EXPECT_EQ(reads[0].chip, chipOf(GetParam().device));
+    EXPECT_EQ(reads[0].chip, chipOf(*GetParam().device));
     EXPECT_EQ(reads[0].value, address);
     EXPECT_TRUE(board().protocolErrors().empty());
 }
@@ -153,8 +155,8 @@ std::vector<ChannelCase> allChannels()
 {
     std::vector<ChannelCase> cases;
     for (const DeviceInfo &device : deviceTable()) {
-        for (const Channel &channel : registerChannels(device.code)) {
-            cases.push_back({device.code, channel.address});
+        for (const Channel &channel : device.registerList) {
+            cases.push_back({&device, channel.address});
         }
     }
     return cases;
@@ -162,7 +164,7 @@ std::vector<ChannelCase> allChannels()
 
 INSTANTIATE_TEST_SUITE_P(AllDevices, EveryChannel, ::testing::ValuesIn(allChannels()),
                          [](const ::testing::TestParamInfo<ChannelCase> &info) {
-                             return std::string(findDevice(info.param.device)->name) + "_" +
+                             return std::string((info.param.device)->name) + "_" +
                                     std::to_string(info.param.address);
                          });
 
@@ -172,47 +174,48 @@ TEST_F(ProgramOnBoard, FixedSurroundingsGiveKnownCodes)
     start();
     EXPECT_EQ(readAt(program, 0).code(), 539);
     EXPECT_EQ(readAt(program, 0).value(), 31.75);
-    choose(TQ3302);
+    choose(kTq3302);
     EXPECT_EQ(readAt(program, 3).code(), 205);
     EXPECT_EQ(readAt(program, 3).value(), 0.500488281250); // 205 * 2.5 / 1024
-    choose(TQ3303);
+    choose(kTq3303);
     EXPECT_EQ(readAt(program, 1).code(), 512);
     EXPECT_EQ(readAt(program, 7).code(), 512);
     EXPECT_EQ(readAt(program, 7).value(), std::nullopt) << "the reference has no unit";
 }
 
-class LimitChange : public ProgramOnBoard, public ::testing::WithParamInterface<std::int16_t> {};
+class LimitChange : public ProgramOnBoard,
+                    public ::testing::WithParamInterface<const DeviceInfo *> {};
 
 TEST_P(LimitChange, ReachesTheSelectedChipOnly)
 {
     start();
-    const std::int16_t device = GetParam();
+    const DeviceInfo &device = *GetParam();
     choose(device);
     board().clearRecord();
-    program.storeLimit(200);
-    program.writeLimit();
+    program.setLimit(200);
 
     const auto writes = board().limitWrites();
     ASSERT_EQ(writes.size(), 1u);
     EXPECT_EQ(writes[0].chip, chipOf(device));
     EXPECT_EQ(writes[0].value, 200);
     for (const DeviceInfo &other : deviceTable()) {
-        EXPECT_EQ(board().limitCode(chipOf(other.code)), other.code == device ? 200 : 153);
-        EXPECT_EQ(program.state().limitCodes[static_cast<std::size_t>(other.limitIndex)],
-                  other.code == device ? 200 : 153);
+        EXPECT_EQ(board().limitCode(chipOf(other)), &other == &device ? 200 : 153);
+        EXPECT_EQ(program.state().limitCodes[tableIndex(other)], &other == &device ? 200 : 153);
     }
     EXPECT_TRUE(board().protocolErrors().empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(AllDevices, LimitChange, ::testing::Values(TQ3301, TQ3302, TQ3303));
+INSTANTIATE_TEST_SUITE_P(AllDevices, LimitChange, ::testing::Values(&kTq3301, &kTq3302, &kTq3303));
 
-TEST_F(ProgramOnBoard, LimitAboveEightBitsIsKeptWholeAndSentInPart)
+// A limit code is the byte the chip takes: the highest one is kept and sent whole.
+static_assert(std::is_same_v<LimitCode, std::uint8_t>);
+
+TEST_F(ProgramOnBoard, HighestLimitIsKeptAndSentWhole)
 {
     start();
-    choose(TQ3302);
-    program.storeLimit(0x1FF);
-    program.writeLimit();
-    EXPECT_EQ(program.limitCode(), 0x1FF);
+    choose(kTq3302);
+    program.setLimit(0xFF);
+    EXPECT_EQ(program.limitCode(), 0xFF);
     EXPECT_EQ(board().limitCode(Chip::TQ3302), 0xFF);
 }
 
@@ -220,7 +223,7 @@ TEST_F(ProgramOnBoard, ChoosingADeviceSendsItsWordAndNoLimit)
 {
     start();
     board().clearRecord();
-    choose(TQ3303);
+    choose(kTq3303);
     EXPECT_EQ(board().record(), std::vector<BoardEvent>{switchWord(0xBF60)});
     EXPECT_EQ(program.state().switchWord, 0xBF60);
 }
@@ -234,7 +237,7 @@ TEST_F(ProgramOnBoard, StartUpSettingsTakeEffectAfterTheBoardStartUp)
     EXPECT_EQ(board().switchWords(), (std::vector<std::uint16_t>{0xBF60, 0xE060, 0xA07F}));
     EXPECT_EQ(program.state().switchOptions, 0x2020);
     program.setSettleCount(0);
-    program.chooseDevice(TQ3302);
+    program.chooseDevice(kTq3302);
     EXPECT_EQ(board().switchWords().back(), 0x6020);
 }
 
@@ -243,39 +246,10 @@ TEST_F(ProgramOnBoard, OptionsTravelInTheWord)
     start();
     board().clearRecord();
     ProgramTestView::state(program).switchOptions = 0x2020;
-    choose(TQ3302);
+    choose(kTq3302);
     program.setBoardOptions(0);
     EXPECT_EQ(board().switchWords(), (std::vector<std::uint16_t>{0x6020, 0x4000}));
 }
-
-class UnknownDevice : public ProgramOnBoard, public ::testing::WithParamInterface<std::int16_t> {};
-
-TEST_P(UnknownDevice, ReadsZeroAndMovesNoLine)
-{
-    start();
-    program.selectDevice(GetParam());
-    recorder.clear();
-    board().clearRecord();
-    const auto limitsBefore = program.state().limitCodes;
-    const auto waitsBefore = ProgramTestView::lines(program).delaysWaited();
-
-    const Reading reading = readAt(program, 0);
-    EXPECT_EQ(reading.lineCode, 0);
-    EXPECT_FALSE(reading.measured());
-    ProgramTestView::data(program).writeLimit(100);
-    program.sendSwitchWord();
-    program.storeLimit(100);
-
-    EXPECT_EQ(program.limitCode(), 0);
-    EXPECT_EQ(program.state().limitCodes, limitsBefore);
-    EXPECT_EQ(program.state().switchWord, 0xA07F);
-    EXPECT_TRUE(recorder.accesses().empty());
-    EXPECT_TRUE(board().record().empty());
-    EXPECT_EQ(ProgramTestView::lines(program).delaysWaited(), waitsBefore);
-}
-
-INSTANTIATE_TEST_SUITE_P(Codes, UnknownDevice,
-                         ::testing::Values<std::int16_t>(0, 15, 19, -16, 0x7FFF));
 
 TEST_F(ProgramOnBoard, ShutDownClearsDataThenControlStraightThrough)
 {
@@ -294,14 +268,14 @@ TEST_F(ProgramOnBoard, ShutDownClearsDataThenControlStraightThrough)
 TEST_F(ProgramOnBoard, FreshProgramsShareNothing)
 {
     start();
-    choose(TQ3302);
-    program.storeLimit(7);
+    choose(kTq3302);
+    program.setLimit(7);
 
     tq::sim::SimulatedPort otherBoard;
     Program other(otherBoard, os, messages);
     other.startUp({});
-    EXPECT_EQ(other.state().selectedDevice, TQ3301);
-    EXPECT_EQ(other.state().limitCodes, (std::array<std::int16_t, 3>{153, 153, 153}));
+    EXPECT_EQ(other.state().selectedDevice, &kTq3301);
+    EXPECT_EQ(other.state().limitCodes, (std::array<LimitCode, kDeviceCount>{153, 153, 153}));
     EXPECT_EQ(otherBoard.board().switchWords().size(), 3u);
 }
 
@@ -318,7 +292,7 @@ TEST(ProgramWithoutPort, StartsUpTouchingNoAddressAndReadsZero)
     ASSERT_EQ(messages.messages().size(), 1u);
     EXPECT_EQ(messages.messages()[0].title, "findPortAddress Error");
     EXPECT_EQ(program.portStatus().baseAddress, 0);
-    EXPECT_EQ(program.state().selectedDevice, TQ3301);
+    EXPECT_EQ(program.state().selectedDevice, &kTq3301);
     library.inByteResult = 0xFF;
     const Reading reading = readAt(program, 0);
     EXPECT_EQ(reading.lineCode, 0);
@@ -349,7 +323,7 @@ TEST_P(ProgramWithUnusablePort, StopsBeforeTheBoardOnlyWhenAPortIsRequired)
         Program program(library, os, messages);
         EXPECT_EQ(program.startUp({.settleCount = 0, .requireUsablePort = required}), !required);
         EXPECT_FALSE(program.portUsable());
-        EXPECT_EQ(program.state().selectedDevice, required ? 0 : TQ3301) << required;
+        EXPECT_EQ(program.state().selectedDevice, &kTq3301) << required;
     }
 }
 

@@ -2,6 +2,7 @@
 // The simulated board is the witness of what went out on the bus to decide it.
 
 #include "support/boardevents.h"
+#include "support/devicenames.h"
 
 #include "device/devices.h"
 #include "device/program.h"
@@ -18,6 +19,10 @@
 #include <vector>
 
 namespace {
+
+using tq::testsupport::kTq3301;
+using tq::testsupport::kTq3302;
+using tq::testsupport::kTq3303;
 
 using namespace tq::device;
 using tq::sim::BoardEvent;
@@ -37,9 +42,9 @@ tq::sim::EnvironmentSettings surroundings()
     return settings;
 }
 
-const Channel &channel(std::int16_t device, std::string_view key)
+const Channel &channel(const DeviceInfo &device, std::string_view key)
 {
-    for (const Channel &c : findDevice(device)->registerList) {
+    for (const Channel &c : device.registerList) {
         if (c.key == key)
             return c;
     }
@@ -86,7 +91,7 @@ protected:
 // What the board is like, and what one reading of a channel must then be judged.
 struct OriginCase {
     const char *name;
-    std::int16_t device;
+    const DeviceInfo *device;
     const char *quantity;
     bool boardAbsent;
     std::optional<Chip> missing;
@@ -109,7 +114,7 @@ TEST_P(Origin, IsJudgedFromTheBoardAndTheChip)
     if (c.boardAbsent)
         port.setConnector(SimulatedPort::Connector::Empty);
     start();
-    program.chooseDevice(c.device);
+    program.chooseDevice(*c.device);
     tq::sim::BoardFaults faults;
     if (c.missing)
         faults.missing[static_cast<std::size_t>(*c.missing)] = true;
@@ -120,28 +125,28 @@ TEST_P(Origin, IsJudgedFromTheBoardAndTheChip)
     board().clearRecord();
     now = 61.5;
 
-    const Reading reading = program.read(channel(c.device, c.quantity));
+    const Reading reading = program.read(channel(*c.device, c.quantity));
     EXPECT_EQ(reading.origin, c.origin);
     EXPECT_EQ(reading.measured(), c.origin == ReadingOrigin::Chip);
     EXPECT_EQ(reading.code(), c.code ? std::optional<std::uint16_t>(*c.code) : std::nullopt);
     if (!c.code) {
         EXPECT_EQ(reading.value(), std::nullopt);
     }
-    EXPECT_EQ(reading.device, findDevice(c.device));
+    EXPECT_EQ(reading.device, (c.device));
     EXPECT_EQ(reading.channel.key, c.quantity);
     EXPECT_EQ(reading.time, 61.5);
     EXPECT_EQ(static_cast<int>(board().channelReads().size()), c.channelReads);
 }
 
 const OriginCase kOrigins[] = {
-    {"Temperature", TQ3301, "temperature", false, {}, false, ReadingOrigin::Chip, 539, 1},
-    {"Input", TQ3303, "vin", false, {}, false, ReadingOrigin::Chip, 512, 1},
+    {"Temperature", &kTq3301, "temperature", false, {}, false, ReadingOrigin::Chip, 539, 1},
+    {"Input", &kTq3303, "vin", false, {}, false, ReadingOrigin::Chip, 512, 1},
     // Full scale on an input is a value: the chip's temperature tells that the chip drives.
-    {"InputAtFullScale", TQ3302, "vin1", false, {}, false, ReadingOrigin::Chip, 1023, 2},
-    {"NoBoardTemperature", TQ3302, "temperature", true, {}, false, ReadingOrigin::NoBoard, {}, 0},
-    {"NoBoardInput", TQ3303, "vin", true, {}, false, ReadingOrigin::NoBoard, {}, 0},
+    {"InputAtFullScale", &kTq3302, "vin1", false, {}, false, ReadingOrigin::Chip, 1023, 2},
+    {"NoBoardTemperature", &kTq3302, "temperature", true, {}, false, ReadingOrigin::NoBoard, {}, 0},
+    {"NoBoardInput", &kTq3303, "vin", true, {}, false, ReadingOrigin::NoBoard, {}, 0},
     {"SilentTemperature",
-     TQ3301,
+     &kTq3301,
      "temperature",
      false,
      Chip::TQ3301,
@@ -149,9 +154,9 @@ const OriginCase kOrigins[] = {
      ReadingOrigin::SilentChip,
      {},
      0},
-    {"SilentInput", TQ3302, "vin2", false, Chip::TQ3302, false, ReadingOrigin::SilentChip, {}, 0},
+    {"SilentInput", &kTq3302, "vin2", false, Chip::TQ3302, false, ReadingOrigin::SilentChip, {}, 0},
     {"SilentReference",
-     TQ3303,
+     &kTq3303,
      "reference",
      false,
      Chip::TQ3303,
@@ -160,8 +165,8 @@ const OriginCase kOrigins[] = {
      {},
      0},
     // Another chip missing changes nothing for the one read.
-    {"OtherChipMissing", TQ3303, "vin", false, Chip::TQ3302, false, ReadingOrigin::Chip, 512, 1},
-    {"StuckReadBack", TQ3303, "temperature", false, {}, true, ReadingOrigin::NoBoard, {}, 1},
+    {"OtherChipMissing", &kTq3303, "vin", false, Chip::TQ3302, false, ReadingOrigin::Chip, 512, 1},
+    {"StuckReadBack", &kTq3303, "temperature", false, {}, true, ReadingOrigin::NoBoard, {}, 1},
 };
 
 INSTANTIATE_TEST_SUITE_P(Boards, Origin, ::testing::ValuesIn(kOrigins),
@@ -170,9 +175,9 @@ INSTANTIATE_TEST_SUITE_P(Boards, Origin, ::testing::ValuesIn(kOrigins),
 TEST_F(ReadingTest, TheReferenceSwitchedOffReadsFullScaleAndIsMeasured)
 {
     start();
-    program.setBoardOptions(0xA040); // the TQ3301's external reference off
+    program.setBoardOptions(0xA040); // the &kTq3301's external reference off
     board().clearRecord();
-    const Reading reading = program.read(channel(TQ3301, "reference"));
+    const Reading reading = program.read(channel(kTq3301, "reference"));
     EXPECT_EQ(reading.code(), 1023);
     EXPECT_EQ(program.chipNotice(), "");
     ASSERT_EQ(board().channelReads().size(), 2u);
@@ -183,8 +188,8 @@ TEST_F(ReadingTest, TheReferenceSwitchedOffReadsFullScaleAndIsMeasured)
 TEST_F(ReadingTest, ASilentChipIsNamedWithinASecondWhileOnlyAnInputIsRead)
 {
     start();
-    program.chooseDevice(TQ3303);
-    const Channel &vin = channel(TQ3303, "vin");
+    program.chooseDevice(kTq3303);
+    const Channel &vin = channel(kTq3303, "vin");
     ASSERT_TRUE(readUntil(vin, 1.0, [this] { return last.measured(); }));
 
     setMissing(Chip::TQ3303, true);
@@ -216,23 +221,23 @@ TEST_F(ReadingTest, ASilentChipIsNamedWithinASecondWhileOnlyAnInputIsRead)
 TEST_F(ReadingTest, AChipBackGetsOnlyALimitTheProgramWroteToIt)
 {
     start({.writeLimits = false});
-    program.chooseDevice(TQ3302);
+    program.chooseDevice(kTq3302);
     setMissing(Chip::TQ3302, true);
-    readUntil(channel(TQ3302, "temperature"), 0.5, [] { return false; });
+    readUntil(channel(kTq3302, "temperature"), 0.5, [] { return false; });
     setMissing(Chip::TQ3302, false);
     board().clearRecord();
-    readUntil(channel(TQ3302, "temperature"), 0.5, [] { return false; });
+    readUntil(channel(kTq3302, "temperature"), 0.5, [] { return false; });
     EXPECT_TRUE(board().limitWrites().empty()) << "the chip keeps whatever it holds";
 }
 
 TEST_F(ReadingTest, AReturningBoardIsSetUpBeforeItsFirstReadingAndNoChipIsBlamed)
 {
     start();
-    program.chooseDevice(TQ3303);
+    program.chooseDevice(kTq3303);
     int silentNotices = 0;
     program.onBoardAnswer([&] { silentNotices += !program.chipNotice().empty(); });
     port.setConnector(SimulatedPort::Connector::Empty);
-    const Channel &temperature = channel(TQ3303, "temperature");
+    const Channel &temperature = channel(kTq3303, "temperature");
     ASSERT_TRUE(readUntil(temperature, 3.0, [this] { return !program.boardAnswer().answers; }));
     EXPECT_EQ(last.origin, ReadingOrigin::NoBoard);
 
@@ -257,20 +262,19 @@ TEST_F(ReadingTest, AReturningBoardIsSetUpBeforeItsFirstReadingAndNoChipIsBlamed
 TEST_F(ReadingTest, LatestKeepsTheOriginAndTheValueOnDisplayOnlyMeasurements)
 {
     start();
-    program.chooseDevice(TQ3303);
-    program.read(channel(TQ3303, "temperature"));
-    EXPECT_EQ(program.state().currentTemperature, 31.75f);
+    program.chooseDevice(kTq3303);
+    program.read(channel(kTq3303, "temperature"));
+    EXPECT_EQ(program.lastTemperature(), 31.75f);
     setMissing(Chip::TQ3303, true);
-    program.read(channel(TQ3303, "temperature"));
-    ASSERT_TRUE(program.latest(kTemperatureAddress));
-    EXPECT_EQ(program.latest(kTemperatureAddress)->origin, ReadingOrigin::SilentChip);
-    EXPECT_EQ(program.state().currentTemperature, 31.75f) << "152.75 °C was never measured";
+    program.read(channel(kTq3303, "temperature"));
+    ASSERT_TRUE(program.latest(channel(kTq3303, "temperature")));
+    EXPECT_EQ(program.latest(channel(kTq3303, "temperature"))->origin, ReadingOrigin::SilentChip);
+    EXPECT_EQ(program.lastTemperature(), 31.75f) << "152.75 °C was never measured";
 }
 
 TEST(ReadingText, SaysWhyNothingWasMeasured)
 {
-    Reading reading{findDevice(TQ3302), findDevice(TQ3302)->registerList.front(), 1023, 0.0,
-                    ReadingOrigin::SilentChip};
+    Reading reading{(&kTq3302), kTq3302.registerList.front(), 1023, 0.0, ReadingOrigin::SilentChip};
     EXPECT_EQ(unansweredText(reading), "TQ3302 does not drive its data line");
     reading.origin = ReadingOrigin::NoBoard;
     EXPECT_EQ(unansweredText(reading), "no board answers");

@@ -22,6 +22,10 @@
 
 namespace {
 
+using tq::testsupport::kTq3301;
+using tq::testsupport::kTq3302;
+using tq::testsupport::kTq3303;
+
 using tq::log::DataLog;
 using tq::logtest::deviceName;
 using tq::logtest::FakeClock;
@@ -83,7 +87,7 @@ protected:
 };
 
 struct DeviceCase {
-    std::int16_t device;
+    const device::DeviceInfo *device;
     std::string expected;
 };
 
@@ -97,7 +101,7 @@ class DataLogDevice : public DataLogTest, public ::testing::WithParamInterface<D
 TEST_P(DataLogDevice, HeaderThenOneLinePerInterval)
 {
     const std::string path = dir.file("run.csv");
-    readings.select(GetParam().device);
+    readings.select(*GetParam().device);
     measure(513, {128, 256, 512, 768});
 
     EXPECT_EQ(log.makeNewLog(path), DataLog::MakeResult::Started);
@@ -116,12 +120,12 @@ TEST_P(DataLogDevice, HeaderThenOneLinePerInterval)
 // TQ3302's columns Vin1..Vin4 hold the inputs read at addresses 3, 4, 1, 2.
 INSTANTIATE_TEST_SUITE_P(
     Devices, DataLogDevice,
-    ::testing::Values(DeviceCase{device::TQ3301, kHeader3301 + "14:03:27,, 25.25\r\n"
-                                                               "14:03:28,,-.75\r\n"},
-                      DeviceCase{device::TQ3303, kHeader3303 + "14:03:27,, 25.25,0.313\r\n"
-                                                               "14:03:28,,-.75,2.498\r\n"},
-                      DeviceCase{device::TQ3302,
-                                 kHeader3302 + "14:03:27,, 25.25,1.250,1.875,0.313,0.625\r\n"
+    ::testing::Values(DeviceCase{&kTq3301, kHeader3301 + "14:03:27,, 25.25\r\n"
+                                                         "14:03:28,,-.75\r\n"},
+                      DeviceCase{&kTq3303, kHeader3303 + "14:03:27,, 25.25,0.313\r\n"
+                                                         "14:03:28,,-.75,2.498\r\n"},
+                      DeviceCase{&kTq3302, kHeader3302 +
+                                               "14:03:27,, 25.25,1.250,1.875,0.313,0.625\r\n"
                                                "14:03:28,,-.75,0.500,2.000,2.498,0.000\r\n"}));
 
 TEST_F(DataLogTest, DeviceChangedWhileLoggingPutsTheNewDevicesHeaderBeforeItsFirstLine)
@@ -130,13 +134,13 @@ TEST_F(DataLogTest, DeviceChangedWhileLoggingPutsTheNewDevicesHeaderBeforeItsFir
     measure(492);
     log.makeNewLog(path);
     log.tick();
-    readings.select(device::TQ3302);
+    readings.select(kTq3302);
     measure(492, {256, 512, 768, 128});
     clock.advance(1.0);
     log.tick();
     clock.advance(1.0);
     log.tick();
-    readings.select(device::TQ3303);
+    readings.select(kTq3303);
     measure(492, {256});
     clock.advance(1.0);
     log.tick();
@@ -159,7 +163,7 @@ TEST_F(DataLogTest, SameFileAgainGetsASecondHeaderAfterWhatItHeld)
     EXPECT_EQ(log.countText(), "");
 
     clock.advance(2.0);
-    readings.select(device::TQ3303);
+    readings.select(kTq3303);
     measure(498, {512});
     log.makeNewLog(path);
     EXPECT_TRUE(log.tick());

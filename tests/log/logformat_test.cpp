@@ -17,6 +17,10 @@
 
 namespace {
 
+using tq::testsupport::kTq3301;
+using tq::testsupport::kTq3302;
+using tq::testsupport::kTq3303;
+
 using tq::log::TimeOfDay;
 using tq::logtest::deviceName;
 using tq::testsupport::quoted;
@@ -59,7 +63,7 @@ TEST(TimeText, TwoDigitsJoinedByColons)
 }
 
 struct HeaderCase {
-    std::int16_t device;
+    const tq::device::DeviceInfo *device;
     std::string expected;
 };
 
@@ -72,23 +76,22 @@ class HeaderText : public ::testing::TestWithParam<HeaderCase> {};
 
 TEST_P(HeaderText, BytesOfEachDevice)
 {
-    EXPECT_EQ(tq::log::headerText(GetParam().device), GetParam().expected);
+    EXPECT_EQ(tq::log::headerText(*GetParam().device), GetParam().expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Table, HeaderText,
-    ::testing::Values(HeaderCase{tq::device::TQ3301, "\r\nTQ3301 Log File\r\n\r\nTime,,Temp(\xB0"
-                                                     "C)\r\n"},
-                      HeaderCase{tq::device::TQ3303, "\r\nTQ3303 Log File\r\n\r\nTime,,Temp(\xB0"
-                                                     "C),Vin(V)\r\n"},
-                      HeaderCase{tq::device::TQ3302, "\r\nTQ3302 Log File\r\n\r\nTime,,Temp(\xB0"
-                                                     "C),Vin1(V),Vin2(V),Vin3(V),Vin4(V)\r\n"},
-                      HeaderCase{0, ""}, HeaderCase{19, ""}));
+    ::testing::Values(HeaderCase{&kTq3301, "\r\nTQ3301 Log File\r\n\r\nTime,,Temp(\xB0"
+                                           "C)\r\n"},
+                      HeaderCase{&kTq3303, "\r\nTQ3303 Log File\r\n\r\nTime,,Temp(\xB0"
+                                           "C),Vin(V)\r\n"},
+                      HeaderCase{&kTq3302, "\r\nTQ3302 Log File\r\n\r\nTime,,Temp(\xB0"
+                                           "C),Vin1(V),Vin2(V),Vin3(V),Vin4(V)\r\n"}));
 
 struct LineCase {
-    std::int16_t device;
+    const tq::device::DeviceInfo *device;
     TimeOfDay time;
-    std::vector<std::optional<float>> values; // per log column; empty: no chip's reading
+    std::vector<std::optional<double>> values; // per log column; empty: no chip's reading
     std::string expected;
 };
 
@@ -108,7 +111,7 @@ class LineText : public ::testing::TestWithParam<LineCase> {};
 TEST_P(LineText, BytesOfEachDevice)
 {
     const LineCase &c = GetParam();
-    EXPECT_EQ(tq::log::lineText(c.device, c.time, c.values), c.expected);
+    EXPECT_EQ(tq::log::lineText(*c.device, c.time, c.values), c.expected);
 }
 
 constexpr std::nullopt_t kNone = std::nullopt;
@@ -119,29 +122,25 @@ constexpr std::nullopt_t kNone = std::nullopt;
 INSTANTIATE_TEST_SUITE_P(
     Table, LineText,
     ::testing::Values(
-        LineCase{tq::device::TQ3301, {14, 3, 27}, {25.25f}, "14:03:27,, 25.25\r\n"},
-        LineCase{tq::device::TQ3301, {0, 0, 5}, {25.0f}, "00:00:05,, 25\r\n"},
-        LineCase{tq::device::TQ3301, {9, 30, 0}, {-0.75f}, "09:30:00,,-.75\r\n"},
-        LineCase{tq::device::TQ3301, {23, 59, 59}, {-103.0f, 1, 2, 3}, "23:59:59,,-103\r\n"},
-        LineCase{tq::device::TQ3303, {14, 3, 27}, {0.5f, 1.25f}, "14:03:27,, .5,1.250\r\n"},
-        LineCase{tq::device::TQ3302,
+        LineCase{&kTq3301, {14, 3, 27}, {25.25f}, "14:03:27,, 25.25\r\n"},
+        LineCase{&kTq3301, {0, 0, 5}, {25.0f}, "00:00:05,, 25\r\n"},
+        LineCase{&kTq3301, {9, 30, 0}, {-0.75f}, "09:30:00,,-.75\r\n"},
+        LineCase{&kTq3301, {23, 59, 59}, {-103.0f, 1, 2, 3}, "23:59:59,,-103\r\n"},
+        LineCase{&kTq3303, {14, 3, 27}, {0.5f, 1.25f}, "14:03:27,, .5,1.250\r\n"},
+        LineCase{&kTq3302,
                  {14, 3, 27},
                  {152.75f, 1.0f, 2.0f, 0.25f, 0.5f},
                  "14:03:27,, 152.75,1.000,2.000,0.250,0.500\r\n"},
-        LineCase{tq::device::TQ3301, {14, 3, 27}, {kNone}, "14:03:27,,\r\n"},
-        LineCase{tq::device::TQ3301, {14, 3, 27}, {}, "14:03:27,,\r\n"},
-        LineCase{tq::device::TQ3303, {14, 3, 27}, {kNone, 1.25f}, "14:03:27,,,1.250\r\n"},
-        LineCase{tq::device::TQ3303, {14, 3, 27}, {0.5f, kNone}, "14:03:27,, .5,\r\n"},
-        LineCase{tq::device::TQ3302,
+        LineCase{&kTq3301, {14, 3, 27}, {kNone}, "14:03:27,,\r\n"},
+        LineCase{&kTq3301, {14, 3, 27}, {}, "14:03:27,,\r\n"},
+        LineCase{&kTq3303, {14, 3, 27}, {kNone, 1.25f}, "14:03:27,,,1.250\r\n"},
+        LineCase{&kTq3303, {14, 3, 27}, {0.5f, kNone}, "14:03:27,, .5,\r\n"},
+        LineCase{&kTq3302,
                  {14, 3, 27},
                  {25.25f, kNone, 2.0f, kNone, 0.5f},
                  "14:03:27,, 25.25,,2.000,,0.500\r\n"},
-        LineCase{tq::device::TQ3302,
-                 {14, 3, 27},
-                 {kNone, kNone, kNone, kNone, kNone},
-                 "14:03:27,,,,,,\r\n"},
-        LineCase{tq::device::TQ3302, {14, 3, 27}, {25.25f, 1.0f}, "14:03:27,, 25.25,1.000,,,\r\n"},
-        LineCase{0, {14, 3, 27}, {25.0f}, ""}));
+        LineCase{&kTq3302, {14, 3, 27}, {kNone, kNone, kNone, kNone, kNone}, "14:03:27,,,,,,\r\n"},
+        LineCase{&kTq3302, {14, 3, 27}, {25.25f, 1.0f}, "14:03:27,, 25.25,1.000,,,\r\n"}));
 
 // Puts the process's locale and LOCPATH back as they were when it was made, however the test
 // ends (a failed assertion returns early).
@@ -182,8 +181,8 @@ TEST(LineTextLocale, PointAndColonWhateverTheLocale)
     ASSERT_NE(std::setlocale(LC_ALL, "de_DE.UTF-8"), nullptr);
     char probe[16];
     std::snprintf(probe, sizeof probe, "%.1f", 0.5);
-    const std::optional<float> values[] = {25.5f, 2.25f, 0.125f, 0.5f, 1.5f};
-    const std::string line = tq::log::lineText(tq::device::TQ3302, {8, 5, 9}, values);
+    const std::optional<double> values[] = {25.5f, 2.25f, 0.125f, 0.5f, 1.5f};
+    const std::string line = tq::log::lineText(kTq3302, {8, 5, 9}, values);
     EXPECT_STREQ(probe, "0,5") << "the locale in force writes a decimal comma";
     EXPECT_EQ(line, "08:05:09,, 25.5,2.250,0.125,0.500,1.500\r\n");
 }

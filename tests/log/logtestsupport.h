@@ -1,5 +1,6 @@
 #pragma once
 
+#include "support/devicenames.h"
 #include "support/files.h"
 
 #include "device/devices.h"
@@ -58,52 +59,55 @@ private:
 };
 
 // Readings handed to a log directly, as the program would keep them: the device selected and the
-// latest reading at each address, made from the code a chip gave or marked as no chip's.
+// latest reading of each channel, made from the code a chip gave or marked as no chip's. The
+// tests name a channel by its address.
 class FakeReadings : public log::ReadingSource {
 public:
-    std::int16_t selectedDevice() const override { return m_selected; }
-    const std::optional<device::Reading> &latest(std::int16_t address) const override
+    const device::DeviceInfo &selectedDevice() const override { return *m_selected; }
+    const std::optional<device::Reading> &latest(const device::Channel &channel) const override
     {
         static const std::optional<device::Reading> none;
-        return address >= 0 && address < 8 ? m_latest[static_cast<std::size_t>(address)] : none;
+        const std::optional<device::Reading> &kept = m_latest[channel.address % m_latest.size()];
+        return kept && device::sameChannel(kept->channel, channel) ? kept : none;
     }
 
     // The clock whose monotonic time the readings are stamped with (0 without one).
     const log::Clock *clock = nullptr;
 
     // Selects the device and forgets the readings of the one before, as the program does.
-    void select(std::int16_t code)
+    void select(const device::DeviceInfo &device)
     {
-        m_selected = code;
+        m_selected = &device;
         m_latest.fill(std::nullopt);
     }
     // The chip's code as the latest reading at address, of the device selected now or of
     // another one; nothing where that device has no channel at address.
-    void measured(std::int16_t address, std::uint16_t code, std::int16_t of = 0)
+    void measured(device::ChannelAddress address, std::uint16_t code,
+                  const device::DeviceInfo *of = nullptr)
     {
         put(address, code, device::ReadingOrigin::Chip, of);
     }
     // A reading at address that no chip produced: the line gave 1023.
-    void unanswered(std::int16_t address,
+    void unanswered(device::ChannelAddress address,
                     device::ReadingOrigin origin = device::ReadingOrigin::NoBoard)
     {
-        put(address, device::kFullScaleCode, origin, 0);
+        put(address, device::kFullScaleCode, origin, nullptr);
     }
 
 private:
-    void put(std::int16_t address, std::uint16_t code, device::ReadingOrigin origin,
-             std::int16_t of)
+    void put(device::ChannelAddress address, std::uint16_t code, device::ReadingOrigin origin,
+             const device::DeviceInfo *of)
     {
-        const device::DeviceInfo *info = device::findDevice(of != 0 ? of : m_selected);
-        const device::Channel *channel = info ? device::findChannel(*info, address) : nullptr;
+        const device::DeviceInfo *info = of != nullptr ? of : m_selected;
+        const device::Channel *channel = device::findChannel(*info, address);
         if (channel != nullptr) {
-            m_latest[static_cast<std::size_t>(address)] = device::Reading{
+            m_latest[address % m_latest.size()] = device::Reading{
                 info, *channel, code, clock ? clock->monotonicSeconds() : 0.0, origin};
         }
     }
 
-    std::int16_t m_selected = device::TQ3301;
-    std::array<std::optional<device::Reading>, 8> m_latest;
+    const device::DeviceInfo *m_selected = &testsupport::kTq3301;
+    std::array<std::optional<device::Reading>, 8> m_latest; // by address
 };
 
 // The header lines a log file of each device begins with.
@@ -137,12 +141,10 @@ public:
     }
 };
 
-// The name of the device with code ("TQ3301"), or "device N" for a code that names none; for
-// the names of test parameters.
-inline std::string deviceName(std::int16_t code)
+// The name of the device ("TQ3301"), for the names of test parameters.
+inline std::string deviceName(const device::DeviceInfo *device)
 {
-    const device::DeviceInfo *info = device::findDevice(code);
-    return info ? std::string(info->name) : "device " + std::to_string(code);
+    return std::string(device->name);
 }
 
 // A folder holding a locale with a decimal comma ("de_DE.UTF-8", made with localedef) for

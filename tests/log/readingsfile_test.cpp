@@ -19,6 +19,10 @@
 
 namespace {
 
+using tq::testsupport::kTq3301;
+using tq::testsupport::kTq3302;
+using tq::testsupport::kTq3303;
+
 using tq::log::DataLog;
 using tq::log::FileType;
 using tq::logtest::FakeClock;
@@ -70,10 +74,10 @@ TEST(CsvField, QuotedOnlyWhenItMustBe)
 }
 
 // A reading of the device's channel at address with code, as a chip gave it (or not).
-device::Reading readingOf(std::int16_t code, std::int16_t address, std::uint16_t lineCode,
+device::Reading readingOf(const device::DeviceInfo *info, device::ChannelAddress address,
+                          std::uint16_t lineCode,
                           device::ReadingOrigin origin = device::ReadingOrigin::Chip)
 {
-    const device::DeviceInfo *info = device::findDevice(code);
     return {info, *device::findChannel(*info, address), lineCode, 0.0, origin};
 }
 
@@ -100,19 +104,19 @@ INSTANTIATE_TEST_SUITE_P(
     Table, ReadingRow,
     ::testing::Values(
         // Quarter degrees (code / 4 - 103) with two decimals.
-        RowCase{"Temperature", readingOf(device::TQ3302, 0, 513), "TQ3302,temperature,513,25.25,C"},
-        RowCase{"BelowZero", readingOf(device::TQ3301, 0, 409), "TQ3301,temperature,409,-0.75,C"},
-        RowCase{"Zero", readingOf(device::TQ3301, 0, 412), "TQ3301,temperature,412,0.00,C"},
+        RowCase{"Temperature", readingOf(&kTq3302, 0, 513), "TQ3302,temperature,513,25.25,C"},
+        RowCase{"BelowZero", readingOf(&kTq3301, 0, 409), "TQ3301,temperature,409,-0.75,C"},
+        RowCase{"Zero", readingOf(&kTq3301, 0, 412), "TQ3301,temperature,412,0.00,C"},
         // Volts exactly as code x 2.5 / 1024 reads.
-        RowCase{"Vin1AtAddress3", readingOf(device::TQ3302, 3, 512), "TQ3302,vin1,512,1.25,V"},
-        RowCase{"FullScale", readingOf(device::TQ3303, 1, 1023), "TQ3303,vin,1023,2.49755859375,V"},
-        RowCase{"ZeroVolts", readingOf(device::TQ3302, 2, 0), "TQ3302,vin4,0,0,V"},
-        RowCase{"OneCode", readingOf(device::TQ3302, 1, 1), "TQ3302,vin3,1,0.00244140625,V"},
+        RowCase{"Vin1AtAddress3", readingOf(&kTq3302, 3, 512), "TQ3302,vin1,512,1.25,V"},
+        RowCase{"FullScale", readingOf(&kTq3303, 1, 1023), "TQ3303,vin,1023,2.49755859375,V"},
+        RowCase{"ZeroVolts", readingOf(&kTq3302, 2, 0), "TQ3302,vin4,0,0,V"},
+        RowCase{"OneCode", readingOf(&kTq3302, 1, 1), "TQ3302,vin3,1,0.00244140625,V"},
         // The reference has no conversion: its code, no value, no unit.
-        RowCase{"Reference", readingOf(device::TQ3301, 7, 600), "TQ3301,reference,600,,"},
-        RowCase{"NoBoard", readingOf(device::TQ3302, 0, 1023, device::ReadingOrigin::NoBoard),
+        RowCase{"Reference", readingOf(&kTq3301, 7, 600), "TQ3301,reference,600,,"},
+        RowCase{"NoBoard", readingOf(&kTq3302, 0, 1023, device::ReadingOrigin::NoBoard),
                 "TQ3302,temperature,,,C"},
-        RowCase{"SilentChip", readingOf(device::TQ3303, 1, 1023, device::ReadingOrigin::SilentChip),
+        RowCase{"SilentChip", readingOf(&kTq3303, 1, 1023, device::ReadingOrigin::SilentChip),
                 "TQ3303,vin,,,V"}),
     [](const auto &info) { return std::string(info.param.name); });
 
@@ -147,14 +151,14 @@ protected:
 TEST_F(ReadingsLog, OneHeaderAndOneRowPerReadingAcrossADeviceChange)
 {
     const std::string path = dir.file("r.csv");
-    readings.select(device::TQ3302);
+    readings.select(kTq3302);
     measure3302(513, {819, 0, 512, 205}); // Vin3, Vin4, Vin1, Vin2 by address
     ASSERT_EQ(log.makeNewLog(path, FileType::Readings), DataLog::MakeResult::Started);
     EXPECT_EQ(readFile(path), header);
     ASSERT_TRUE(log.tick());
 
     clock.advance(0.5);
-    readings.select(device::TQ3303);
+    readings.select(kTq3303);
     readings.measured(device::kTemperatureAddress, 409);
     readings.unanswered(1, device::ReadingOrigin::SilentChip);
     clock.advance(0.5);
@@ -175,7 +179,7 @@ TEST_F(ReadingsLog, OneHeaderAndOneRowPerReadingAcrossADeviceChange)
 TEST_F(ReadingsLog, RowsAtTheReadingsOwnTimesAndEachReadingOnce)
 {
     const std::string path = dir.file("times.csv");
-    readings.select(device::TQ3301);
+    readings.select(kTq3301);
     readings.measured(device::kTemperatureAddress, 513);
     clock.advance(0.75); // the reading is 0.75 s old when the log starts
     log.makeNewLog(path, FileType::Readings);
@@ -294,7 +298,7 @@ TEST_F(ReadingsLog, ShortWriteOfALinesRowsIsTakenBack)
     } restore{saved, savedHandler};
 
     const std::string path = dir.file("limit.csv");
-    readings.select(device::TQ3302);
+    readings.select(kTq3302);
     measure3302(513, {819, 0, 512, 205});
     log.makeNewLog(path, FileType::Readings);
     ASSERT_TRUE(log.tick());

@@ -23,6 +23,10 @@
 
 namespace {
 
+using tq::testsupport::kTq3301;
+using tq::testsupport::kTq3302;
+using tq::testsupport::kTq3303;
+
 using tq::log::DataLog;
 using tq::logtest::FakeClock;
 using tq::logtest::FakeReadings;
@@ -60,7 +64,7 @@ protected:
 // 768 at addresses 1 to 4.
 struct UnansweredCase {
     const char *name;
-    std::int16_t device;
+    const device::DeviceInfo *device;
     std::vector<std::int16_t> unanswered; // addresses whose reading no chip produced
     device::ReadingOrigin origin;
     std::string line;
@@ -78,14 +82,14 @@ TEST_P(UnansweredField, IsEmptyAndTheRestOfTheLineStays)
 {
     const UnansweredCase &c = GetParam();
     const std::string path = dir.file("gaps.csv");
-    readings.select(c.device);
+    readings.select(*c.device);
     measure(513, {128, 256, 512, 768});
     for (const std::int16_t address : c.unanswered) {
         readings.unanswered(address, c.origin);
     }
     log.makeNewLog(path);
     ASSERT_TRUE(log.tick());
-    EXPECT_EQ(readFile(path), tq::log::headerText(c.device) + c.line);
+    EXPECT_EQ(readFile(path), tq::log::headerText(*c.device) + c.line);
     EXPECT_EQ(log.countText(), " 1") << "a line with empty fields is a line";
 }
 
@@ -95,20 +99,17 @@ constexpr auto kSilent = device::ReadingOrigin::SilentChip;
 INSTANTIATE_TEST_SUITE_P(
     Table, UnansweredField,
     ::testing::Values(
-        UnansweredCase{"Tq3301Temperature", device::TQ3301, {0}, kNoBoard, "14:03:27,,\r\n"},
-        UnansweredCase{"Tq3303Temperature", device::TQ3303, {0}, kSilent, "14:03:27,,,0.313\r\n"},
-        UnansweredCase{"Tq3303Vin", device::TQ3303, {1}, kNoBoard, "14:03:27,, 25.25,\r\n"},
+        UnansweredCase{"Tq3301Temperature", &kTq3301, {0}, kNoBoard, "14:03:27,,\r\n"},
+        UnansweredCase{"Tq3303Temperature", &kTq3303, {0}, kSilent, "14:03:27,,,0.313\r\n"},
+        UnansweredCase{"Tq3303Vin", &kTq3303, {1}, kNoBoard, "14:03:27,, 25.25,\r\n"},
         UnansweredCase{
-            "Tq3302Everything", device::TQ3302, {0, 1, 2, 3, 4}, kNoBoard, "14:03:27,,,,,,\r\n"},
+            "Tq3302Everything", &kTq3302, {0, 1, 2, 3, 4}, kNoBoard, "14:03:27,,,,,,\r\n"},
         // Vin2 is read at address 4.
         UnansweredCase{
-            "Tq3302Vin2", device::TQ3302, {4}, kSilent, "14:03:27,, 25.25,1.250,,0.313,0.625\r\n"},
+            "Tq3302Vin2", &kTq3302, {4}, kSilent, "14:03:27,, 25.25,1.250,,0.313,0.625\r\n"},
         // Vin1 at address 3 and Vin4 at address 2: the first and last input columns.
-        UnansweredCase{"Tq3302Vin1AndVin4",
-                       device::TQ3302,
-                       {3, 2},
-                       kNoBoard,
-                       "14:03:27,, 25.25,,1.875,0.313,\r\n"}),
+        UnansweredCase{
+            "Tq3302Vin1AndVin4", &kTq3302, {3, 2}, kNoBoard, "14:03:27,, 25.25,,1.875,0.313,\r\n"}),
     [](const auto &info) { return std::string(info.param.name); });
 
 // Only a reading of the selected device's own channel fills its field: none taken yet, or one
@@ -116,11 +117,11 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(UnansweredFieldTest, OnlyTheSelectedDevicesOwnReadingsFillTheFields)
 {
     const std::string path = dir.file("own.csv");
-    readings.select(device::TQ3303);
+    readings.select(kTq3303);
     log.makeNewLog(path);
     ASSERT_TRUE(log.tick());
-    readings.measured(device::kTemperatureAddress, 513, device::TQ3301);
-    readings.measured(1, 512, device::TQ3302);
+    readings.measured(device::kTemperatureAddress, 513, &kTq3301);
+    readings.measured(1, 512, &kTq3302);
     clock.advance(1.0);
     ASSERT_TRUE(log.tick());
     EXPECT_EQ(readFile(path), kHeader3303 + "14:03:27,,,\r\n14:03:28,,,\r\n");
@@ -140,8 +141,8 @@ TEST(DataLogOfAProgram, EmptyFieldsOnlyWhileNoBoardAnswers)
     device::Program program(rig.port(), os, messages,
                             [&clock] { return clock.monotonicSeconds(); });
     ASSERT_TRUE(program.startUp({.settleCount = 0}));
-    program.chooseDevice(device::TQ3302);
-    const device::DeviceInfo &tq3302 = *device::findDevice(device::TQ3302);
+    program.chooseDevice(kTq3302);
+    const device::DeviceInfo &tq3302 = kTq3302;
 
     TempDir dir;
     const std::string path = dir.file("away.csv");

@@ -35,7 +35,7 @@ struct PathCase {
     std::int32_t infoResult;
     std::uint32_t libraryBase;
     const char *commandLine;
-    std::int16_t expectedBase;
+    std::uint16_t expectedBase;
     bool libraryPath; // count, claim and info were asked
     std::vector<Message> messages;
     std::optional<FakePortLibrary::Write> firstWrite; // nullopt: nothing written at all
@@ -64,8 +64,8 @@ TEST_P(InitialisePort, TakesThePathTheVersionAndLibraryGive)
     EXPECT_EQ(port.systemVersion(), c.version);
     EXPECT_EQ(port.baseAddress(), c.expectedBase);
     EXPECT_EQ(port.dataRegister(), c.expectedBase);
-    EXPECT_EQ(port.statusRegister(), static_cast<std::int16_t>(c.expectedBase + 1));
-    EXPECT_EQ(port.controlRegister(), static_cast<std::int16_t>(c.expectedBase + 2));
+    EXPECT_EQ(port.statusRegister(), static_cast<std::uint16_t>(c.expectedBase + 1));
+    EXPECT_EQ(port.controlRegister(), static_cast<std::uint16_t>(c.expectedBase + 2));
     const int expectedCalls = c.libraryPath ? 1 : 0;
     EXPECT_EQ(library.countCalls, expectedCalls);
     EXPECT_EQ(library.claimCalls, expectedCalls);
@@ -198,7 +198,7 @@ INSTANTIATE_TEST_SUITE_P(
                  1,
                  0xD010,
                  "/SS",
-                 static_cast<std::int16_t>(0xD010),
+                 0xD010,
                  true,
                  {status("Windows Version:Linux 6.1.0\rPort Address:0xD010")},
                  {{static_cast<std::int16_t>(0xD012), 0}}}),
@@ -253,15 +253,15 @@ TEST_F(ByteAccess, PortInKeepsOnlyTheLowEightBits)
     EXPECT_EQ(port.readByte(port.statusRegister()), 0xFF);
 }
 
-TEST_F(ByteAccess, PortOutWidensWithTheSign)
+TEST_F(ByteAccess, PortOutWidensTheAddressWithTheSign)
 {
     port.openPort("");
     library.writes.clear();
-    port.writeByte(port.dataRegister(), -1);
-    port.writeByte(static_cast<std::int16_t>(0x8000), 0x1F0);
+    port.writeByte(port.dataRegister(), 0xFF);
+    port.writeByte(0x8000, 0xF0);
     ASSERT_EQ(library.writes.size(), 2u);
-    EXPECT_EQ(library.writes[0], (FakePortLibrary::Write{0x378, -1}));
-    EXPECT_EQ(library.writes[1], (FakePortLibrary::Write{-32768, 0x1F0}));
+    EXPECT_EQ(library.writes[0], (FakePortLibrary::Write{0x378, 0xFF}));
+    EXPECT_EQ(library.writes[1], (FakePortLibrary::Write{-32768, 0xF0}));
 }
 
 TEST_F(ByteAccess, WithoutAPortNothingIsTouchedAndReadsGiveZero)

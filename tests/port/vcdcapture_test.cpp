@@ -4,11 +4,11 @@
 #include "device/devices.h"
 #include "device/program.h"
 #include "port/messagesink.h"
-#include "support/recordingsink.h"
 #include "port/osversion.h"
-#include "support/recordingport.h"
 #include "port/vcdcapture.h"
 #include "sim/simulatedport.h"
+#include "support/recordingport.h"
+#include "support/recordingsink.h"
 
 #include <gtest/gtest.h>
 
@@ -328,15 +328,14 @@ void runEverything(device::Program &program)
 {
     program.startUp({});
     program.setSettleCount(0);
-    std::int16_t limit = 140;
+    device::LimitCode limit = 140;
     for (const device::DeviceInfo &device : device::deviceTable()) {
-        program.chooseDevice(device.code);
-        for (const device::Channel &channel : device::registerChannels(device.code)) {
+        program.chooseDevice(device);
+        for (const device::Channel &channel : device.registerList) {
             program.read(channel);
         }
-        program.storeLimit(limit);
-        program.writeLimit();
-        limit = static_cast<std::int16_t>(limit + 7);
+        program.setLimit(limit);
+        limit = static_cast<device::LimitCode>(limit + 7);
     }
     program.shutDown();
 }

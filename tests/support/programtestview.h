@@ -17,6 +17,8 @@ public:
     static bus::SerialTransfers &comms(Program &program) { return program.m_parts->comms; }
     // The device model's state, writable.
     static DeviceState &state(Program &program) { return program.m_state; }
+    // The last temperature measured, writable.
+    static double &lastTemperature(Program &program) { return program.m_lastTemperature; }
     // The sensor-side functions.
     static SensorTransfer &data(Program &program) { return program.m_parts->data; }
 };

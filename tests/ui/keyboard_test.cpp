@@ -383,7 +383,7 @@ TEST_F(KeyboardTest, VisualDeviceBoxTakesNoTyping)
     QCoreApplication::processEvents();
 
     EXPECT_EQ(box->currentText(), "TQ3301");
-    EXPECT_EQ(program().state().selectedDevice, 16);
+    EXPECT_EQ(program().state().selectedDevice->name, "TQ3301");
     EXPECT_TRUE(board().switchWords().empty()) << describe(events());
 }
 

@@ -7,6 +7,8 @@
 #include "device/program.h"
 #include "log/datalog.h"
 #include "port/messagesink.h"
+#include "support/devicenames.h"
+#include "support/recordingsink.h"
 #include "port/osversion.h"
 #include "sim/simulatedport.h"
 #include "support/recordingsink.h"
@@ -205,7 +207,7 @@ TEST_F(LogPanelTest, TicksWriteTheDisplayedValuesAndCount)
     // Another device: its header, then a line of its own readings, each taken for the line
     // since the visual display has read none of them yet.
     clock.advance(1.0);
-    program.chooseDevice(device::TQ3302);
+    program.chooseDevice(tq::testsupport::kTq3302);
     port.board().clearRecord();
     panel.timerTick();
     EXPECT_EQ(look(panel), logging(" 2"));
@@ -306,7 +308,7 @@ TEST(LogPanelTimer, LinesComeFromTheRunningTimer)
     tq::port::LinuxVersionSource os;
     tq::testsupport::RecordingMessageSink messages;
     device::Program program{port, os, messages};
-    program.selectDevice(device::TQ3301);
+    program.selectDevice(tq::testsupport::kTq3301);
     tq::ui::test::QueuedLogDialog dialog;
     TempDir dir;
     LogPanel panel{program, LogPanel::Services{nullptr, &dialog, &messages}};

@@ -56,7 +56,7 @@ TEST_F(MainFormTest, StartUpOpensOnMainTabWithBoardConfiguredAndNothingRead)
     EXPECT_EQ(form().visualDeviceBox()->currentText(), "TQ3301");
     EXPECT_EQ(form().deviceLabel()->text(), "TQ3301");
     EXPECT_EQ(form().visualDeviceLabel()->text(), "TQ3301");
-    EXPECT_EQ(program().state().selectedDevice, 16);
+    EXPECT_EQ(program().state().selectedDevice->name, "TQ3301");
 
     const auto events = board().record();
     EXPECT_EQ(board().switchWords(),
@@ -203,7 +203,7 @@ TEST_P(DeviceChoiceTest, ChoiceRoutesFirstThenReadsTheNewDeviceTwiceAndCopiesThe
 
     chooseFromList(chosen, device.name);
 
-    EXPECT_EQ(program().state().selectedDevice, device.code);
+    EXPECT_EQ(program().state().selectedDevice->name, device.name);
     EXPECT_EQ(form().deviceLabel()->text(), device.name);
     EXPECT_EQ(form().visualDeviceLabel()->text(), device.name);
     EXPECT_EQ(chosen->currentText(), device.name);
@@ -323,7 +323,7 @@ TEST_F(MainFormTest, TypingADeviceNameStartsNothing)
     form().visualDeviceBox()->setFocus();
     QCoreApplication::processEvents();
 
-    EXPECT_EQ(program().state().selectedDevice, 16);
+    EXPECT_EQ(program().state().selectedDevice->name, "TQ3301");
     EXPECT_EQ(form().deviceLabel()->text(), "TQ3301");
     EXPECT_EQ(form().visualDeviceBox()->currentText(), "TQ3301");
     EXPECT_EQ(combo->currentText(), "TQ3302");
@@ -363,7 +363,7 @@ TEST_P(DeviceWheelTest, WheelOverTheClosedBoxLeavesTheDevice)
     QCoreApplication::processEvents();
 
     EXPECT_TRUE(board().record().empty()) << describe(events());
-    EXPECT_EQ(program().state().selectedDevice, 16);
+    EXPECT_EQ(program().state().selectedDevice->name, "TQ3301");
     EXPECT_EQ(combo->currentIndex(), 0);
     EXPECT_EQ(combo->currentText(), "TQ3301");
     EXPECT_EQ(other->currentText(), "TQ3301");
@@ -382,7 +382,7 @@ TEST_F(MainFormTest, TypedDeviceNameTakesEffectAtTabOpeningAndRoutesBeforeReadin
     board().clearRecord();
     openTab(1);
 
-    EXPECT_EQ(program().state().selectedDevice, 17);
+    EXPECT_EQ(program().state().selectedDevice->name, "TQ3302");
     EXPECT_EQ(form().deviceLabel()->text(), "TQ3302");
     EXPECT_EQ(form().visualDeviceLabel()->text(), "TQ3302");
     EXPECT_FALSE(view().entry(4)->isHidden());
@@ -408,7 +408,7 @@ TEST_P(UnmatchedTextTest, TextThatIsNoDeviceNameChangesNothing)
     board().clearRecord();
     openTab(1);
 
-    EXPECT_EQ(program().state().selectedDevice, 18);
+    EXPECT_EQ(program().state().selectedDevice->name, "TQ3303");
     EXPECT_EQ(form().deviceLabel()->text(), "TQ3303");
     EXPECT_EQ(form().visualDeviceLabel()->text(), "TQ3303");
     EXPECT_FALSE(view().entry(2)->isHidden());

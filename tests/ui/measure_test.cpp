@@ -8,6 +8,7 @@
 #include "sim/environment.h"
 #include "sim/evalboard.h"
 #include "sim/simulatedport.h"
+#include "support/devicenames.h"
 #include "support/recordingsink.h"
 #include "widgets/chartmeasure.h"
 #include "widgets/chartmeasuretool.h"
@@ -58,7 +59,7 @@ protected:
         simulated.board().setFaults(faults);
         program.startUp({});
         program.setSettleCount(0);
-        program.chooseDevice(device::TQ3302);
+        program.chooseDevice(tq::testsupport::kTq3302);
         display.setUpForSelectedDevice();
         display.visualTimer().stop(); // the test drives the ticks
         // One round to read every channel once, then 2,000 rounds.
@@ -67,8 +68,8 @@ protected:
             now += 0.05;
             display.visualTick();
         }
-        scales[kVin1Trace] = device::codeScale(
-            *device::findChannel(*device::findDevice(device::TQ3302), kVin1Address));
+        scales[kVin1Trace] =
+            device::codeScale(*device::findChannel(tq::testsupport::kTq3302, kVin1Address));
     }
 
     StripChart &chart() { return *display.inputsChart(); }
@@ -176,15 +177,13 @@ TEST(OverTemperature, TheGaugeIsAlarmedAboveTheLimitWritten)
     tq::ui::VisualDisplay display{program, &page};
     program.startUp({});
     program.setSettleCount(0);
-    program.chooseDevice(device::TQ3301);
+    program.chooseDevice(tq::testsupport::kTq3301);
     display.visualTick();
     EXPECT_FALSE(display.limitsGauge()->alarm());
-    program.storeLimit(120);
-    program.writeLimit();
+    program.setLimit(120);
     display.visualTick();
     EXPECT_TRUE(display.limitsGauge()->alarm());
-    program.storeLimit(153);
-    program.writeLimit();
+    program.setLimit(153);
     display.visualTick();
     EXPECT_FALSE(display.limitsGauge()->alarm());
 }

@@ -8,6 +8,7 @@
 #include "sim/environment.h"
 #include "sim/evalboard.h"
 #include "sim/simulatedport.h"
+#include "support/devicenames.h"
 #include "support/programtestview.h"
 #include "support/recordingsink.h"
 #include "widgets/lineargauge.h"
@@ -62,11 +63,11 @@ float tq3302AtAddress(int address)
     return kTq3302Shown[nameOfAddress[address] - 1];
 }
 
-Chip chipOf(std::int16_t code)
+Chip chipOf(const device::DeviceInfo *code)
 {
-    return code == device::TQ3301   ? Chip::TQ3301
-           : code == device::TQ3302 ? Chip::TQ3302
-                                    : Chip::TQ3303;
+    return code == &tq::testsupport::kTq3301   ? Chip::TQ3301
+           : code == &tq::testsupport::kTq3302 ? Chip::TQ3302
+                                               : Chip::TQ3303;
 }
 
 // The visual display of a started program on a fresh simulated board with fixed surroundings.
@@ -80,7 +81,7 @@ protected:
     }
     tq::sim::EvalBoard &board() { return simulated.board(); }
     // Selects the device and routes the board to it, as the window's device choice does.
-    void choose(std::int16_t code) { program.chooseDevice(code); }
+    void choose(const device::DeviceInfo *code) { program.chooseDevice(*code); }
     // n ticks of the display, 50 ms apart on the program's clock.
     void ticks(int n)
     {
@@ -117,21 +118,21 @@ protected:
 
 TEST_F(VisualDisplayOnBoard, Tq3301ReadsTheTemperatureEveryTickAndLeavesTheStepAlone)
 {
-    choose(device::TQ3302);
+    choose(&tq::testsupport::kTq3302);
     ticks(3); // readingStep now 3
-    choose(device::TQ3301);
+    choose(&tq::testsupport::kTq3301);
     board().clearRecord();
     ticks(4);
     EXPECT_EQ(addressesRead(Chip::TQ3301), (std::vector<int>{0, 0, 0, 0}));
     EXPECT_EQ(display.readingStep(), 3);
-    EXPECT_EQ(program.state().currentTemperature, static_cast<float>(kTemperature));
+    EXPECT_EQ(program.lastTemperature(), static_cast<float>(kTemperature));
     EXPECT_EQ(display.temperatureChart()->pointCount(0), 4);
     EXPECT_EQ(last(display.temperatureChart(), 0), static_cast<float>(kTemperature));
 }
 
 TEST_F(VisualDisplayOnBoard, Tq3302ReadsOneChannelPerTickAndPlotsOnlyTheTraceRead)
 {
-    choose(device::TQ3302);
+    choose(&tq::testsupport::kTq3302);
     board().clearRecord();
     StripChart *chart = display.inputsChart();
     std::vector<int> steps;
@@ -154,13 +155,14 @@ TEST_F(VisualDisplayOnBoard, Tq3302ReadsOneChannelPerTickAndPlotsOnlyTheTraceRea
     EXPECT_EQ(steps, (std::vector<int>{1, 2, 3, 4, 5, 0, 1, 2, 3, 4, 5, 0}));
     EXPECT_EQ(last(chart, 0), static_cast<float>(kTemperature));
     for (int i = 0; i < 4; ++i)
-        EXPECT_EQ(program.state().inputVoltages[i], tq3302AtAddress(i + 1));
+        EXPECT_EQ(program.latest(*device::findChannel(program.selectedDevice(), i + 1))->value(),
+                  tq3302AtAddress(i + 1));
     EXPECT_EQ(display.temperatureChart()->pointCount(0), 0);
 }
 
 TEST_F(VisualDisplayOnBoard, Tq3303ReadsTemperatureThenVinThenRests)
 {
-    choose(device::TQ3303);
+    choose(&tq::testsupport::kTq3303);
     board().clearRecord();
     ticks(7);
     EXPECT_EQ(addressesRead(Chip::TQ3303), (std::vector<int>{0, 1, 0, 1, 0}));
@@ -173,9 +175,9 @@ TEST_F(VisualDisplayOnBoard, Tq3303ReadsTemperatureThenVinThenRests)
 
 struct DeviceChange {
     const char *name;
-    std::int16_t from;
+    const device::DeviceInfo *from;
     int ticksBefore; // ticks of the first device from step 0
-    std::int16_t to;
+    const device::DeviceInfo *to;
     std::vector<int> firstReads; // addresses the next three ticks read
     std::vector<int> steps;
 };
@@ -208,17 +210,35 @@ INSTANTIATE_TEST_SUITE_P(
     VisualTick, DeviceChangeMidCycle,
     ::testing::Values(
         // At step 3, 4 or 5 the first TQ3303 tick reads nothing and starts the cycle over.
-        DeviceChange{"Tq3302AtStep3ToTq3303", device::TQ3302, 3, device::TQ3303, {0, 1}, {0, 1, 2}},
-        DeviceChange{"Tq3302AtStep5ToTq3303", device::TQ3302, 5, device::TQ3303, {0, 1}, {0, 1, 2}},
-        DeviceChange{
-            "Tq3303AtStep1ToTq3302", device::TQ3303, 1, device::TQ3302, {1, 2, 3}, {2, 3, 4}},
-        DeviceChange{
-            "Tq3303AtStep2ToTq3302", device::TQ3303, 2, device::TQ3302, {2, 3, 4}, {3, 4, 5}}),
+        DeviceChange{"Tq3302AtStep3ToTq3303",
+                     &tq::testsupport::kTq3302,
+                     3,
+                     &tq::testsupport::kTq3303,
+                     {0, 1},
+                     {0, 1, 2}},
+        DeviceChange{"Tq3302AtStep5ToTq3303",
+                     &tq::testsupport::kTq3302,
+                     5,
+                     &tq::testsupport::kTq3303,
+                     {0, 1},
+                     {0, 1, 2}},
+        DeviceChange{"Tq3303AtStep1ToTq3302",
+                     &tq::testsupport::kTq3303,
+                     1,
+                     &tq::testsupport::kTq3302,
+                     {1, 2, 3},
+                     {2, 3, 4}},
+        DeviceChange{"Tq3303AtStep2ToTq3302",
+                     &tq::testsupport::kTq3303,
+                     2,
+                     &tq::testsupport::kTq3302,
+                     {2, 3, 4},
+                     {3, 4, 5}}),
     [](const ::testing::TestParamInfo<DeviceChange> &info) { return info.param.name; });
 
 TEST_F(VisualDisplayOnBoard, SetUpShowsTheDevicesChartCaptionsAndTracesAndStartsTheTimer)
 {
-    choose(device::TQ3302);
+    choose(&tq::testsupport::kTq3302);
     display.setUpForSelectedDevice();
     StripChart *chart = display.inputsChart();
     EXPECT_TRUE(display.temperatureChart()->isHidden());
@@ -236,7 +256,7 @@ TEST_F(VisualDisplayOnBoard, SetUpShowsTheDevicesChartCaptionsAndTracesAndStarts
     EXPECT_EQ(display.visualTimer().interval(), 50);
     EXPECT_TRUE(display.isActive());
 
-    choose(device::TQ3303);
+    choose(&tq::testsupport::kTq3303);
     display.setUpForSelectedDevice();
     const QStringList tq3303{"TQ3303 Temperature", "TQ3303 Voltage", "", "", "", ""};
     for (int slot = 0; slot < 6; ++slot)
@@ -247,7 +267,7 @@ TEST_F(VisualDisplayOnBoard, SetUpShowsTheDevicesChartCaptionsAndTracesAndStarts
         EXPECT_FALSE(chart->isTraceVisible(trace));
     EXPECT_EQ(chart->legendName(1), QStringLiteral("Vin"));
 
-    choose(device::TQ3301);
+    choose(&tq::testsupport::kTq3301);
     display.setUpForSelectedDevice();
     EXPECT_FALSE(display.temperatureChart()->isHidden());
     EXPECT_TRUE(chart->isHidden());
@@ -257,7 +277,7 @@ TEST_F(VisualDisplayOnBoard, SetUpShowsTheDevicesChartCaptionsAndTracesAndStarts
 TEST_F(VisualDisplayOnBoard, EasySetupEmptiesTheMultiTraceChartButNotTheTq3301s)
 {
     ticks(5);
-    choose(device::TQ3302);
+    choose(&tq::testsupport::kTq3302);
     ticks(5);
     display.easySetup();
     EXPECT_EQ(display.inputsChart()->pointCount(0), 0);
@@ -284,7 +304,7 @@ TEST_F(VisualDisplayOnBoard, GaugeShowsTheTemperatureAndTheResetPutsTheSliderOnT
 
     // The tick never moves the slider.
     gauge->setPointerValue(12.0);
-    program.storeLimit(200);
+    program.setLimit(200);
     ticks(1);
     EXPECT_DOUBLE_EQ(gauge->pointerValue(), 12.0);
     display.showTemperatureAndLimit();
@@ -313,7 +333,7 @@ protected:
 TEST_P(GaugeCaption, TwoDecimalsWithTheRegionalSeparatorAndC)
 {
     QLocale::setDefault(QLocale(GetParam().language, GetParam().territory));
-    tq::device::ProgramTestView::state(program).currentTemperature = GetParam().temperature;
+    tq::device::ProgramTestView::lastTemperature(program) = GetParam().temperature;
     display.showTemperature();
     EXPECT_EQ(display.limitsGauge()->caption(), QString::fromUtf8(GetParam().caption));
 }
@@ -339,7 +359,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 struct DragCase {
     const char *name;
-    std::int16_t device;
+    const device::DeviceInfo *device;
     double dragTo; // °C
     int code;      // stored and written
 };
@@ -402,15 +422,14 @@ TEST_P(GaugeDragWritesLimit, WhileDraggingAndOnReleaseHalvesToEven)
     EXPECT_EQ(board().limitCode(chipOf(c.device)), c.code);
 }
 
-INSTANTIATE_TEST_SUITE_P(LimitSlider, GaugeDragWritesLimit,
-                         ::testing::Values(DragCase{"Tq3301To47_5", device::TQ3301, 47.5, 150},
-                                           DragCase{"Tq3301To49_5", device::TQ3301, 49.5, 152},
-                                           DragCase{"Tq3302To50_5", device::TQ3302, 50.5, 154},
-                                           DragCase{"Tq3303ToBottom", device::TQ3303, -55.0, 48},
-                                           DragCase{"Tq3303ToTop", device::TQ3303, 125.0, 228}),
-                         [](const ::testing::TestParamInfo<DragCase> &info) {
-                             return info.param.name;
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    LimitSlider, GaugeDragWritesLimit,
+    ::testing::Values(DragCase{"Tq3301To47_5", &tq::testsupport::kTq3301, 47.5, 150},
+                      DragCase{"Tq3301To49_5", &tq::testsupport::kTq3301, 49.5, 152},
+                      DragCase{"Tq3302To50_5", &tq::testsupport::kTq3302, 50.5, 154},
+                      DragCase{"Tq3303ToBottom", &tq::testsupport::kTq3303, -55.0, 48},
+                      DragCase{"Tq3303ToTop", &tq::testsupport::kTq3303, 125.0, 228}),
+    [](const ::testing::TestParamInfo<DragCase> &info) { return info.param.name; });
 
 // A click on the scale away from the limit slider (at 50 °C, the stored code 153).
 class GaugeClickOnScale : public GaugeOnScreen, public ::testing::WithParamInterface<double> {};
@@ -456,7 +475,7 @@ TEST_F(VisualDisplayOnBoard, MouseOverGaugeAsksForTheHandAndOverStrip2ForTheArro
     QSignalSpy away(&display, &VisualDisplay::pointerAway);
     QTest::mouseMove(display.limitsGauge(), QPoint(20, 30));
     EXPECT_GE(over.count(), 1);
-    choose(device::TQ3302);
+    choose(&tq::testsupport::kTq3302);
     display.setUpForSelectedDevice();
     QTest::mouseMove(display.inputsChart(), QPoint(100, 100));
     EXPECT_GE(away.count(), 1);

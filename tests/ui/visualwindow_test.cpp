@@ -65,21 +65,21 @@ TEST_F(VisualTabInWindow, ReadWriteTabFreezesTheReadingsUntilTheVisualTabIsOpene
     runTimers(0.25);
     ASSERT_GT(display().temperatureChart()->pointCount(0), 0);
     openTab(1);
-    const float frozen = program().state().currentTemperature;
+    const float frozen = program().lastTemperature();
     const QString caption = display().limitsGauge()->caption();
     const auto points = display().temperatureChart()->pointCount(0);
     setTemperatureCode(700);
     runTimers(0.2);
     openTab(0); // the "Main" tab restarts nothing
     runTimers(0.2);
-    EXPECT_EQ(program().state().currentTemperature, frozen);
+    EXPECT_EQ(program().lastTemperature(), frozen);
     EXPECT_EQ(display().limitsGauge()->caption(), caption);
     EXPECT_EQ(display().temperatureChart()->pointCount(0), points);
 
     openTab(2);
     runTimers(0.25);
     EXPECT_GT(display().temperatureChart()->pointCount(0), points);
-    EXPECT_EQ(program().state().currentTemperature, 72.0f); // 700 / 4 - 103
+    EXPECT_EQ(program().lastTemperature(), 72.0f); // 700 / 4 - 103
     EXPECT_EQ(display().limitsGauge()->caption(), QStringLiteral("72.00C"));
 }
 
