@@ -7,10 +7,9 @@
 #include "device/program.h"
 #include "log/datalog.h"
 #include "port/messagesink.h"
-#include "support/devicenames.h"
-#include "support/recordingsink.h"
 #include "port/osversion.h"
 #include "sim/simulatedport.h"
+#include "support/devicenames.h"
 #include "support/recordingsink.h"
 
 #include <QCoreApplication>
