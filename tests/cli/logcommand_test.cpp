@@ -421,41 +421,6 @@ TEST(LogCommand, FailureMidLogEndsWithTheMessageAndWholeLines)
     EXPECT_EQ(lines, std::vector<std::string>(lines.size(), ",, 19"));
 }
 
-// The same in the readings file: what was written before the disk filled stays, whole rows
-// under the one header.
-TEST(LogCommand, ReadingsFailureMidLogLeavesWholeRows)
-{
-    TempDir dir;
-    const std::string path = dir.file("swapped.csv");
-    const std::string header = "time,device,quantity,code,value,unit\r\n";
-    Tool tool(dir, {"--board", "sim:temp=19", "--settle", "0", "log", "TQ3301", path, "--interval",
-                    "0", "--format", "readings"});
-    ASSERT_TRUE(tool.started());
-    const Steady::time_point limit = Steady::now() + std::chrono::seconds(20);
-    while (readFile(path).size() < header.size() + 5 * 60 && Steady::now() < limit) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    std::filesystem::create_hard_link(path, dir.file("kept.csv"));
-    std::filesystem::create_symlink("/dev/full", dir.file("swap.csv"));
-    std::filesystem::rename(dir.file("swap.csv"), path);
-    EXPECT_EQ(tool.wait(), 1);
-    EXPECT_NE(tool.err().find(path + ": No space left on device\n(Error)"), std::string::npos)
-        << tool.err();
-    const std::string kept = readFile(dir.file("kept.csv"));
-    ASSERT_EQ(kept.rfind(header, 0), 0u);
-    static const std::regex row(
-        R"(\d{4}-\d\d-\d\dT[0-9:.]{12}[+-]\d\d:\d\d,TQ3301,temperature,488,19.00,C\r\n)");
-    std::size_t rows = 0;
-    for (std::size_t at = header.size(); at < kept.size(); ++rows) {
-        const std::size_t end = kept.find("\r\n", at);
-        ASSERT_NE(end, std::string::npos) << "a row cut short at byte " << at;
-        EXPECT_TRUE(std::regex_match(kept.substr(at, end + 2 - at), row))
-            << kept.substr(at, end + 2 - at);
-        at = end + 2;
-    }
-    EXPECT_GE(rows, 5u);
-}
-
 // A readings log goes on in a readings file without a second header, and refuses any other file
 // without touching it.
 TEST(LogCommand, ReadingsAppendToReadingsAndRefuseAClassicLog)

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
 #include <iterator>
 #include <ostream>
 #include <regex>
@@ -141,6 +142,69 @@ TEST_F(ReadingsTiming, RowsAtTheirReadingsTimesAndALateWakeKeepsTheCadence)
         EXPECT_EQ(rows[1 + 2 * i].rfind(time + "temperature,", 0), 0u) << rows[1 + 2 * i];
         EXPECT_EQ(rows[2 + 2 * i].rfind(time + "vin,", 0), 0u) << rows[2 + 2 * i];
     }
+}
+
+// The readings file whose disk fills in the middle of a log: the clock, on a wait once five
+// rows are in, takes the file away and leaves its name leading to a full device in one step (the
+// file keeps a second name; a link made under a third name is renamed over the path). What was
+// written before stays, whole rows under the one header, and the tool ends with the reason.
+class ReadingsDiskFull : public ::testing::Test, protected InProcessTool {
+protected:
+    ReadingsDiskFull()
+    {
+        sim::EnvironmentSettings settings;
+        settings.temperature = 19;
+        board.board().environment().setSettings(settings);
+        toolClock = &clock;
+        programClock = [this] { return clock.elapsedSeconds(); };
+    }
+
+    class SwappingClock : public FakeToolClock {
+    public:
+        explicit SwappingClock(const TempDir &dir) : m_dir(dir) {}
+        void sleepFor(std::chrono::steady_clock::duration duration) override
+        {
+            FakeToolClock::sleepFor(duration);
+            const std::string path = m_dir.file("swapped.csv");
+            if (!m_swapped && lines(readFile(path)).size() >= 6) {
+                std::filesystem::create_hard_link(path, m_dir.file("kept.csv"));
+                std::filesystem::create_symlink("/dev/full", m_dir.file("swap.csv"));
+                std::filesystem::rename(m_dir.file("swap.csv"), path);
+                m_swapped = true;
+            }
+        }
+
+    private:
+        const TempDir &m_dir;
+        bool m_swapped = false;
+    };
+
+    TempDir dir;
+    SwappingClock clock{dir};
+};
+
+TEST_F(ReadingsDiskFull, WhatWasWrittenStaysAsWholeRows)
+{
+    const std::string path = dir.file("swapped.csv");
+    const std::string header = "time,device,quantity,code,value,unit\r\n";
+    EXPECT_EQ(runTool({"--settle", "0", "log", "TQ3301", path, "--interval", "0", "--format",
+                       "readings"}),
+              1);
+    EXPECT_NE(err.str().find(path + ": No space left on device\n(Error)"), std::string::npos)
+        << err.str();
+    const std::string kept = readFile(dir.file("kept.csv"));
+    ASSERT_EQ(kept.rfind(header, 0), 0u);
+    static const std::regex row(
+        R"(\d{4}-\d\d-\d\dT[0-9:.]{12}[+-]\d\d:\d\d,TQ3301,temperature,488,19.00,C\r\n)");
+    std::size_t rows = 0;
+    for (std::size_t at = header.size(); at < kept.size(); ++rows) {
+        const std::size_t end = kept.find("\r\n", at);
+        ASSERT_NE(end, std::string::npos) << "a row cut short at byte " << at;
+        EXPECT_TRUE(std::regex_match(kept.substr(at, end + 2 - at), row))
+            << kept.substr(at, end + 2 - at);
+        at = end + 2;
+    }
+    EXPECT_GE(rows, 5u);
 }
 
 class WatchTiming : public ::testing::Test, protected InProcessTool {
