@@ -87,6 +87,15 @@ public:
     {
         put(address, code, device::ReadingOrigin::Chip, of);
     }
+    // The selected device's temperature code and the input codes at addresses 1 to 4 (those the
+    // device has) as its latest readings.
+    void measuredAll(std::uint16_t temperature, std::array<std::uint16_t, 4> inputs)
+    {
+        measured(device::kTemperatureAddress, temperature);
+        for (device::ChannelAddress address = 1; address <= 4; ++address) {
+            measured(address, inputs[address - 1u]);
+        }
+    }
     // A reading at address that no chip produced: the line gave 1023.
     void unanswered(device::ChannelAddress address,
                     device::ReadingOrigin origin = device::ReadingOrigin::NoBoard)

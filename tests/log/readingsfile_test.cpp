@@ -131,15 +131,6 @@ protected:
         log.setIntervalText("1");
     }
 
-    // The TQ3302's temperature and inputs at addresses 1..4 as its latest readings, now.
-    void measure3302(std::uint16_t temperature, std::array<std::uint16_t, 4> inputs)
-    {
-        readings.measured(device::kTemperatureAddress, temperature);
-        for (std::int16_t address = 1; address <= 4; ++address) {
-            readings.measured(address, inputs[static_cast<std::size_t>(address - 1)]);
-        }
-    }
-
     FakeReadings readings;
     FakeClock clock;
     tq::logtest::ReentrantSink messages;
@@ -152,7 +143,7 @@ TEST_F(ReadingsLog, OneHeaderAndOneRowPerReadingAcrossADeviceChange)
 {
     const std::string path = dir.file("r.csv");
     readings.select(kTq3302);
-    measure3302(513, {819, 0, 512, 205}); // Vin3, Vin4, Vin1, Vin2 by address
+    readings.measuredAll(513, {819, 0, 512, 205}); // Vin3, Vin4, Vin1, Vin2 by address
     ASSERT_EQ(log.makeNewLog(path, FileType::Readings), DataLog::MakeResult::Started);
     EXPECT_EQ(readFile(path), header);
     ASSERT_TRUE(log.tick());
@@ -299,7 +290,7 @@ TEST_F(ReadingsLog, ShortWriteOfALinesRowsIsTakenBack)
 
     const std::string path = dir.file("limit.csv");
     readings.select(kTq3302);
-    measure3302(513, {819, 0, 512, 205});
+    readings.measuredAll(513, {819, 0, 512, 205});
     log.makeNewLog(path, FileType::Readings);
     ASSERT_TRUE(log.tick());
     const std::string before = readFile(path);
@@ -308,7 +299,7 @@ TEST_F(ReadingsLog, ShortWriteOfALinesRowsIsTakenBack)
     ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
 
     clock.advance(1.0);
-    measure3302(514, {819, 0, 512, 205});
+    readings.measuredAll(514, {819, 0, 512, 205});
     EXPECT_FALSE(log.tick());
     EXPECT_EQ(readFile(path), before);
     ASSERT_EQ(messages.messages().size(), 1u);

@@ -42,16 +42,6 @@ class UnansweredFieldTest : public ::testing::Test {
 protected:
     UnansweredFieldTest() { clock.setTimeOfDay(14, 3, 27.0); }
 
-    // The selected device's temperature code and the input codes at addresses 1 to 4 (those the
-    // device has) as its latest readings.
-    void measure(std::uint16_t temperature, std::array<std::uint16_t, 4> inputs)
-    {
-        readings.measured(device::kTemperatureAddress, temperature);
-        for (std::int16_t address = 1; address <= 4; ++address) {
-            readings.measured(address, inputs[static_cast<std::size_t>(address - 1)]);
-        }
-    }
-
     FakeReadings readings;
     FakeClock clock;
     tq::testsupport::RecordingMessageSink messages;
@@ -83,7 +73,7 @@ TEST_P(UnansweredField, IsEmptyAndTheRestOfTheLineStays)
     const UnansweredCase &c = GetParam();
     const std::string path = dir.file("gaps.csv");
     readings.select(*c.device);
-    measure(513, {128, 256, 512, 768});
+    readings.measuredAll(513, {128, 256, 512, 768});
     for (const std::int16_t address : c.unanswered) {
         readings.unanswered(address, c.origin);
     }
