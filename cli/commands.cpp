@@ -96,7 +96,7 @@ const std::array kCommands = {
             "(-203,\"Command protected\"). Up to 8 clients at once. Prints the address served.\n"
             "A measurement without an answer replies 9.91E37 and queues -241 (no board answers)\n"
             "or -240 (the chip does not drive its data line).\n"
-            "The commands and examples: docs/scpi.md.\n",
+            "The commands and an example: the section SCPI of man tq330x.\n",
             prepareServe},
 };
 

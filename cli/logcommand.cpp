@@ -56,7 +56,7 @@ log::FileType parseFileType(const CommandArgs &split)
     if (const std::optional<log::FileType> type = log::findFileType(*name)) {
         return *type;
     }
-    throw UsageError("--format takes classic or readings (not '" + *name + "')");
+    throw UsageError("--format takes classic or readings, not '" + *name + "'");
 }
 
 // Reads the log command's arguments, or throws a UsageError that says what is wrong.
@@ -69,10 +69,7 @@ LogRequest parseLogRequest(const std::vector<std::string> &args)
     const device::DeviceInfo &device = parseDevice(split.positional[0]);
     const std::string path = split.positional[1];
     if (!log::isLogFileName(path)) {
-        throw UsageError(std::string(log::kRefusedNameText) +
-                         " The log file's name must end in "
-                         "\".csv\" (not '" +
-                         path + "').");
+        throw UsageError("the log file's name must end in \".csv\", not '" + path + "'");
     }
     const double interval = parseSeconds(split, "interval", true, kMaxSeconds).value_or(1.0);
     const std::optional<double> duration = parseSeconds(split, "duration", false, kMaxSeconds);
@@ -175,6 +172,25 @@ void reportLog(Session &session, const LogRequest &request, const LogOutcome &ou
     }
 }
 
+// Tells on one line why the file was refused (the file format's reason), in place of the
+// window's message.
+void tellRefusal(Session &session, const std::string &path)
+{
+    const std::vector<port::Message> &kept = session.messages().kept();
+    session.err() << "tq330x: the log file '" << path << "' was not started"
+                  << (kept.empty() ? "" : ". " + kept.back().text) << '\n';
+    session.messages().drop();
+}
+
+// Tells on one line that the file cannot be written and the system's reason, in place of the
+// window's message.
+void tellWriteFailure(Session &session, const std::string &path, const log::DataLog &dataLog)
+{
+    session.err() << "tq330x: cannot write to the log file '" << path
+                  << "': " << dataLog.failureReason() << '\n';
+    session.messages().drop();
+}
+
 } // namespace
 
 CommandWork prepareLog(const std::vector<std::string> &args)
@@ -183,23 +199,24 @@ CommandWork prepareLog(const std::vector<std::string> &args)
     return [request](Session &session) {
         const device::DeviceInfo &device = *request.device;
         session.selectDevice(device);
-        StreamMessageSink messages(session.err());
-        log::DataLog dataLog(session.program(), session.clock(), messages);
+        log::DataLog dataLog(session.program(), session.clock(), session.messages());
         dataLog.setIntervalText(numberText(request.interval));
         readBeforeEachLine(dataLog, session, device);
 
         const log::DataLog::MakeResult made = dataLog.makeNewLog(request.path, request.type);
         if (made == log::DataLog::MakeResult::Refused) {
-            session.err() << "tq330x: the log file '" << request.path
-                          << "' was not started; nothing was written to it\n";
+            tellRefusal(session, request.path);
             return 1;
         }
         if (made != log::DataLog::MakeResult::Started) {
-            session.err() << "tq330x: cannot write to the log file '" << request.path << "'\n";
+            tellWriteFailure(session, request.path, dataLog);
             return 1;
         }
 
         const LogOutcome outcome = runLog(session, dataLog, request);
+        if (outcome.failed) {
+            tellWriteFailure(session, request.path, dataLog);
+        }
         reportLog(session, request, outcome);
         return outcome.failed ? 1 : 0;
     };

@@ -118,8 +118,8 @@ double parseSettleCount(std::string_view text)
         value = text::readNumber(text); // infinity or zero, clamped or floored below
     }
     if (!value || *value < 0) {
-        throw UsageError("--settle needs a number of iterations, 0 or more (not '" +
-                         std::string(text) + "')");
+        throw UsageError("--settle needs a number of iterations, 0 or more, not '" +
+                         std::string(text) + "'");
     }
     return device::settleCountWithin(*value);
 }
@@ -135,8 +135,8 @@ std::uint16_t parseSwitchOptions(std::string_view text)
         std::from_chars(digits.data(), digits.data() + digits.size(), value, 16);
     if (digits.empty() || error != std::errc() || end != digits.data() + digits.size() ||
         value > 0xFFFF) {
-        throw UsageError("--options needs a hexadecimal value from 0 to FFFF (not '" +
-                         std::string(text) + "')");
+        throw UsageError("--options needs a hexadecimal value from 0 to FFFF, not '" +
+                         std::string(text) + "'");
     }
     const unsigned mask = device::switchOptionMask();
     if (value & ~mask) {
@@ -377,7 +377,7 @@ std::optional<long long> parseLineCount(const CommandArgs &args)
     }
     const std::optional<long long> number = parseInteger(*text);
     if (!number || *number < 1) {
-        throw UsageError("--count needs a whole number of lines, 1 or more (not '" + *text + "')");
+        throw UsageError("--count needs a whole number of lines, 1 or more, not '" + *text + "'");
     }
     return number;
 }
@@ -394,7 +394,7 @@ std::optional<double> parseSeconds(const CommandArgs &args, std::string_view nam
         *seconds > static_cast<double>(maximum)) {
         throw UsageError("--" + std::string(name) + " needs a number of seconds " +
                          (zeroAllowed ? "from 0" : "above 0") + " to " + std::to_string(maximum) +
-                         " (not '" + *text + "')");
+                         ", not '" + *text + "'");
     }
     return seconds;
 }

@@ -8,17 +8,6 @@
 
 namespace tq::cli {
 
-void StreamMessageSink::show(const port::Message &message)
-{
-    std::string text = message.text;
-    std::replace(text.begin(), text.end(), '\r', '\n');
-    m_stream << text << '\n';
-    if (!message.detail.empty()) {
-        m_stream << message.detail << '\n';
-    }
-    m_stream << '(' << message.title << ")\n" << std::flush;
-}
-
 std::chrono::steady_clock::time_point ToolClock::steadyNow() const
 {
     return std::chrono::steady_clock::now();
@@ -68,12 +57,16 @@ int Session::start(const std::string &commandLine)
 {
     port::OsVersionSource &os = m_hooks.os ? *m_hooks.os : m_linux;
     board::BoardStack::Failure failure{};
-    m_stack = board::BoardStack::open({.board = m_options.board,
-                                       .capturePath = m_options.capturePath.value_or(""),
-                                       .port = m_hooks.port,
-                                       .captureClock = m_hooks.captureClock,
-                                       .programClock = m_hooks.programClock},
-                                      os, m_sink, &failure);
+    m_starting = true;
+    m_stack = board::BoardStack::open(
+        {.board = m_options.board,
+         .capturePath = m_options.capturePath.value_or(""),
+         .port = m_hooks.port,
+         .captureClock = m_hooks.captureClock,
+         .programClock = m_hooks.programClock,
+         .ppdevRoots = m_hooks.ppdevRoots ? *m_hooks.ppdevRoots : port::PpdevRoots(),
+         .portNotes = [this](const std::string &line) { portNote(line); }},
+        os, m_sink, &failure);
     if (!m_stack && failure.what == board::BoardStack::Failure::What::Board) {
         m_err << "tq330x: the board cannot be opened\n";
         return 1;
@@ -92,11 +85,20 @@ int Session::start(const std::string &commandLine)
                                            .switchOptions = m_options.switchOptions,
                                            .requireUsablePort = true,
                                            .writeLimits = m_options.resetLimits};
-    if (!m_program->startUp(settings)) {
-        m_err << "tq330x: the parallel port " << m_stack->port().description()
-              << " cannot be used\n";
+    const bool started = m_program->startUp(settings);
+    m_starting = false;
+    if (!started) {
+        // One line with the system's reason instead of the window's boxes and the port's notes.
+        m_sink.drop();
+        m_err << portFailureText(m_stack->port().description(), m_stack->port().failure(),
+                                 m_program->portStatus().claimFailed)
+              << std::flush;
         return 1;
     }
+    for (const std::string &line : m_startNotes) {
+        portNote(line);
+    }
+    m_startNotes.clear();
     m_portOpen = true;
     if (m_options.requireBoard && !m_program->boardAnswer().answers) {
         m_err << "tq330x: " << m_program->boardNotice() << " (--require-board)\n";
@@ -104,6 +106,26 @@ int Session::start(const std::string &commandLine)
     }
     m_program->onBoardAnswer([this] { tellBoardChanges(); });
     return 0;
+}
+
+void Session::portNote(const std::string &line)
+{
+    if (m_starting) {
+        m_startNotes.push_back(line);
+        return;
+    }
+    const port::PortFailure failure = m_stack ? m_stack->port().failure() : port::PortFailure();
+    if (failure.step == port::PortFailure::Step::Register) {
+        m_err << registerFailureText(m_stack->port().description(), failure);
+    } else {
+        // "Parallel port /dev/parport0: ..." as a line of the tool's.
+        std::string text = line;
+        if (!text.empty() && text.front() >= 'A' && text.front() <= 'Z') {
+            text.front() = static_cast<char>(text.front() - 'A' + 'a');
+        }
+        m_err << "tq330x: " << text << '\n';
+    }
+    m_err << std::flush;
 }
 
 std::string Session::boardName() const
@@ -231,6 +253,7 @@ int Session::finish(int status)
     }
     m_finished = true;
     shutDown();
+    m_sink.printKept(); // a failure's message that no command told
     if (port::VcdCapture *capture = m_stack ? m_stack->capture() : nullptr) {
         capture->close();
     }

@@ -1,11 +1,13 @@
 #pragma once
 
+#include "failuretext.h"
 #include "options.h"
 
 #include "board/boardstack.h"
 #include "device/program.h"
 #include "port/messagesink.h"
 #include "port/osversion.h"
+#include "port/ppdevport.h"
 #include "port/vcdcapture.h"
 
 #include "log/clock.h"
@@ -48,18 +50,7 @@ struct Hooks {
     port::VcdCapture::Clock captureClock;    // the capture's clock; steady_clock otherwise
     device::SecondsClock programClock;       // times the board checks; steady_clock otherwise
     ToolClock *clock = nullptr;              // the log's and watch's time; the machine's otherwise
-};
-
-// Prints each message of the layers below on a stream (standard error): the text, then the
-// title in parentheses on a line of its own.
-class StreamMessageSink : public port::MessageSink {
-public:
-    explicit StreamMessageSink(std::ostream &stream) : m_stream(stream) {}
-    // Prints the message; returns at once.
-    void show(const port::Message &message) override;
-
-private:
-    std::ostream &m_stream;
+    const port::PpdevRoots *ppdevRoots = nullptr; // the ppdev backend's /dev, /proc and /sys
 };
 
 // One run of the tool on a board: opens the board and the capture, runs the program's start-up,
@@ -74,8 +65,8 @@ public:
 
     // Opens the board and the capture and runs the program's start-up with the settle count of
     // --settle and the options of --options.
-    // Returns 0, or 1 after telling why when the capture or the port cannot be used, or when no
-    // board answers and --require-board was given.
+    // Returns 0, or 1 after telling why (one line, and a hint where one helps) when the capture
+    // or the port cannot be used, or when no board answers and --require-board was given.
     int start(const std::string &commandLine);
     // From now on tells on the error stream when no board answers (once until it answers again,
     // which is told too) and when the selected chip does not drive its data line.
@@ -110,6 +101,8 @@ public:
     // Hands the capture and the output to their files, then sleeps until the moment; returns
     // early with false when a stop is requested.
     bool waitUntil(std::chrono::steady_clock::time_point moment);
+    // Where the layers' messages go: a command that meets a failure tells it and drops them.
+    ToolMessageSink &messages() { return m_sink; }
     // The clock of the hooks, or the machine's.
     ToolClock &clock() { return m_hooks.clock ? *m_hooks.clock : m_machineClock; }
     // False (told on the error stream once) when the output or the capture has failed.
@@ -117,6 +110,9 @@ public:
 
 private:
     void shutDown();
+    // Takes a note of the port: kept while starting (a failed start tells its failure instead),
+    // printed on one line after.
+    void portNote(const std::string &line);
     // Tells what changed in the program's notices since they were last told.
     void tellBoardChanges();
 
@@ -124,7 +120,9 @@ private:
     Hooks m_hooks;
     std::ostream &m_out;
     std::ostream &m_err;
-    StreamMessageSink m_sink;
+    ToolMessageSink m_sink;
+    bool m_starting = false;
+    std::vector<std::string> m_startNotes; // the port's notes while starting
     port::LinuxVersionSource m_linux;
     ToolClock m_machineClock;
     std::unique_ptr<board::BoardStack> m_stack;

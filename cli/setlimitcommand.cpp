@@ -19,8 +19,7 @@ device::LimitCode codeFromText(const std::string &text)
 {
     const std::optional<long long> code = parseInteger(text);
     if (!code) {
-        throw UsageError("the limit code must be a whole number from 0 to 255 (not '" + text +
-                         "')");
+        throw UsageError("the limit code must be a whole number from 0 to 255, not '" + text + "'");
     }
     if (*code < kLowestCode || *code > kHighestCode) {
         throw UsageError("the limit code " + text + " is outside 0..255; nothing was written");
@@ -32,7 +31,7 @@ device::LimitCode codeFromCelsius(const std::string &text)
 {
     const std::optional<double> celsius = parseDecimal(text);
     if (!celsius) {
-        throw UsageError("--celsius needs a temperature in degrees Celsius (not '" + text + "')");
+        throw UsageError("--celsius needs a temperature in degrees Celsius, not '" + text + "'");
     }
     const std::optional<device::LimitCode> code = device::limitCodeFromCelsius(*celsius);
     if (!code) {

@@ -47,6 +47,14 @@ std::string synopsis(const Command &command, const char *indent)
 
 } // namespace
 
+std::string helpCommand(const Command *command)
+{
+    if (command == nullptr) {
+        return "tq330x --help";
+    }
+    return "tq330x " + std::string(command->name) + " --help";
+}
+
 std::string usage()
 {
     std::string text = "Usage: tq330x [OPTIONS] COMMAND [ARGUMENTS]\n"
@@ -89,6 +97,7 @@ int run(const std::vector<std::string> &args, std::ostream &out, std::ostream &e
     ParsedCommandLine parsed;
     CommandWork work;
     bool warnWithoutBoard = true;
+    const Command *command = nullptr;
     try {
         parsed = parseCommandLine(args);
         if (parsed.options.help) {
@@ -102,7 +111,7 @@ int run(const std::vector<std::string> &args, std::ostream &out, std::ostream &e
         if (parsed.command.empty()) {
             throw UsageError("no command given");
         }
-        const Command *command = findCommand(parsed.command);
+        command = findCommand(parsed.command);
         if (command == nullptr) {
             throw UsageError("unknown command '" + parsed.command + "'");
         }
@@ -117,8 +126,10 @@ int run(const std::vector<std::string> &args, std::ostream &out, std::ostream &e
         work = command->prepare(parsed.args);
         warnWithoutBoard = !command->showsBoardAnswer;
     } catch (const UsageError &error) {
-        // The reason and where to read more, as git and sigrok-cli do; --help prints it all.
-        err << "tq330x: " << error.what() << "\nTry 'tq330x --help'.\n" << std::flush;
+        // The reason and the help that covers it, on one line: the command's own help once the
+        // command is known, the tool's before.
+        err << "tq330x: " << error.what() << " (see " << helpCommand(command) << ")\n"
+            << std::flush;
         return kExitUsage;
     }
 

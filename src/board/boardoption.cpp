@@ -244,11 +244,15 @@ bool parseSimSettings(std::string_view list, BoardOption &option, std::string *w
     }
 }
 
-// The ppdev backend for path, its notes printed on standard error.
-OpenedBoard ppdev(const std::string &path, const port::PpdevRoots &roots)
+// The ppdev backend for path, its notes sent to notes, or printed on standard error without one.
+OpenedBoard ppdev(const std::string &path, const port::PpdevRoots &roots,
+                  port::PpdevPort::NoteSink notes)
 {
     auto port = std::make_unique<port::PpdevPort>(path, roots);
-    port->setNoteSink([](const std::string &line) { std::cerr << line << '\n'; });
+    if (!notes) {
+        notes = [](const std::string &line) { std::cerr << line << '\n'; };
+    }
+    port->setNoteSink(std::move(notes));
     return {std::move(port), nullptr};
 }
 
@@ -310,19 +314,20 @@ OpenedBoard openBoard(const BoardOption &option)
     return openBoard(option, port::PpdevRoots());
 }
 
-OpenedBoard openBoard(const BoardOption &option, const port::PpdevRoots &roots)
+OpenedBoard openBoard(const BoardOption &option, const port::PpdevRoots &roots,
+                      port::PpdevPort::NoteSink notes)
 {
     switch (option.kind) {
     case BoardOption::Kind::Simulated:
         return simulated(option);
     case BoardOption::Kind::Ppdev:
-        return ppdev(option.devicePath, roots);
+        return ppdev(option.devicePath, roots, std::move(notes));
     case BoardOption::Kind::Auto:
         break;
     }
     std::error_code error;
     if (std::filesystem::exists(roots.dev + "/parport0", error)) {
-        return ppdev("/dev/parport0", roots);
+        return ppdev("/dev/parport0", roots, std::move(notes));
     }
     return simulated(BoardOption());
 }

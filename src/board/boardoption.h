@@ -39,8 +39,10 @@ std::optional<BoardOption> parseBoardOption(const std::string &text, std::string
 // Makes the backend that the option names; "auto" takes ppdev when /dev/parport0 exists and the
 // simulated board otherwise.
 OpenedBoard openBoard(const BoardOption &option);
-// The same with the /dev, /proc and /sys roots of the ppdev backend given (tests).
-OpenedBoard openBoard(const BoardOption &option, const port::PpdevRoots &roots);
+// The same with the /dev, /proc and /sys roots of the ppdev backend given (tests), and where the
+// ppdev backend's notes go: standard error, one line each, when notes is empty.
+OpenedBoard openBoard(const BoardOption &option, const port::PpdevRoots &roots,
+                      port::PpdevPort::NoteSink notes = {});
 
 // The usage text of the option, for help and error messages.
 inline constexpr const char *kBoardOptionUsage =

@@ -16,7 +16,7 @@ std::unique_ptr<BoardStack> BoardStack::open(const Options &options, port::OsVer
     std::unique_ptr<BoardStack> stack(new BoardStack());
     stack->m_top = options.port;
     if (stack->m_top == nullptr) {
-        stack->m_opened = openBoard(options.board);
+        stack->m_opened = openBoard(options.board, options.ppdevRoots, options.portNotes);
         if (!stack->m_opened.port) {
             return fail(Failure::What::Board, {});
         }

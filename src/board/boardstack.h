@@ -30,6 +30,8 @@ public:
         port::PortLibrary *port = nullptr;    // used instead of the backend (tests)
         port::VcdCapture::Clock captureClock; // the capture's clock; the steady clock if empty
         device::SecondsClock programClock;    // the board checks' clock; steady if empty
+        port::PpdevRoots ppdevRoots{};        // where the ppdev backend finds its files
+        port::PpdevPort::NoteSink portNotes;  // the ppdev backend's notes; standard error if empty
     };
     // Why the stack could not be opened.
     struct Failure {

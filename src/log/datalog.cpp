@@ -195,6 +195,7 @@ void DataLog::fail(const std::string &reason)
     // No line is due from here on, also for ticks that run while the message is shown. The
     // message names the file and the system's reason under its fixed text.
     const std::string detail = m_path + ": " + reason;
+    m_failureReason = reason;
     m_state = State::Failing;
     m_path.assign(1, '0');
     changed();

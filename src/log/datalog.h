@@ -101,6 +101,9 @@ public:
     FileType fileType() const { return m_fileType; }
     // The count shown: "0" at start, " 1", " 2"... while logging, "" once a log has ended.
     const std::string &countText() const { return m_countText; }
+    // The system's reason for the last write failure ("No space left on device"); empty
+    // before any.
+    const std::string &failureReason() const { return m_failureReason; }
     // Lines written by the current log (0 once it has ended).
     long long lineCount() const { return m_count; }
 
@@ -129,6 +132,7 @@ private:
     port::MessageSink &m_messages;
     State m_state = State::Idle;
     std::string m_path;
+    std::string m_failureReason;
     std::string m_intervalText = "1";
     std::string m_countText = "0";
     long long m_count = 0;

@@ -13,6 +13,20 @@ struct ParallelPortInfo {
 };
 static_assert(sizeof(ParallelPortInfo) == 12);
 
+// Why a backend could not open, claim or reach its port, in the system's terms, so that each
+// program can tell it in its own words.
+struct PortFailure {
+    enum class Step {
+        None,    // no failure
+        Open,    // the device could not be opened
+        Claim,   // the driver refused the claim
+        Register // a register read or write failed after the claim
+    };
+    Step step = Step::None;
+    int error = 0;            // the errno of the failed call
+    std::string ownerGroup{}; // Open refused for permission: the group that owns the device
+};
+
 // The parallel-port access library. Each backend (the simulated board, Linux ppdev, the
 // recorders that decorate another backend) provides these five calls; the program relies only
 // on what each returns in its low bits.
@@ -33,6 +47,9 @@ public:
 
     // Which board this is, for the user: "Simulated board" or the port's device path.
     virtual std::string description() const = 0;
+    // The last failure to open, claim or reach the port; Step::None when there was none, and
+    // always for a backend that cannot fail.
+    virtual PortFailure failure() const { return {}; }
 };
 
 } // namespace tq::port

@@ -100,6 +100,13 @@ void PpdevPort::fail(const std::string &why)
     note(why);
 }
 
+void PpdevPort::fail(PortFailure::Step step, int error, const std::string &why)
+{
+    m_failure.step = step;
+    m_failure.error = error;
+    fail(why);
+}
+
 void PpdevPort::note(const std::string &text) const
 {
     if (m_notes) {
@@ -144,30 +151,37 @@ std::int32_t PpdevPort::ClaimParallelPort(std::int32_t port, std::int32_t /*flag
     }
     if (m_fd < 0) {
         const int error = errno;
+        m_failure.ownerGroup.clear();
         if (error == EACCES || error == EPERM) {
             struct stat info {};
             if (::stat(file.c_str(), &info) == 0) {
-                const std::string owner = groupName(info.st_gid);
-                fail("permission denied. The user needs to be a member of the group \"" + owner +
-                     "\" that owns " + m_path +
-                     " (add the user to that group, then log in again).");
+                m_failure.ownerGroup = groupName(info.st_gid);
+                fail(PortFailure::Step::Open, error,
+                     "permission denied. The user needs to be a member of the group \"" +
+                         m_failure.ownerGroup + "\" that owns " + m_path +
+                         " (add the user to that group, then log in again).");
             } else {
-                fail("permission denied. The user needs to be a member of the group that owns " +
-                     m_path + ".");
+                fail(PortFailure::Step::Open, error,
+                     "permission denied. The user needs to be a member of the group that owns " +
+                         m_path + ".");
             }
         } else if (error == ENOENT) {
-            fail("no such device. Is the port's driver loaded (modules parport_pc and ppdev)?");
+            fail(PortFailure::Step::Open, error,
+                 "no such device. Is the port's driver loaded (modules parport_pc and ppdev)?");
         } else {
-            fail(std::string("cannot open the device: ") + std::strerror(error) + ".");
+            fail(PortFailure::Step::Open, error,
+                 std::string("cannot open the device: ") + std::strerror(error) + ".");
         }
         return 0;
     }
     if (deviceControl(PPCLAIM, nullptr) != 0) {
         const int error = errno;
         if (error == EBUSY) {
-            fail("cannot claim the port: another driver or program is using it.");
+            fail(PortFailure::Step::Claim, error,
+                 "cannot claim the port: another driver or program is using it.");
         } else {
-            fail(std::string("cannot claim the port: ") + std::strerror(error) + ".");
+            fail(PortFailure::Step::Claim, error,
+                 std::string("cannot claim the port: ") + std::strerror(error) + ".");
         }
         ::close(m_fd);
         m_fd = -1;
@@ -175,6 +189,7 @@ std::int32_t PpdevPort::ClaimParallelPort(std::int32_t port, std::int32_t /*flag
     }
     m_claimed = true;
     m_lastError.clear();
+    m_failure = {};
     return 1;
 }
 
@@ -243,7 +258,9 @@ std::int32_t PpdevPort::OutByte(std::int32_t address, std::int32_t value)
     unsigned char byte = static_cast<unsigned char>(value & 0xFF);
     if (deviceControl(offset == 0 ? PPWDATA : PPWCONTROL, &byte) != 0 && !m_reportedIoFailure) {
         m_reportedIoFailure = true;
-        fail(std::string("writing a register failed: ") + std::strerror(errno) + ".");
+        const int error = errno;
+        fail(PortFailure::Step::Register, error,
+             std::string("writing a register failed: ") + std::strerror(error) + ".");
     }
     return 0;
 }
@@ -259,7 +276,9 @@ std::int32_t PpdevPort::InByte(std::int32_t address)
     if (deviceControl(kRead[offset], &byte) != 0) {
         if (!m_reportedIoFailure) {
             m_reportedIoFailure = true;
-            fail(std::string("reading a register failed: ") + std::strerror(errno) + ".");
+            const int error = errno;
+            fail(PortFailure::Step::Register, error,
+                 std::string("reading a register failed: ") + std::strerror(error) + ".");
         }
         return 0xFF;
     }

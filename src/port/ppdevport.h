@@ -42,6 +42,8 @@ public:
     std::int32_t InByte(std::int32_t address) override;
     // The device path.
     std::string description() const override { return m_path; }
+    // The last failure to open, claim or reach the device, with its errno.
+    PortFailure failure() const override { return m_failure; }
 
     // Receives the port's notes for the user, one line each ("Parallel port /dev/parport0: ...").
     using NoteSink = std::function<void(const std::string &line)>;
@@ -69,6 +71,8 @@ protected:
 private:
     // Records the explanation and sends it as a note.
     void fail(const std::string &why);
+    // Records the failed step and its errno, then explains it as fail() does.
+    void fail(PortFailure::Step step, int error, const std::string &why);
     // Sends "Parallel port <path>: text" to the note sink, if any.
     void note(const std::string &text) const;
     // The base address that the kernel reports for the port, 0 when it reports none.
@@ -83,6 +87,7 @@ private:
     bool m_claimed = false;
     std::uint32_t m_base = 0;
     std::string m_lastError;
+    PortFailure m_failure;
     NoteSink m_notes;
 };
 

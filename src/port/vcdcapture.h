@@ -69,6 +69,8 @@ public:
     std::int32_t InByte(std::int32_t address) override;
     // The inner library's description.
     std::string description() const override { return m_inner.description(); }
+    // The inner library's failure.
+    PortFailure failure() const override { return m_inner.failure(); }
 
     // Hands everything recorded so far to the writer.
     void flush();

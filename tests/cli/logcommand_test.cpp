@@ -410,11 +410,12 @@ TEST(LogCommand, FailureMidLogEndsWithTheMessageAndWholeLines)
     std::filesystem::create_symlink("/dev/full", dir.file("swap.csv"));
     std::filesystem::rename(dir.file("swap.csv"), path);
     EXPECT_EQ(tool.wait(), 1);
-    EXPECT_NE(tool.err().find("There has been a problem writing to the log file.\nThis file "
-                              "may be locked by another application.\n" +
-                              path + ": No space left on device\n(Error)"),
+    // One line with the system's reason, none of the window's message.
+    EXPECT_NE(tool.err().find("tq330x: cannot write to the log file '" + path +
+                              "': No space left on device\n"),
               std::string::npos)
         << tool.err();
+    EXPECT_EQ(tool.err().find("locked by another application"), std::string::npos) << tool.err();
     const std::vector<std::string> lines =
         linesAfterHeader(readFile(dir.file("kept.csv")), kHeader3301);
     EXPECT_GE(lines.size(), 5u);
@@ -448,8 +449,11 @@ TEST(LogCommand, ReadingsAppendToReadingsAndRefuseAClassicLog)
                        "--format", "readings"},
                       nullptr, &err),
               1);
-    EXPECT_NE(err.find("The file is not a readings log"), std::string::npos) << err;
-    EXPECT_NE(err.find("was not started; nothing was written to it"), std::string::npos) << err;
+    EXPECT_NE(err.find("tq330x: the log file '" + classic +
+                       "' was not started. The file is not a readings log"),
+              std::string::npos)
+        << err;
+    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
     EXPECT_EQ(readFile(classic), before);
 }
 
@@ -462,10 +466,8 @@ TEST_P(LogCommandRefusedName, UsageErrorAndNoFile)
     std::string out, err;
     EXPECT_EQ(runTool(dir, {"--board", "sim", "log", "TQ3301", path, "--count", "1"}, &out, &err),
               2);
-    EXPECT_NE(err.find("Either an invalid filename or no file was selected, no settings were "
-                       "loaded."),
-              std::string::npos)
-        << err;
+    EXPECT_EQ(err, "tq330x: the log file's name must end in \".csv\", not '" + path +
+                       "' (see tq330x log --help)\n");
     EXPECT_EQ(out, "");
     EXPECT_FALSE(std::filesystem::exists(path));
 }
@@ -494,7 +496,8 @@ TEST_P(LogCommandUsage, ExitTwoAndNoFile)
     }
     std::string err;
     EXPECT_EQ(runTool(dir, args, nullptr, &err), 2);
-    EXPECT_NE(err.find("Try 'tq330x --help'."), std::string::npos) << err;
+    EXPECT_TRUE(err.ends_with(" (see tq330x log --help)\n")) << err;
+    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
     EXPECT_FALSE(std::filesystem::exists(dir.file("u.csv")));
 }
 

@@ -189,7 +189,7 @@ TEST(CommandOptions, CountIsAWholeNumberOfLinesFromOne)
     EXPECT_EQ(usageMessage([&] {
                   count({"--count", "0"});
               }),
-              "--count needs a whole number of lines, 1 or more (not '0')");
+              "--count needs a whole number of lines, 1 or more, not '0'");
     EXPECT_THROW(count({"--count", "-2"}), UsageError);
     EXPECT_THROW(count({"--count", "2.5"}), UsageError);
 }
@@ -206,11 +206,11 @@ TEST(CommandOptions, SecondsLieWithinTheirRange)
     EXPECT_EQ(usageMessage([&] {
                   seconds({"--wait", "0"}, false);
               }),
-              "--wait needs a number of seconds above 0 to 100 (not '0')");
+              "--wait needs a number of seconds above 0 to 100, not '0'");
     EXPECT_EQ(usageMessage([&] {
                   seconds({"--wait", "100.5"}, true);
               }),
-              "--wait needs a number of seconds from 0 to 100 (not '100.5')");
+              "--wait needs a number of seconds from 0 to 100, not '100.5'");
     EXPECT_THROW(seconds({"--wait", "-1"}, true), UsageError);
     EXPECT_THROW(seconds({"--wait", "soon"}, true), UsageError);
 }

@@ -280,11 +280,11 @@ TEST(Process, UsageErrorsExitTwoBeforeAnythingIsWritten)
         args.insert(args.end(), command.begin(), command.end());
         const ProcessResult result = runTool(args);
         EXPECT_EQ(result.exitCode, 2) << result.err;
-        // The reason and where to read more: two lines, not the whole help.
+        // The reason and where to read more on one line, not the whole help.
         const std::vector<std::string> printed = lines(result.err);
-        ASSERT_EQ(printed.size(), 2u) << result.err;
+        ASSERT_EQ(printed.size(), 1u) << result.err;
         EXPECT_EQ(printed[0].rfind("tq330x: ", 0), 0u) << result.err;
-        EXPECT_EQ(printed[1], "Try 'tq330x --help'.");
+        EXPECT_TRUE(printed[0].ends_with("--help)")) << result.err;
         EXPECT_EQ(result.out, "");
         EXPECT_FALSE(std::filesystem::exists(path)) << "the run got as far as the capture";
     }

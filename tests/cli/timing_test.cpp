@@ -190,7 +190,9 @@ TEST_F(ReadingsDiskFull, WhatWasWrittenStaysAsWholeRows)
     EXPECT_EQ(runTool({"--settle", "0", "log", "TQ3301", path, "--interval", "0", "--format",
                        "readings"}),
               1);
-    EXPECT_NE(err.str().find(path + ": No space left on device\n(Error)"), std::string::npos)
+    EXPECT_NE(err.str().find("tq330x: cannot write to the log file '" + path +
+                             "': No space left on device\n"),
+              std::string::npos)
         << err.str();
     const std::string kept = readFile(dir.file("kept.csv"));
     ASSERT_EQ(kept.rfind(header, 0), 0u);

@@ -162,6 +162,7 @@ INSTANTIATE_TEST_SUITE_P(
 struct UsageCase {
     std::vector<std::string> args;
     const char *message;
+    const char *help; // the help the message points at
 };
 
 void PrintTo(const UsageCase &c, std::ostream *os)
@@ -171,15 +172,16 @@ void PrintTo(const UsageCase &c, std::ostream *os)
 
 class UsageErrors : public ToolTest, public ::testing::WithParamInterface<UsageCase> {};
 
-TEST_P(UsageErrors, ExitTwoWithTheReasonAndWhereToReadMoreAndTouchNothing)
+// One line: the reason, then the help that covers it, the command's own once it is known.
+TEST_P(UsageErrors, ExitTwoWithTheReasonAndItsHelpOnOneLineAndTouchNothing)
 {
     const UsageCase &c = GetParam();
     EXPECT_EQ(runTool(c.args), 2);
-    EXPECT_NE(err.str().find(c.message), std::string::npos) << err.str();
     const std::vector<std::string> printed = lines(err.str());
-    ASSERT_EQ(printed.size(), 2u) << err.str();
-    EXPECT_EQ(printed[0].rfind("tq330x: ", 0), 0u);
-    EXPECT_EQ(printed[1], "Try 'tq330x --help'.");
+    ASSERT_EQ(printed.size(), 1u) << err.str();
+    EXPECT_EQ(printed[0].rfind("tq330x: ", 0), 0u) << printed[0];
+    EXPECT_NE(printed[0].find(c.message), std::string::npos) << printed[0];
+    EXPECT_TRUE(printed[0].ends_with(std::string(" (see ") + c.help + ")")) << printed[0];
     EXPECT_EQ(out.str(), "");
     EXPECT_TRUE(recording.accesses().empty()) << "the port was touched";
 }
@@ -187,40 +189,66 @@ TEST_P(UsageErrors, ExitTwoWithTheReasonAndWhereToReadMoreAndTouchNothing)
 INSTANTIATE_TEST_SUITE_P(
     CommandLines, UsageErrors,
     ::testing::Values(
-        UsageCase{{}, "no command given"},
-        UsageCase{{"frobnicate"}, "unknown command 'frobnicate'"},
-        UsageCase{{"--verbose", "status"}, "unknown option '--verbose'"},
-        UsageCase{{"read", "TQ3304", "temperature"}, "the devices are TQ3301, TQ3302, TQ3303"},
-        UsageCase{{"read", "tq330", "temperature"}, "unknown device 'tq330'"},
-        UsageCase{{"read", "TQ3301 ", "temperature"}, "unknown device 'TQ3301 '"},
-        UsageCase{{"read", "TQ3301"}, "at least one quantity"},
-        UsageCase{{"read", "TQ3301", "vin"}, "has no quantity 'vin'"},
-        UsageCase{{"read", "TQ3302", "temperature", "vin5"}, "has no quantity 'vin5'"},
-        UsageCase{{"read", "TQ3301", "all", "--json"}, "give it before the command"},
-        UsageCase{{"set-limit", "TQ3301", "256"}, "outside 0..255"},
-        UsageCase{{"set-limit", "TQ3301", "-1"}, "outside 0..255"},
-        UsageCase{{"set-limit", "TQ3301", "12.5"}, "whole number"},
-        UsageCase{{"set-limit", "TQ3301", "--celsius", "152.5"}, "outside 0..255"},
-        UsageCase{{"set-limit", "TQ3301", "--celsius", "-103.6"}, "outside 0..255"},
-        UsageCase{{"set-limit", "TQ3301", "--celsius", "1e300"}, "outside 0..255"},
-        UsageCase{{"set-limit", "TQ3301", "--celsius", "warm"}, "--celsius needs"},
-        UsageCase{{"set-limit", "TQ3301", "100", "--celsius", "3"}, "not both"},
-        UsageCase{{"set-limit", "TQ3301"}, "needs a limit code"},
-        UsageCase{{"--settle", "-1", "status"}, "--settle"},
-        UsageCase{{"--settle", "fast", "status"}, "--settle"},
-        UsageCase{{"--options", "4000", "status"}, "not board options"},
-        UsageCase{{"--options", "12345", "status"}, "from 0 to FFFF"},
-        UsageCase{{"--board", "parallel", "status"}, "--board parallel"},
-        UsageCase{{"--board", "sim:missing=TQ3399", "status"}, "TQ3301, TQ3302 or TQ3303"},
+        UsageCase{{}, "no command given", "tq330x --help"},
+        UsageCase{{"frobnicate"}, "unknown command 'frobnicate'", "tq330x --help"},
+        UsageCase{{"--verbose", "status"}, "unknown option '--verbose'", "tq330x --help"},
+        UsageCase{{"read", "TQ3304", "temperature"},
+                  "the devices are TQ3301, TQ3302, TQ3303",
+                  "tq330x read --help"},
+        UsageCase{{"read", "tq330", "temperature"}, "unknown device 'tq330'", "tq330x read --help"},
+        UsageCase{
+            {"read", "TQ3301 ", "temperature"}, "unknown device 'TQ3301 '", "tq330x read --help"},
+        UsageCase{{"read", "TQ3301"}, "at least one quantity", "tq330x read --help"},
+        UsageCase{{"read", "TQ3301", "vin"}, "has no quantity 'vin'", "tq330x read --help"},
+        UsageCase{{"read", "TQ3302", "temperature", "vin5"},
+                  "has no quantity 'vin5'",
+                  "tq330x read --help"},
+        UsageCase{{"read", "TQ3301", "all", "--json"},
+                  "give it before the command",
+                  "tq330x read --help"},
+        UsageCase{{"set-limit", "TQ3301", "256"}, "outside 0..255", "tq330x set-limit --help"},
+        UsageCase{{"set-limit", "TQ3301", "-1"}, "outside 0..255", "tq330x set-limit --help"},
+        UsageCase{{"set-limit", "TQ3301", "12.5"}, "whole number", "tq330x set-limit --help"},
+        UsageCase{{"set-limit", "TQ3301", "--celsius", "152.5"},
+                  "outside 0..255",
+                  "tq330x set-limit --help"},
+        UsageCase{{"set-limit", "TQ3301", "--celsius", "-103.6"},
+                  "outside 0..255",
+                  "tq330x set-limit --help"},
+        UsageCase{{"set-limit", "TQ3301", "--celsius", "1e300"},
+                  "outside 0..255",
+                  "tq330x set-limit --help"},
+        UsageCase{{"set-limit", "TQ3301", "--celsius", "warm"},
+                  "--celsius needs",
+                  "tq330x set-limit --help"},
+        UsageCase{{"set-limit", "TQ3301", "100", "--celsius", "3"},
+                  "not both",
+                  "tq330x set-limit --help"},
+        UsageCase{{"set-limit", "TQ3301"}, "needs a limit code", "tq330x set-limit --help"},
+        UsageCase{{"--settle", "-1", "status"}, "--settle", "tq330x --help"},
+        UsageCase{{"--settle", "fast", "status"}, "--settle", "tq330x --help"},
+        UsageCase{{"--options", "4000", "status"}, "not board options", "tq330x --help"},
+        UsageCase{{"--options", "12345", "status"}, "from 0 to FFFF", "tq330x --help"},
+        UsageCase{{"--board", "parallel", "status"}, "--board parallel", "tq330x --help"},
+        UsageCase{{"--board", "sim:missing=TQ3399", "status"},
+                  "TQ3301, TQ3302 or TQ3303",
+                  "tq330x --help"},
         UsageCase{{"--board", "sim:missing=TQ3302,missing=TQ3302", "read", "TQ3301", "all"},
-                  "\"missing=TQ3302\" is given twice"},
-        UsageCase{{"--board", "sim:noise=-1", "read", "TQ3302", "vin1"}, "from 0 to 2500"},
-        UsageCase{{"--board", "sim:noise=3000", "status"}, "from 0 to 2500, not \"3000\""},
-        UsageCase{{"--board", "sim:readback=sometimes", "status"}, "free or stuck"},
-        UsageCase{{"--capture"}, "--capture needs a value"}, UsageCase{{"watch"}, "one device"},
-        UsageCase{{"watch", "TQ3301", "--count", "0"}, "--count"},
-        UsageCase{{"watch", "TQ3301", "--interval", "-1"}, "--interval"},
-        UsageCase{{"status", "now"}, "no arguments"}));
+                  "\"missing=TQ3302\" is given twice",
+                  "tq330x --help"},
+        UsageCase{{"--board", "sim:noise=-1", "read", "TQ3302", "vin1"},
+                  "from 0 to 2500",
+                  "tq330x --help"},
+        UsageCase{{"--board", "sim:noise=3000", "status"},
+                  "from 0 to 2500, not \"3000\"",
+                  "tq330x --help"},
+        UsageCase{
+            {"--board", "sim:readback=sometimes", "status"}, "free or stuck", "tq330x --help"},
+        UsageCase{{"--capture"}, "--capture needs a value", "tq330x --help"},
+        UsageCase{{"watch"}, "one device", "tq330x watch --help"},
+        UsageCase{{"watch", "TQ3301", "--count", "0"}, "--count", "tq330x watch --help"},
+        UsageCase{{"watch", "TQ3301", "--interval", "-1"}, "--interval", "tq330x watch --help"},
+        UsageCase{{"status", "now"}, "no arguments", "tq330x status --help"}));
 
 struct CaptureCase {
     const char *name;
@@ -479,8 +507,9 @@ TEST(ToolOnABrokenPort, ExitsOneAfterTheMessagesWithoutSettingTheBoardUp)
     hooks.port = &unclaimed;
     hooks.os = &os;
     EXPECT_EQ(run({"read", "TQ3301", "temperature"}, out, err, hooks), 1);
-    EXPECT_NE(err.str().find("claim parallel port failed"), std::string::npos) << err.str();
-    EXPECT_NE(err.str().find("/dev/parport0 cannot be used"), std::string::npos) << err.str();
+    // A backend without a reason of its own: what failed, on one line, and none of the window's
+    // message boxes.
+    EXPECT_EQ(err.str(), "tq330x: cannot claim the parallel port /dev/parport0\n");
     // Only the start-up's clearing of the control register went out.
     EXPECT_EQ(unclaimed.writes, (std::vector<std::pair<std::int32_t, std::int32_t>>{{0x37A, 0}}));
     EXPECT_EQ(out.str(), "");
@@ -491,7 +520,7 @@ TEST(ToolOnABrokenPort, ExitsOneAfterTheMessagesWithoutSettingTheBoardUp)
     hooks.port = &missing;
     err.str("");
     EXPECT_EQ(run({"status"}, out, err, hooks), 1);
-    EXPECT_NE(err.str().find("This PC does not appear to have a Printer Port"), std::string::npos);
+    EXPECT_EQ(err.str(), "tq330x: the parallel port /dev/parport0 has no I/O address\n");
     EXPECT_TRUE(missing.writes.empty());
 }
 
