@@ -16,6 +16,7 @@
 #include <memory>
 #include <ostream>
 #include <sstream>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
