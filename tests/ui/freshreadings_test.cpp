@@ -211,7 +211,7 @@ TEST_P(BoardAwayTest, TheRedLineFollowsTheBoardWithinASecond)
     simulatedPort().setConnector(sim::SimulatedPort::Connector::Empty);
     EXPECT_LE(runTimers(3.0, [this] { return redLineShown(); }), 1.0);
     EXPECT_TRUE(redLineShown());
-    EXPECT_TRUE(form().boardLabel()->text().startsWith("No board answers at Simulated port"));
+    EXPECT_TRUE(form().boardLabel()->text().startsWith("No board answers at Simulated board"));
 
     board().clearRecord();
     simulatedPort().setConnector(sim::SimulatedPort::Connector::Board);
