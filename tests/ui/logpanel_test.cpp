@@ -63,8 +63,9 @@ std::ostream &operator<<(std::ostream &out, const Look &look)
                << look.fileEnabled << "}";
 }
 
-const Look kIdleAtStart{"0", false, "Not Logging to File", false, false, true};
-const Look kIdle{"", false, "Not Logging to File", false, false, true};
+const Look kIdleAtStart{
+    "0", false, "Not Logging to File", false, false, true, "Logged:", "", false};
+const Look kIdle{"", false, "Not Logging to File", false, false, true, "Logged:", "", false};
 
 Look look(const LogPanel &panel)
 {
@@ -274,7 +275,7 @@ TEST_F(LogPanelTest, ClickOnTheSetBoxEndsTheLog)
 }
 
 // While a write failure's message is shown: the box grayed, Make New Log free again.
-const Look kFailing{"0", true, "Stop Logging", false, true, true};
+const Look kFailing{"0", true, "Stop Logging", false, true, true, "Logged:", "", false};
 
 TEST_F(LogPanelTest, HeaderWriteFailureShowsTheMessageAndGoesIdleAtOnce)
 {
@@ -287,8 +288,12 @@ TEST_F(LogPanelTest, HeaderWriteFailureShowsTheMessageAndGoesIdleAtOnce)
     ASSERT_EQ(messages.messages().size(), 1u);
     EXPECT_EQ(messages.messages()[0],
               writeFailure(dir.file("full.csv") + ": No space left on device"));
-    EXPECT_EQ(whileShown, kFailing);
-    EXPECT_EQ(look(panel), kIdle) << "no \"Stop Logging\" for a log that cannot be written";
+    Look failing = kFailing; // the file named, as the log that is failing
+    failing.file = "full.csv";
+    failing.fileEnabled = true;
+    EXPECT_EQ(whileShown, failing);
+    // No "Stop Logging" for a log that cannot be written; the file stays named as the last log.
+    EXPECT_EQ(look(panel), lastLog("0", "full.csv"));
     EXPECT_EQ(panel.dataLog().path(), "0");
     clock.advance(1.0);
     panel.timerTick();
