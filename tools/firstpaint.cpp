@@ -3,7 +3,7 @@
 //   firstpaint [--bare] [--board BOARD]
 //
 // Builds the main window as tq330x-eval does (application set-up, board stack, window and,
-// for a simulated board, its Simulated Board window) and quits as soon as the main window has
+// for a simulated board, its Simulated board window) and quits as soon as the main window has
 // painted for the first time. --bare shows a plain QWidget of the main window's size instead:
 // the yardstick of what Qt alone costs. BOARD defaults to sim.
 

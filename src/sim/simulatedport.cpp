@@ -84,7 +84,8 @@ void SimulatedPort::setConnector(Connector connector)
 
 std::string SimulatedPort::description() const
 {
-    return m_connector == Connector::Board ? "Simulated board" : "Simulated port";
+    // One name whatever is plugged in: whether a board answers shows in its answers.
+    return "Simulated board";
 }
 
 } // namespace tq::sim

@@ -33,7 +33,7 @@ public:
     std::int32_t OutByte(std::int32_t address, std::int32_t value) override;
     // Reads the data, status or control register from the board; 0xFF elsewhere.
     std::int32_t InByte(std::int32_t address) override;
-    // "Simulated board", or "Simulated port" with an empty connector.
+    // "Simulated board", with a board plugged in or not.
     std::string description() const override;
 
     // The board behind the port; with an empty connector it never sees the lines.

@@ -50,7 +50,7 @@ SimulatedBoardWindow::SimulatedBoardWindow(sim::Bench &bench, QWidget *owner)
     : QWidget(owner, Qt::Window), m_bench(bench)
 {
     setObjectName(QStringLiteral("SimulatedBoardWindow"));
-    setWindowTitle(QStringLiteral("Simulated Board"));
+    setWindowTitle(QStringLiteral("Simulated board"));
 
     auto *left = new QVBoxLayout;
     left->addWidget(buildTemperature());

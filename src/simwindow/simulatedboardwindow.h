@@ -21,7 +21,7 @@ namespace tq::simwindow {
 class Lamp;
 class ValueControl;
 
-// The "Simulated Board" window: the live controls of the simulated board's bench (temperature,
+// The "Simulated board" window: the live controls of the simulated board's bench (temperature,
 // inputs, faults), what each chip last received on the bus with a lamp lit while the board is
 // above that limit, and the latest bus events. It polls the bench, which has no signals.
 class SimulatedBoardWindow : public QWidget {

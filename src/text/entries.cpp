@@ -72,29 +72,52 @@ LimitEntry accepted(int value)
     return {LimitEntry::Outcome::Accepted, value};
 }
 
-constexpr LimitEntry kRefused{LimitEntry::Outcome::Refused, 0};
+LimitEntry refused(LimitEntry::Outcome why)
+{
+    return {why, 0};
+}
+
+// Digits (already checked) read in radix: the code, or out of range above 255.
+LimitEntry codeOf(std::string_view digits, int radix)
+{
+    const double value = readRadix(digits, radix);
+    return value > 255 ? refused(LimitEntry::Outcome::OutOfRange)
+                       : accepted(static_cast<int>(value));
+}
 
 } // namespace
 
 LimitEntry readHexEntry(std::string_view text)
 {
-    if (text.empty() || text == "0" || !std::all_of(text.begin(), text.end(), isHexDigit)) {
-        return kRefused;
+    using Outcome = LimitEntry::Outcome;
+    if (text.empty()) {
+        return refused(Outcome::Empty);
     }
-    const double value = readRadix(text, 16);
-    return value > 255 ? kRefused : accepted(static_cast<int>(value));
+    if (!std::all_of(text.begin(), text.end(), isHexDigit)) {
+        return refused(Outcome::NotHexadecimal);
+    }
+    if (text == "0") {
+        return refused(Outcome::LoneZero);
+    }
+    return codeOf(text, 16);
 }
 
 LimitEntry readDecimalEntry(std::string_view text)
 {
+    using Outcome = LimitEntry::Outcome;
+    if (text.empty()) {
+        return refused(Outcome::Empty);
+    }
     if (!isNumeric(text)) {
-        return {LimitEntry::Outcome::NotNumeric, 0};
+        return refused(Outcome::NotNumeric);
     }
-    if (text == "0" || !std::all_of(text.begin(), text.end(), isDigit)) {
-        return kRefused;
+    if (!std::all_of(text.begin(), text.end(), isDigit)) {
+        return refused(Outcome::NotWholeNumber);
     }
-    const double value = readRadix(text, 10);
-    return value > 255 ? kRefused : accepted(static_cast<int>(value));
+    if (text == "0") {
+        return refused(Outcome::LoneZero);
+    }
+    return codeOf(text, 10);
 }
 
 DelayEntry readDelayEntry(std::string_view text, double largest)

@@ -6,6 +6,7 @@
 #include "widgets/colourbutton.h"
 #include "widgets/fonts.h"
 
+#include <QFontMetrics>
 #include <QLineEdit>
 
 namespace tq::ui {
@@ -26,6 +27,13 @@ EntryPanel::EntryPanel(QWidget *canvas) : BevelPanel(QStringLiteral("Write"), ca
                           240, 900, 495, 255);
     m_decimalName = makeLabel(this, QStringLiteral("bitname(21)"), QStringLiteral("Dec"), nameStyle,
                               240, 1620, 495, 255);
+
+    // A note of one line under each box, across the panel.
+    const LabelStyle noteStyle{msSansSerifFont(8.25), QColor(), Qt::AlignLeft | Qt::AlignVCenter};
+    m_hexNote = makeLabel(this, QStringLiteral("hex_entry_note"), QString(), noteStyle, 120, 1245,
+                          1575, 255);
+    m_decimalNote = makeLabel(this, QStringLiteral("decimal_entry_note"), QString(), noteStyle, 120,
+                              1965, 1575, 255);
 
     auto makeBox = [this](const QString &name, int maxLength, int top) {
         auto *box = new QLineEdit(QStringLiteral("00"), this);
@@ -73,6 +81,20 @@ void EntryPanel::clear()
     m_decimalBox->setText(QStringLiteral("00"));
     m_hexButton->setColour(kSelectedGreen);
     m_decimalButton->setColour(kSelectedGreen);
+    showNote(true, QString(), QString(), false);
+    showNote(false, QString(), QString(), false);
+}
+
+void EntryPanel::showNote(bool hexadecimal, const QString &text, const QString &full, bool refused)
+{
+    QLabel *note = hexadecimal ? m_hexNote : m_decimalNote;
+    const QFontMetrics metrics(note->font());
+    note->setText(metrics.elidedText(text, Qt::ElideRight, note->width()));
+    note->setToolTip(full);
+    note->setAccessibleDescription(full);
+    QPalette palette = note->palette();
+    palette.setColor(QPalette::WindowText, refused ? kRefusedRed : kMeaningGreen);
+    note->setPalette(palette);
 }
 
 void EntryPanel::setBoxesEnabled(bool enabled)

@@ -15,18 +15,24 @@ namespace tq::ui {
 inline const QColor kSelectedGreen{0, 255, 0};
 inline const QColor kOpenedYellow{255, 255, 0};
 inline const QColor kChangedRed{255, 0, 0};
+// Text colours of an entry's note: what a code means, and why a text is refused.
+inline const QColor kMeaningGreen{0, 128, 0};
+inline const QColor kRefusedRed{192, 0, 0};
 
 // The "Write" panel of the register view: the hexadecimal and decimal entry boxes,
-// each with its button. A change of a box's text turns its button red; Enter in a box presses
-// its button.
+// each with its button and a note under it (what the box's text means, or why it is no limit
+// code). A change of a box's text turns its button red; Enter in a box presses its button.
 class EntryPanel : public BevelPanel {
     Q_OBJECT
 public:
     // Builds the panel at its place on canvas (tab-strip coordinates).
     explicit EntryPanel(QWidget *canvas);
 
-    // Both boxes back to "00" and both buttons back to green, as at start.
+    // Both boxes back to "00", both buttons back to green and no notes, as at start.
     void clear();
+    // The note under the hexadecimal (or decimal) box: text, elided to the line when it would not
+    // fit, in red when refused; the tooltip holds full.
+    void showNote(bool hexadecimal, const QString &text, const QString &full, bool refused);
     // Enables or disables both boxes together.
     void setBoxesEnabled(bool enabled);
     // True while the boxes are enabled.
@@ -41,6 +47,9 @@ public:
     // The labels "Hex" and "Dec" beside the boxes.
     QLabel *hexName() const { return m_hexName; }
     QLabel *decimalName() const { return m_decimalName; }
+    // The notes under the boxes.
+    QLabel *hexNote() const { return m_hexNote; }
+    QLabel *decimalNote() const { return m_decimalNote; }
 
 signals:
     // The hexadecimal entry's button was pressed.
@@ -51,6 +60,8 @@ signals:
 private:
     QLabel *m_hexName = nullptr;
     QLabel *m_decimalName = nullptr;
+    QLabel *m_hexNote = nullptr;
+    QLabel *m_decimalNote = nullptr;
     QLineEdit *m_hexBox = nullptr;
     QLineEdit *m_decimalBox = nullptr;
     widgets::ColourButton *m_hexButton = nullptr;

@@ -53,4 +53,15 @@ QLabel *makeLabel(QWidget *parent, const QString &name, const QString &text,
     return label;
 }
 
+void showFittingText(QLabel *label, const QString &text)
+{
+    const QFontMetrics metrics(label->font());
+    const QRect room = label->contentsRect();
+    const int flags = label->wordWrap() ? int(Qt::TextWordWrap) : 0;
+    const QRect needed = metrics.boundingRect(QRect(0, 0, room.width(), 1 << 20), flags, text);
+    const bool fits = needed.width() <= room.width() && needed.height() <= room.height();
+    label->setText(fits ? text : metrics.elidedText(text, Qt::ElideRight, room.width()));
+    label->setToolTip(fits ? QString() : text);
+}
+
 } // namespace tq::ui

@@ -26,4 +26,9 @@ void setUpLabel(QLabel *label, const QString &name, const QString &text, const L
 QLabel *makeLabel(QWidget *parent, const QString &name, const QString &text,
                   const LabelStyle &style, int left, int top, int width, int height);
 
+// Shows text in label as far as the label's rectangle holds it: whole (wrapped over the lines
+// the label has room for when it wraps), else cut at the end with "…"; the tooltip then holds
+// the whole text.
+void showFittingText(QLabel *label, const QString &text);
+
 } // namespace tq::ui

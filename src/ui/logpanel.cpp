@@ -11,6 +11,7 @@
 
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -130,12 +131,16 @@ void LogPanel::makeDataLog(const Services &services)
 // Builds the "Logged:" and delay labels and the green line count.
 void LogPanel::buildLabels(const QFont &font)
 {
-    m_loggedLabel = makeLabel(this, font, "Label8", "Logged:", 120, 360, 615, 255);
+    m_loggedLabel = makeLabel(this, font, "Label8", "Logged:", 120, 360, 720, 255);
     m_lineCountLabel = makeLabel(this, font, "Label14", "0", 840, 360, 735, 255);
     m_lineCountLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     QPalette green = m_lineCountLabel->palette();
     green.setColor(QPalette::WindowText, QColor(0, 128, 0));
+    green.setColor(QPalette::Disabled, QPalette::WindowText,
+                   green.color(QPalette::Disabled, QPalette::Text));
     m_lineCountLabel->setPalette(green);
+    // The file's name on the panel's last line, under "Make New Log".
+    m_fileLabel = makeLabel(this, font, "log_file_label", "", 120, 2070, 1455, 195);
     m_intervalLabel = makeLabel(this, font, "Label15", "Delay(Sec):", 120, 720, 855, 255);
 }
 
@@ -215,6 +220,7 @@ void LogPanel::makeNewLog()
     }
     // The name is used as the user typed or picked it: only its local file-system bytes.
     const std::string path = QFile::encodeName(chosen->path).toStdString();
+    m_chosenFile = chosen->path;
     if (m_log->makeNewLog(path, chosen->type) == log::DataLog::MakeResult::Started &&
         !m_lineTimer.isActive()) {
         m_tickGrid.start(m_clock->monotonicSeconds());
@@ -241,12 +247,42 @@ void LogPanel::showState()
                                                          : QStringLiteral("Not Logging to File"));
         m_loggingButton->setAccessibleName(m_loggingButton->text());
         m_loggedLabel->setEnabled(state == State::Logging);
+    } else {
+        m_lineCountLabel->setText(QString::fromStdString(m_log->countText()));
     }
     m_makeLog->setEnabled(state != State::Logging);
-    m_lineCountLabel->setText(QString::fromStdString(m_log->countText()));
+    if (state != State::Failing) {
+        showCountAndFile(state == State::Logging);
+    }
     if (m_logging != (state == State::Logging)) {
         m_logging = state == State::Logging;
         emit loggingChanged(m_logging);
+    }
+}
+
+void LogPanel::showCountAndFile(bool logging)
+{
+    const QString count = QString::fromStdString(m_log->countText());
+    if (logging) {
+        m_lastFile = m_chosenFile;
+        m_lastCount = count;
+    }
+    const bool lastLog = !logging && !m_lastFile.isEmpty();
+    m_loggedLabel->setText(lastLog ? QStringLiteral("Last log:") : QStringLiteral("Logged:"));
+    m_lineCountLabel->setText(lastLog ? m_lastCount : count);
+    m_lineCountLabel->setEnabled(!lastLog);
+    // The name alone fits the line; the middle gives way to dots when even that is too long.
+    const QString name = QFileInfo(m_lastFile).fileName();
+    m_fileLabel->setText(
+        m_fileLabel->fontMetrics().elidedText(name, Qt::ElideMiddle, m_fileLabel->width()));
+    m_fileLabel->setEnabled(logging);
+    if (m_lastFile.isEmpty()) {
+        m_fileLabel->setToolTip(QString());
+    } else if (logging) {
+        m_fileLabel->setToolTip(QStringLiteral("Logging to %1").arg(m_lastFile));
+    } else {
+        m_fileLabel->setToolTip(
+            QStringLiteral("Last log: %1, %2 lines").arg(m_lastFile, m_lastCount.trimmed()));
     }
 }
 

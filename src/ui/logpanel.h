@@ -60,9 +60,10 @@ public:
 };
 
 // The "Log to File" panel of the "Visual Display" tab: the interval box, the line count, the
-// logging box that stops a log and "Make New Log". The data log itself (schedule, file format,
-// appends) lives in log::DataLog; the panel holds the controls, the log's 5 ms tick timer and
-// the file dialog.
+// logging box that stops a log, "Make New Log" and the name of the log's file. Once a log has
+// ended, its count and file name stay, greyed, as the last log. The data log itself (schedule, file
+// format, appends) lives in log::DataLog; the panel holds the controls, the log's 5 ms tick timer
+// and the file dialog.
 class LogPanel : public BevelPanel {
     Q_OBJECT
 public:
@@ -91,10 +92,13 @@ public:
     // the first log made and then left running, each tick setting it for the next moment of the
     // grid, so a late tick does not move the ones after it.
     QTimer &lineTimer() { return m_lineTimer; }
-    // "Logged:".
+    // "Logged:" while a log runs, "Last log:" once it has ended.
     QLabel *loggedLabel() const { return m_loggedLabel; }
-    // The count of lines written.
+    // The count of lines written (by the running log, or by the last one).
     QLabel *lineCountLabel() const { return m_lineCountLabel; }
+    // The name of the running or last log's file (its full path in the tooltip); empty before
+    // the first log.
+    QLabel *fileLabel() const { return m_fileLabel; }
     // The interval in seconds.
     QLineEdit *intervalBox() const { return m_intervalBox; }
     // "Stop Logging" / "Not Logging to File", the box that ends a log.
@@ -120,6 +124,8 @@ private:
     // Connects the delay box, the buttons, the timer and the log's changes to what they do.
     void connectParts();
     void showState();
+    // The count and file of the running log, or of the last one greyed once it has ended.
+    void showCountAndFile(bool logging);
 
     device::Program &m_program;
     std::unique_ptr<log::Clock> m_ownClock;
@@ -133,10 +139,14 @@ private:
     QLabel *m_loggedLabel = nullptr;
     QLabel *m_lineCountLabel = nullptr;
     QLabel *m_intervalLabel = nullptr;
+    QLabel *m_fileLabel = nullptr;
     QLineEdit *m_intervalBox = nullptr;
     QPushButton *m_loggingButton = nullptr;
     QPushButton *m_makeLog = nullptr;
     bool m_logging = false;
+    QString m_chosenFile; // the file of the log being made
+    QString m_lastFile;   // the file of the log that ran last; empty before any
+    QString m_lastCount;  // the count that log reached
 };
 
 } // namespace tq::ui

@@ -276,9 +276,9 @@ void MainForm::buildMainTab(TabPage *page)
         kBoardLabelLeft, kBoardLabelTop, boardLabelWidth(), kBoardLabelHeight);
     m_boardLabel->setToolTip(QStringLiteral("The board this program drives"));
     if (m_options.benchWindow) {
-        m_benchButton = new QPushButton(QStringLiteral("Simulated Board…"), canvas);
+        m_benchButton = new QPushButton(QStringLiteral("Simulated board…"), canvas);
         m_benchButton->setObjectName(QStringLiteral("cmdBench"));
-        m_benchButton->setAccessibleName(QStringLiteral("Simulated Board"));
+        m_benchButton->setAccessibleName(QStringLiteral("Simulated board"));
         m_benchButton->setToolTip(
             QStringLiteral("Set the simulated board's temperature, inputs and faults"));
         placeTwips(m_benchButton, 6000, 4680, 1800, 375);
@@ -300,7 +300,7 @@ void MainForm::buildMainTab(TabPage *page)
 void MainForm::buildReadWriteTab(TabPage *page)
 {
     QWidget *canvas = page->canvas();
-    m_registerView = new RegisterView(m_program, *m_messages, canvas, this);
+    m_registerView = new RegisterView(m_program, canvas, this);
 
     auto *panel = new BevelPanel(QStringLiteral("Device"), canvas);
     panel->setObjectName(QStringLiteral("SSPanel9"));
@@ -512,8 +512,19 @@ bool MainForm::startScpi(std::string *error)
     auto *host = new ScpiHost(*this, m_program, m_options.scpi->identity);
     if (!host->listen(m_options.scpi->address, error)) {
         delete host;
-        m_scpiLabel->setText(
-            QStringLiteral("No SCPI server: %1").arg(QString::fromStdString(*error)));
+        // The address first, then the system's reason on the line below, so both fit.
+        const QString address = QString::fromStdString(m_options.scpi->address.text());
+        QString reason = QString::fromStdString(*error);
+        const QString said = QStringLiteral("cannot listen on %1: ").arg(address);
+        if (reason.startsWith(said)) {
+            reason.remove(0, said.size());
+        }
+        m_scpiLabel->setWordWrap(true);
+        placeTwips(m_scpiLabel, kBoardLabelLeft, 480, kBoardLabelWidth, 2 * kBoardLabelHeight);
+        showFittingText(m_scpiLabel,
+                        QStringLiteral("No SCPI server on %1:\n%2").arg(address, reason));
+        m_scpiLabel->setAccessibleDescription(
+            QStringLiteral("No SCPI server on %1: %2").arg(address, reason));
         setLabelColour(m_scpiLabel, kDeviceRed);
         m_scpiLabel->show();
         return false;

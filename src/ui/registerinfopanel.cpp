@@ -23,7 +23,8 @@ RegisterInfoPanel::RegisterInfoPanel(QWidget *canvas)
     const QFont font = arialFont(8.25, true);
     const LabelStyle caption{font, QColor(), Qt::AlignLeft | Qt::AlignVCenter};
     const LabelStyle value{font, QColor(0, 128, 0), Qt::AlignLeft | Qt::AlignVCenter};
-    const int rows[] = {600, 1080, 1560, 2040};
+    // Five rows: type, address, the value in hexadecimal and in decimal, and what it means.
+    const int rows[] = {540, 930, 1320, 1710, 2100};
     makeLabel(this, QStringLiteral("Label30"), QStringLiteral("Current Reg:"), caption, 120,
               rows[0], 1095, 255);
     m_type = makeLabel(this, QStringLiteral("current_reg_type_label"),
@@ -46,6 +47,11 @@ RegisterInfoPanel::RegisterInfoPanel(QWidget *canvas)
                                rows[3], 555, 255);
     makeLabel(this, QStringLiteral("Label11"), QStringLiteral("(Dec)"), caption, 2160, rows[3], 495,
               255);
+    makeLabel(this, QStringLiteral("value_meaning_caption"), QStringLiteral("Means:"), caption, 120,
+              rows[4], 1395, 255);
+    m_meaning = makeLabel(this, QStringLiteral("value_meaning_label"), QString(), value, 1560,
+                          rows[4], 1095, 255);
+    m_meaning->setAccessibleName(QStringLiteral("Value in its unit"));
 }
 
 void RegisterInfoPanel::showRegister(const QString &type, const QString &address)
@@ -54,8 +60,9 @@ void RegisterInfoPanel::showRegister(const QString &type, const QString &address
     m_address->setText(address);
 }
 
-void RegisterInfoPanel::showValue(int value)
+void RegisterInfoPanel::showValue(int value, const QString &meaning)
 {
+    m_meaning->setText(meaning);
     m_hexValue->setText(QString::fromStdString(text::hex(static_cast<std::uint16_t>(value))));
     m_decimalValue->setText(QString::fromStdString(text::decimal(value)));
 }

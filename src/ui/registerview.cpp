@@ -4,10 +4,10 @@
 #include "registerinfopanel.h"
 #include "registerlistpanel.h"
 #include "screentext.h"
+#include "valuetext.h"
 
 #include "device/devices.h"
 #include "device/program.h"
-#include "port/messagesink.h"
 #include "text/entries.h"
 #include "text/text.h"
 #include "widgets/clickablelabel.h"
@@ -55,9 +55,8 @@ QString decimalText(long long value)
 
 } // namespace
 
-RegisterView::RegisterView(device::Program &program, port::MessageSink &messages, QWidget *canvas,
-                           QObject *parent)
-    : QObject(parent), m_program(program), m_messages(messages)
+RegisterView::RegisterView(device::Program &program, QWidget *canvas, QObject *parent)
+    : QObject(parent), m_program(program)
 {
     m_bits = new BitPanel(canvas);
     m_entryPanel = new EntryPanel(canvas);
@@ -69,6 +68,11 @@ RegisterView::RegisterView(device::Program &program, port::MessageSink &messages
             &RegisterView::continuousButtonClicked);
     connect(m_entryPanel, &EntryPanel::hexPressed, this, &RegisterView::hexEntry);
     connect(m_entryPanel, &EntryPanel::decimalPressed, this, &RegisterView::decimalEntry);
+    // The note under a box follows what is typed into it.
+    connect(hexEntryBox(), &QLineEdit::textEdited, this,
+            [this] { noteEntry(EntryRadix::Hexadecimal); });
+    connect(decimalEntryBox(), &QLineEdit::textEdited, this,
+            [this] { noteEntry(EntryRadix::Decimal); });
     connect(m_list, &RegisterListPanel::entryClicked, this, &RegisterView::selectRegister);
     connect(&m_continuousReadTimer, &QTimer::timeout, this, &RegisterView::showRegister);
     showEntriesForDevice(device::startDevice());
@@ -134,6 +138,21 @@ QLabel *RegisterView::hexValueLabel() const
 QLabel *RegisterView::decimalValueLabel() const
 {
     return m_info->decimalValueLabel();
+}
+
+QLabel *RegisterView::meaningLabel() const
+{
+    return m_info->meaningLabel();
+}
+
+QLabel *RegisterView::hexEntryNote() const
+{
+    return m_entryPanel->hexNote();
+}
+
+QLabel *RegisterView::decimalEntryNote() const
+{
+    return m_entryPanel->decimalNote();
 }
 
 QLabel *RegisterView::currentRegType() const
@@ -236,7 +255,8 @@ void RegisterView::showRegister()
     const EntryText &text = entryText(*channel);
     m_info->showRegister(fromView(text.type), fromView(text.address));
     const unsigned code = m_program.read(*channel).lineCode;
-    m_info->showValue(static_cast<int>(code));
+    m_info->showValue(static_cast<int>(code),
+                      channelValueText(*channel, static_cast<device::Code>(code)));
     showLowBits(code);
     m_registerValue = static_cast<std::uint8_t>(code >> 2);
     showBitDigits();
@@ -264,7 +284,8 @@ void RegisterView::nameBitsEight()
 
 void RegisterView::showLimitValue()
 {
-    m_info->showValue(m_program.limitCode());
+    const auto code = static_cast<device::LimitCode>(m_program.limitCode());
+    m_info->showValue(code, limitValueText(code));
 }
 
 void RegisterView::writeLimit(std::uint8_t code)
@@ -292,45 +313,51 @@ void RegisterView::digitClicked(int k)
     showLimitValue();
 }
 
-void RegisterView::refuse(ColourButton *pressed)
+text::LimitEntry RegisterView::readEntry(EntryRadix radix) const
 {
-    decimalEntryBox()->setText(QStringLiteral("00"));
-    hexEntryBox()->setText(QStringLiteral("00"));
-    pressed->setColour(kChangedRed);
+    return radix == EntryRadix::Hexadecimal
+               ? text::readHexEntry(hexEntryBox()->text().toUpper().toStdString())
+               : text::readDecimalEntry(decimalEntryBox()->text().toStdString());
+}
+
+void RegisterView::noteEntry(EntryRadix radix)
+{
+    const text::LimitEntry entry = readEntry(radix);
+    const QString typed =
+        (radix == EntryRadix::Hexadecimal ? hexEntryBox() : decimalEntryBox())->text();
+    m_entryPanel->showNote(radix == EntryRadix::Hexadecimal, entryNote(entry, radix),
+                           entryNoteInFull(entry, radix, typed),
+                           entry.outcome != text::LimitEntry::Outcome::Accepted);
 }
 
 void RegisterView::hexEntry()
 {
-    const QString text = hexEntryBox()->text().toUpper();
-    hexEntryBox()->setText(text);
-    const text::LimitEntry entry = text::readHexEntry(text.toStdString());
-    if (entry.outcome != text::LimitEntry::Outcome::Accepted) {
-        refuse(hexEntryButton());
-        return;
-    }
-    if (!entriesEnabled()) {
-        return;
-    }
-    acceptEntry(static_cast<std::uint8_t>(entry.value), decimalEntryBox(),
-                decimalText(entry.value));
+    hexEntryBox()->setText(hexEntryBox()->text().toUpper());
+    takeEntry(EntryRadix::Hexadecimal);
 }
 
 void RegisterView::decimalEntry()
 {
-    const text::LimitEntry entry = text::readDecimalEntry(decimalEntryBox()->text().toStdString());
-    if (entry.outcome == text::LimitEntry::Outcome::NotNumeric) {
-        m_messages.show(port::Message{"Please Enter a Decimal Value", port::kApplicationTitle,
-                                      port::MessageIcon::Critical, port::MessageButtons::Ok});
-    }
+    takeEntry(EntryRadix::Decimal);
+}
+
+void RegisterView::takeEntry(EntryRadix radix)
+{
+    const bool hex = radix == EntryRadix::Hexadecimal;
+    const text::LimitEntry entry = readEntry(radix);
     if (entry.outcome != text::LimitEntry::Outcome::Accepted) {
-        refuse(decimalEntryButton());
+        // The text stays for the user to mend; the note says why it is no code, and the button
+        // stays red: nothing is written.
+        noteEntry(radix);
+        (hex ? hexEntryButton() : decimalEntryButton())->setColour(kChangedRed);
         return;
     }
     if (!entriesEnabled()) {
         return;
     }
     const auto code = static_cast<std::uint8_t>(entry.value);
-    acceptEntry(code, hexEntryBox(), hexText(code));
+    acceptEntry(code, hex ? decimalEntryBox() : hexEntryBox(),
+                hex ? decimalText(code) : hexText(code));
 }
 
 void RegisterView::acceptEntry(std::uint8_t code, QLineEdit *otherBox, const QString &otherText)
@@ -344,6 +371,12 @@ void RegisterView::acceptEntry(std::uint8_t code, QLineEdit *otherBox, const QSt
     otherBox->setText(otherText);
     hexEntryButton()->setColour(kSelectedGreen);
     decimalEntryButton()->setColour(kSelectedGreen);
+    // Both boxes now stand for the code written: both notes say what it means.
+    const text::LimitEntry written{text::LimitEntry::Outcome::Accepted, code};
+    for (const EntryRadix radix : {EntryRadix::Hexadecimal, EntryRadix::Decimal}) {
+        m_entryPanel->showNote(radix == EntryRadix::Hexadecimal, entryNote(written, radix),
+                               entryNoteInFull(written, radix, QString()), false);
+    }
     m_typedEntry = false;
 }
 

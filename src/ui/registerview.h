@@ -1,6 +1,7 @@
 #pragma once
 
 #include "entrypanel.h"
+#include "valuetext.h"
 
 #include <QColor>
 #include <QObject>
@@ -18,9 +19,6 @@ class Program;
 struct Channel;
 struct DeviceInfo;
 } // namespace tq::device
-namespace tq::port {
-class MessageSink;
-}
 
 namespace tq::widgets {
 class ClickableLabel;
@@ -42,8 +40,7 @@ class RegisterView : public QObject {
     Q_OBJECT
 public:
     // Builds the four panels of the view on canvas (tab-strip coordinates).
-    RegisterView(device::Program &program, port::MessageSink &messages, QWidget *canvas,
-                 QObject *parent = nullptr);
+    RegisterView(device::Program &program, QWidget *canvas, QObject *parent = nullptr);
     ~RegisterView() override;
 
     // Selects register-list entry (0..6): layout, colours, then reads and shows it.
@@ -71,7 +68,8 @@ public:
     // A click on the continuous-reading button.
     void continuousButtonClicked();
 
-    // Puts both entry boxes back to "00" and both entry buttons back to green, as at start.
+    // Puts both entry boxes back to "00", both entry buttons back to green and the notes away,
+    // as at start.
     void clearEntries();
     // Shows, hides and captions the device-dependent entries (2, 4, 5, 6) for a device code.
     void showEntriesForDevice(const device::DeviceInfo &device);
@@ -102,6 +100,11 @@ public:
     // The register value in hexadecimal and in decimal.
     QLabel *hexValueLabel() const;
     QLabel *decimalValueLabel() const;
+    // What the register value means in its unit ("25.25 °C", "1.2500 V", "50 °C").
+    QLabel *meaningLabel() const;
+    // The notes under the entry boxes: what the text means, or why it is no code.
+    QLabel *hexEntryNote() const;
+    QLabel *decimalEntryNote() const;
     // The register information's type and address.
     QLabel *currentRegType() const;
     QLabel *currentRegAddress() const;
@@ -126,7 +129,12 @@ public:
     bool entriesEnabled() const;
 
 private:
-    void refuse(widgets::ColourButton *pressed);
+    // What the box of radix makes of its text.
+    text::LimitEntry readEntry(EntryRadix radix) const;
+    // Shows under the box of radix what its text means, or why it is no code.
+    void noteEntry(EntryRadix radix);
+    // A press of the Write button of radix's box: the code written, or the reason shown.
+    void takeEntry(EntryRadix radix);
     // An accepted entry: the value stored, written and shown while isTypedEntry is set, then
     // otherText in the other entry box and both entry buttons green.
     void acceptEntry(std::uint8_t code, QLineEdit *otherBox, const QString &otherText);
@@ -138,7 +146,6 @@ private:
     const device::Channel *channelOfEntry(int entry) const;
 
     device::Program &m_program;
-    port::MessageSink &m_messages;
 
     BitPanel *m_bits = nullptr;
     EntryPanel *m_entryPanel = nullptr;

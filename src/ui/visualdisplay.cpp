@@ -2,6 +2,7 @@
 
 #include "screentext.h"
 #include "twips.h"
+#include "valuetext.h"
 
 #include "device/conversions.h"
 #include "device/devices.h"
@@ -134,6 +135,11 @@ VisualDisplay::VisualDisplay(device::Program &program, QWidget *tabPage, QObject
     m_limitsGauge->setScaleRange(kGaugeMinimum, kGaugeMaximum);
     m_limitsGauge->setUnit(kDegrees);
     m_limitsGauge->addPointer(kLimitPointer, QColor(20, 70, 170), QStringLiteral("Limit"));
+    // While the limit is dragged, the readout beside it says the limit that is being written.
+    m_limitsGauge->setReadoutFormat([](double celsius) {
+        const auto code = device::limitCodeFromCelsius(celsius);
+        return code ? QStringLiteral("Limit ") + limitValueText(*code) : QString();
+    });
     connect(m_limitsGauge, &LinearGauge::pointerReleased, this, [this] {
         writeSliderLimit();
         emit pointerAway();

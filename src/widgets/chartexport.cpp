@@ -182,7 +182,11 @@ bool saveChartImage(const StripChart &chart, const QString &path, QString *error
 {
     return savePainted(
         path, chart.size(), chart.devicePixelRatioF(), chart.caption(0),
-        [&](QPainter &painter, const QRect &rect) { chart.paintChart(painter, rect); }, error);
+        [&](QPainter &painter, const QRect &rect) {
+            chart.paintChart(painter, rect);
+            chart.paintImageOverlay(painter, rect);
+        },
+        error);
 }
 
 bool saveChartData(const StripChart &chart, const QString &path, QString *error)

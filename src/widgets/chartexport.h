@@ -58,9 +58,9 @@ QByteArray chartDataCsv(const StripChart &chart);
 // The same for the slots [range.first, range.second) instead of the visible ones.
 QByteArray chartDataCsv(const StripChart &chart, std::pair<double, double> range);
 
-// Writes the chart as shown (its size, zoom and traces) to path: SVG when the name ends in
-// ".svg", PNG otherwise. The file appears only when it was written whole. False with the
-// reason in *error on failure.
+// Writes the chart as shown (its size, zoom and traces, and the cursors with their readout when
+// placed) to path: SVG when the name ends in ".svg", PNG otherwise. The file appears only when it
+// was written whole. False with the reason in *error on failure.
 bool saveChartImage(const StripChart &chart, const QString &path, QString *error);
 
 // Writes the chart's data (chartDataCsv) to path, whole or not at all. False with the reason

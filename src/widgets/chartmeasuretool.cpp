@@ -10,8 +10,8 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
-#include <QVBoxLayout>
 #include <QPainter>
+#include <QVBoxLayout>
 
 #include <cmath>
 
@@ -54,6 +54,10 @@ ChartMeasureTool::ChartMeasureTool(StripChart &chart, const TraceScales &scales)
         chart.setTraceCodeScale(t, scales[static_cast<std::size_t>(t)]);
     chart.setFocusPolicy(Qt::ClickFocus);
     chart.installEventFilter(this);
+    // Save Image keeps what the screen shows: the cursors and their readout over the chart.
+    chart.setImageOverlay([this](QPainter &painter, const QRect &rect) {
+        m_cursors.paint(painter, m_chart.plotRect(rect), m_chart.visibleTimeRange(), readout());
+    });
     m_remove = new QAction(QStringLiteral("Remove Cursors"), &chart);
     connect(m_remove, &QAction::triggered, this, [this] {
         m_cursors.remove();

@@ -100,7 +100,56 @@ LinearGauge::LinearGauge(QWidget *parent) : QWidget(parent)
     setMinimumSize(48, 120);
 }
 
-LinearGauge::~LinearGauge() = default;
+LinearGauge::~LinearGauge()
+{
+    // The readout lives in the parent, which outlives the gauge.
+    delete m_readout.data();
+}
+
+void LinearGauge::setReadoutFormat(std::function<QString(double)> format)
+{
+    m_readoutFormat = std::move(format);
+}
+
+void LinearGauge::updateReadout()
+{
+    if (!m_dragging) {
+        if (m_readout != nullptr)
+            m_readout->hide();
+        return;
+    }
+    // Beside the gauge in its parent, so that it needs none of the gauge's narrow face; a gauge
+    // on its own shows it inside.
+    QWidget *host = parentWidget() != nullptr ? parentWidget() : this;
+    if (m_readout == nullptr || m_readout->parentWidget() != host) {
+        delete m_readout;
+        m_readout = new QLabel(host);
+        m_readout->setObjectName(QStringLiteral("pointer_readout"));
+        m_readout->setFont(plotFont(8.0, true));
+        m_readout->setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
+    const Pointer &pointer = m_pointers.at(m_dragPointer);
+    const QString text = m_readoutFormat
+                             ? m_readoutFormat(pointer.value)
+                             : QString::number(pointer.value, 'f', 1) + QLatin1Char(' ') + m_unit;
+    m_readout->setText(text);
+    m_readout->setStyleSheet(QStringLiteral("QLabel { background: #fffff4; color: #141928; "
+                                            "border: 1px solid %1; padding: 1px 3px; }")
+                                 .arg(pointer.color.name()));
+    m_readout->adjustSize();
+    const double y = yForValue(std::clamp(pointer.value, m_minimum, m_maximum));
+    QPoint at = host == this ? QPoint(static_cast<int>(scaleRect().right()) + kPointerLength + 2, 0)
+                             : geometry().topRight() + QPoint(3, 0);
+    at.ry() += static_cast<int>(std::lround(y)) - m_readout->height() / 2;
+    // Kept inside the host; on the gauge's left when its right has no room.
+    if (host != this && at.x() + m_readout->width() > host->width())
+        at.setX(geometry().left() - 3 - m_readout->width());
+    at.setX(std::clamp(at.x(), 0, std::max(0, host->width() - m_readout->width())));
+    at.setY(std::clamp(at.y(), 0, std::max(0, host->height() - m_readout->height())));
+    m_readout->move(at);
+    m_readout->show();
+    m_readout->raise();
+}
 
 void LinearGauge::setScaleRange(double minimum, double maximum)
 {
@@ -246,6 +295,7 @@ void LinearGauge::dragTo(double y)
     if (!m_dragMoved && y == m_pressY)
         return;
     m_dragMoved |= movePointer(m_dragPointer, dragValue(y + m_grabOffset));
+    updateReadout();
 }
 
 void LinearGauge::mousePressEvent(QMouseEvent *event)
@@ -264,6 +314,7 @@ void LinearGauge::mousePressEvent(QMouseEvent *event)
     m_pressY = event->position().y();
     m_grabOffset = yForValue(shown) - m_pressY;
     m_dragMoved = false;
+    updateReadout();
     update();
 }
 
@@ -282,6 +333,7 @@ void LinearGauge::mouseReleaseEvent(QMouseEvent *event)
     }
     dragTo(event->position().y());
     m_dragging = false;
+    updateReadout();
     update();
     // A pointer pressed and let go without moving is no change of its value.
     if (m_dragMoved)

@@ -1,9 +1,12 @@
 #pragma once
 
 #include <QColor>
+#include <QLabel>
+#include <QPointer>
 #include <QString>
 #include <QWidget>
 
+#include <functional>
 #include <map>
 
 class QPainter;
@@ -15,7 +18,8 @@ namespace tq::widgets {
 // drags with the mouse (or moves with the arrow keys). Only a press on a pointer itself takes it;
 // a press elsewhere on the scale moves nothing. A drag makes the dragged pointer the current one
 // and raises pointerMoved at every change of its value and pointerReleased when the button is
-// let go after it has moved.
+// let go after it has moved. While a pointer is dragged, a readout beside the gauge at the
+// pointer's height says its value; it goes when the button is let go.
 class LinearGauge : public QWidget {
     Q_OBJECT
 public:
@@ -61,6 +65,11 @@ public:
     // The step that dragged pointer values snap to; 0 moves them freely (one pixel's worth).
     void setPointerStep(double step);
     double pointerStep() const { return m_pointerStep; }
+    // How the drag readout writes a pointer's value; by default with one decimal and the unit.
+    void setReadoutFormat(std::function<QString(double)> format);
+    // The drag readout: a label beside the gauge (in the gauge's parent, over its neighbours),
+    // shown only while a pointer is dragged; nullptr before the first drag.
+    QLabel *pointerReadout() const { return m_readout; }
 
     // The scale's track in widget coordinates: the top edge is the scale's maximum, the bottom
     // edge its minimum.
@@ -100,6 +109,8 @@ private:
     void dragTo(double y);
     // The pointer whose wedge or line lies under pos (the nearest when several do); 0 for none.
     int pointerAt(const QPointF &pos) const;
+    // Shows the readout of the dragged pointer beside it, or hides it when nothing is dragged.
+    void updateReadout();
     // The parts of a repaint: the shown value in the tube, the scale beside it, the pointers
     // and the caption.
     void paintShownValue(QPainter &p, const QRectF &track) const;
@@ -122,6 +133,8 @@ private:
     double m_pressY = 0.0;     // mouse height at the press
     double m_grabOffset = 0.0; // pointer height minus mouse height at the press
     bool m_dragMoved = false;  // the dragged pointer's value has changed since the press
+    std::function<QString(double)> m_readoutFormat;
+    QPointer<QLabel> m_readout; // the parent may delete it first
 };
 
 } // namespace tq::widgets

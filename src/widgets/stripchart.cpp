@@ -437,6 +437,12 @@ void StripChart::paintChart(QPainter &painter, const QRect &rect) const
     ChartPainter(scene, painter, rect).paint();
 }
 
+void StripChart::paintImageOverlay(QPainter &painter, const QRect &rect) const
+{
+    if (m_imageOverlay)
+        m_imageOverlay(painter, rect);
+}
+
 void StripChart::paintEvent(QPaintEvent *event)
 {
     // New points alone repaint the inside of the plot, and the time axis's labels when its

@@ -16,6 +16,7 @@
 #include <QWidget>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -163,6 +164,12 @@ public:
 
     // Draws the whole chart into rect; the widget's repaint uses it, and so can any painter.
     void paintChart(QPainter &painter, const QRect &rect) const;
+    // What is drawn over the chart on screen by others (the measuring cursors and their
+    // readout), drawn into a chart painted into rect; Save Image draws it over the chart.
+    using OverlayPainter = std::function<void(QPainter &painter, const QRect &rect)>;
+    void setImageOverlay(OverlayPainter overlay) { m_imageOverlay = std::move(overlay); }
+    // Draws that overlay into rect (nothing without one).
+    void paintImageOverlay(QPainter &painter, const QRect &rect) const;
 
     // The plot area inside a chart drawn into rect.
     QRect plotRect(const QRect &rect) const;
@@ -184,8 +191,8 @@ public:
     };
     // Replaces the export's file dialog and messages.
     void setExportServices(const ExportServices &services);
-    // "Save Image…": asks for a file and writes the chart as shown, PNG or SVG; a file that
-    // cannot be written gets a message.
+    // "Save Image…": asks for a file and writes the chart as shown, PNG or SVG, with the cursors
+    // and their readout when they are placed; a file that cannot be written gets a message.
     void saveImageAs();
     // "Export Data…": asks for a file and writes the visible points as CSV; a file that cannot
     // be written gets a message.
@@ -261,6 +268,7 @@ private:
 
     QPointer<StripChart> m_mirror;
     ExportServices m_export;
+    OverlayPainter m_imageOverlay;
     std::unique_ptr<ChartFileDialog> m_ownFileDialog;
     std::unique_ptr<ChartMessages> m_ownMessages;
 

@@ -95,8 +95,8 @@ INSTANTIATE_TEST_SUITE_P(
     Table, SimBoardPresence,
     ::testing::Values(PresenceCase{"sim", false, "Simulated board"},
                       PresenceCase{"sim:board=present", false, "Simulated board"},
-                      PresenceCase{"sim:board=absent", true, "Simulated port"},
-                      PresenceCase{"sim:temp=30,board=absent,vin=1", true, "Simulated port"}));
+                      PresenceCase{"sim:board=absent", true, "Simulated board"},
+                      PresenceCase{"sim:temp=30,board=absent,vin=1", true, "Simulated board"}));
 
 struct FaultCase {
     const char *text;

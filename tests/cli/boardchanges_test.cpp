@@ -107,7 +107,7 @@ TEST(BoardChanges, WatchTellsWhenTheBoardGoesAndWhenItAnswersAgain)
               3);
     const std::vector<std::string> told = lines(err.str());
     ASSERT_EQ(told.size(), 3u) << err.str();
-    EXPECT_EQ(told[0], "tq330x: warning: No board answers at Simulated port: switch read back "
+    EXPECT_EQ(told[0], "tq330x: warning: No board answers at Simulated board: switch read back "
                        "FFFF, expected A07F");
     EXPECT_EQ(told[1], "tq330x: the board answers again at Simulated board");
     std::smatch count;

@@ -379,7 +379,7 @@ TEST(Process, AnEmptyConnectorIsReportedAndRequireBoardEndsTheRun)
         {"--board", "sim:board=absent", "--require-board", "read", "TQ3301", "temperature"});
     EXPECT_EQ(read.exitCode, 1);
     EXPECT_EQ(read.out, "");
-    EXPECT_NE(read.err.find("No board answers at Simulated port"), std::string::npos) << read.err;
+    EXPECT_NE(read.err.find("No board answers at Simulated board"), std::string::npos) << read.err;
 }
 
 TEST(Process, HelpAndVersion)

@@ -317,13 +317,13 @@ TEST_F(ToolTest, StatusWithoutABoardNamesTheWordExpectedAndTheWordRead)
     ASSERT_EQ(runTool({"--json", "status"}), 0);
     EXPECT_EQ(out.str(), "{\"system_version\":\"Linux 6.1.0-test\","
                          "\"windows_version\":\"Linux 6.1.0-test\",\"port_address\":888,"
-                         "\"board\":\"Simulated port\",\"board_answers\":false,"
+                         "\"board\":\"Simulated board\",\"board_answers\":false,"
                          "\"switch_expected\":\"A07F\",\"switch_read_back\":\"FFFF\"}\n");
     EXPECT_EQ(err.str(), "");
 }
 
 const char *const kNoBoardNotice =
-    "No board answers at Simulated port: switch read back FFFF, expected A07F";
+    "No board answers at Simulated board: switch read back FFFF, expected A07F";
 
 struct NoBoardCase {
     const char *name;

@@ -203,7 +203,7 @@ TEST_F(BenchTest, AbsentBoardLeavesEveryInputLineHigh)
     const std::int32_t status = SimulatedPort::kBaseAddress + 1;
     bench.setBoardAbsent(true);
     EXPECT_EQ(rig.port().InByte(status), 0x7F);
-    EXPECT_EQ(rig.port().description(), "Simulated port");
+    EXPECT_EQ(rig.port().description(), "Simulated board");
     bench.setBoardAbsent(false);
     EXPECT_EQ(rig.port().InByte(status), 0xFF); // the board's idle lines: both data-in released
     EXPECT_EQ(rig.port().description(), "Simulated board");

@@ -74,7 +74,7 @@ TEST(SimulatedPort, AnEmptyConnectorReadsEveryInputLineHighAndDecodesNothing)
     options.connector = SimulatedPort::Connector::Empty;
     tq::testsupport::SimRig rig(options);
     SimulatedPort &port = rig.port();
-    EXPECT_EQ(port.description(), "Simulated port");
+    EXPECT_EQ(port.description(), "Simulated board");
     EXPECT_NE(port.ClaimParallelPort(1, -1) & 0xFFFF, 0);
     EXPECT_EQ(exchangeSwitchWord(port, 0xA07F), 0xFFFFu);
     EXPECT_TRUE(port.board().record().empty());

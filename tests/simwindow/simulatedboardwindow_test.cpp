@@ -1,4 +1,4 @@
-// The "Simulated Board" window opened from the real main window: its controls reach the next
+// The "Simulated board" window opened from the real main window: its controls reach the next
 // reading of the register view and the gauge, its faults reach the bus, and it shows what the
 // chips received and the bus events as the board decoded them. The board stands in the test
 // rig's fixed surroundings with its drift clock held at 42 s; expected values are literals or
@@ -503,9 +503,9 @@ TEST_F(BenchWindowTest, ListKeepsTheLatestRowsOnlyAlsoAfterAPause)
 
 TEST_F(BenchWindowTest, ButtonOpensOneSeparateWindowThatClosesWithTheMainWindow)
 {
-    EXPECT_EQ(form().benchButton()->text(), QStringLiteral("Simulated Board…"));
+    EXPECT_EQ(form().benchButton()->text(), QStringLiteral("Simulated board…"));
     EXPECT_TRUE(form().benchButton()->isVisible());
-    EXPECT_EQ(window().windowTitle(), QStringLiteral("Simulated Board"));
+    EXPECT_EQ(window().windowTitle(), QStringLiteral("Simulated board"));
     EXPECT_TRUE(window().isWindow());
     EXPECT_TRUE(window().isVisible());
     EXPECT_FALSE(window().isModal());

@@ -28,8 +28,13 @@ void PrintTo(const LimitCase &c, std::ostream *os)
     *os << quoted(c.text.substr(0, 40));
 }
 
-constexpr LimitEntry kRefused{Outcome::Refused, 0};
-constexpr LimitEntry kMessage{Outcome::NotNumeric, 0};
+// Each refusal carries its reason, which the box shows beside it.
+constexpr LimitEntry kEmpty{Outcome::Empty, 0};
+constexpr LimitEntry kNotHex{Outcome::NotHexadecimal, 0};
+constexpr LimitEntry kNotNumber{Outcome::NotNumeric, 0};
+constexpr LimitEntry kNotWhole{Outcome::NotWholeNumber, 0};
+constexpr LimitEntry kTooLarge{Outcome::OutOfRange, 0};
+constexpr LimitEntry kLoneZero{Outcome::LoneZero, 0};
 constexpr LimitEntry accepted(int value)
 {
     return {Outcome::Accepted, value};
@@ -37,7 +42,7 @@ constexpr LimitEntry accepted(int value)
 
 class LimitEntryText : public ::testing::TestWithParam<LimitCase> {};
 
-TEST_P(LimitEntryText, AcceptsOnlyTheValueTyped)
+TEST_P(LimitEntryText, AcceptsOnlyTheValueTypedAndSaysWhyNot)
 {
     EXPECT_EQ(tq::text::readHexEntry(GetParam().text), GetParam().hex);
     EXPECT_EQ(tq::text::readDecimalEntry(GetParam().text), GetParam().decimal);
@@ -46,22 +51,22 @@ TEST_P(LimitEntryText, AcceptsOnlyTheValueTyped)
 INSTANTIATE_TEST_SUITE_P(
     Texts, LimitEntryText,
     ::testing::Values(
-        LimitCase{"FF", accepted(255), kMessage}, LimitCase{"ff", accepted(255), kMessage},
-        LimitCase{"00", accepted(0), accepted(0)}, LimitCase{"0", kRefused, kRefused},
-        LimitCase{"", kRefused, kMessage}, LimitCase{"255", kRefused, accepted(255)},
-        LimitCase{"0FF", accepted(255), kMessage}, LimitCase{"007", accepted(7), accepted(7)},
-        LimitCase{"256", kRefused, kRefused}, LimitCase{"G1", kRefused, kMessage},
-        LimitCase{"1.5", kRefused, kRefused}, LimitCase{"-1", kRefused, kRefused},
-        LimitCase{"+5", kRefused, kRefused}, LimitCase{"1e2", kRefused, kRefused},
-        LimitCase{" 12", kRefused, kRefused}, LimitCase{"1,5", kRefused, kMessage},
-        LimitCase{".5", kRefused, kRefused}, LimitCase{"5.", kRefused, kRefused},
-        LimitCase{"1e", accepted(0x1E), kMessage}, LimitCase{"   ", kRefused, kMessage},
-        LimitCase{std::string(400, '9'), kRefused, kRefused},
+        LimitCase{"FF", accepted(255), kNotNumber}, LimitCase{"ff", accepted(255), kNotNumber},
+        LimitCase{"00", accepted(0), accepted(0)}, LimitCase{"0", kLoneZero, kLoneZero},
+        LimitCase{"", kEmpty, kEmpty}, LimitCase{"255", kTooLarge, accepted(255)},
+        LimitCase{"0FF", accepted(255), kNotNumber}, LimitCase{"007", accepted(7), accepted(7)},
+        LimitCase{"256", kTooLarge, kTooLarge}, LimitCase{"G1", kNotHex, kNotNumber},
+        LimitCase{"1.5", kNotHex, kNotWhole}, LimitCase{"-1", kNotHex, kNotWhole},
+        LimitCase{"+5", kNotHex, kNotWhole}, LimitCase{"1e2", kTooLarge, kNotWhole},
+        LimitCase{" 12", kNotHex, kNotWhole}, LimitCase{"1,5", kNotHex, kNotNumber},
+        LimitCase{".5", kNotHex, kNotWhole}, LimitCase{"5.", kNotHex, kNotWhole},
+        LimitCase{"1e", accepted(0x1E), kNotNumber}, LimitCase{"   ", kNotHex, kNotNumber},
+        LimitCase{std::string(400, '9'), kTooLarge, kTooLarge},
         LimitCase{std::string(400, '0') + "12", accepted(0x12), accepted(12)},
-        LimitCase{"\x01\x7f", kRefused, kMessage}, LimitCase{"\xff\xfe", kRefused, kMessage},
-        LimitCase{"NaN", kRefused, kMessage}, LimitCase{"Inf", kRefused, kMessage},
-        LimitCase{"&H", kRefused, kMessage}, LimitCase{"&HFFFFFFFFFF", kRefused, kMessage},
-        LimitCase{std::string(10000, 'A'), kRefused, kMessage}));
+        LimitCase{"\x01\x7f", kNotHex, kNotNumber}, LimitCase{"\xff\xfe", kNotHex, kNotNumber},
+        LimitCase{"NaN", kNotHex, kNotNumber}, LimitCase{"Inf", kNotHex, kNotNumber},
+        LimitCase{"&H", kNotHex, kNotNumber}, LimitCase{"&HFFFFFFFFFF", kNotHex, kNotNumber},
+        LimitCase{std::string(10000, 'A'), kTooLarge, kNotNumber}));
 
 struct DelayCase {
     std::string text;

@@ -20,7 +20,7 @@ namespace {
 // After start-up on an empty connector: once a word went unanswered, the last start-up word,
 // A07F, goes twice and the second time should have shifted back itself.
 const QString kStartUpNotice =
-    QStringLiteral("No board answers at Simulated port: switch read back FFFF, expected A07F");
+    QStringLiteral("No board answers at Simulated board: switch read back FFFF, expected A07F");
 
 class NoBoardLineTest : public WindowTest, public ::testing::WithParamInterface<int> {
 protected:
@@ -133,7 +133,7 @@ TEST_P(AnswerUpdateTest, EverySwitchWordUpdatesTheLineOnEveryTab)
     // Readings right after a verdict take it as it is, without a check of their own.
     const char *expected[] = {"E060", "A07F", "A07F", "A07F"};
     const QString notice =
-        QStringLiteral("No board answers at Simulated port: switch read back FFFF, expected ") +
+        QStringLiteral("No board answers at Simulated board: switch read back FFFF, expected ") +
         QLatin1String(expected[static_cast<int>(GetParam())]);
     expectLines(notice);
     EXPECT_EQ(form().boardLabel()->text(), notice);

@@ -141,7 +141,9 @@ TEST_F(FreshReadingsTest, EveryLineStandsUnderTheHeaderOfItsOwnDevice)
                                            "", "TQ3303 Log File", "", columns3303, l3303, l3303, //
                                            "", "TQ3302 Log File", "", columns3302, l3302};
     EXPECT_EQ(shape, want) << text;
-    EXPECT_EQ(form().logPanel()->lineCountLabel()->text(), "") << "the log has ended";
+    // The log has ended: its five lines stay on the panel as the last log's count.
+    EXPECT_EQ(form().logPanel()->loggedLabel()->text(), "Last log:");
+    EXPECT_EQ(form().logPanel()->lineCountLabel()->text(), " 5");
 }
 
 TEST_F(FreshReadingsTest, TheFirstChartPointsAfterADeviceChangeHoldNoOtherDevicesValue)
@@ -211,7 +213,7 @@ TEST_P(BoardAwayTest, TheRedLineFollowsTheBoardWithinASecond)
     simulatedPort().setConnector(sim::SimulatedPort::Connector::Empty);
     EXPECT_LE(runTimers(3.0, [this] { return redLineShown(); }), 1.0);
     EXPECT_TRUE(redLineShown());
-    EXPECT_TRUE(form().boardLabel()->text().startsWith("No board answers at Simulated port"));
+    EXPECT_TRUE(form().boardLabel()->text().startsWith("No board answers at Simulated board"));
 
     board().clearRecord();
     simulatedPort().setConnector(sim::SimulatedPort::Connector::Board);

@@ -30,7 +30,7 @@ using sim::Chip;
 const std::map<std::string, std::string> kAccessibleNames = {
     {"qt_tabwidget_tabbar", "Tabs"},
     {"Command3", "About"},
-    {"cmdBench", "Simulated Board"},
+    {"cmdBench", "Simulated board"},
     {"SSRibbon5", "Continuous reading"},
     {"Text6", "Limit in hexadecimal"},
     {"Command4", "Write the hexadecimal limit"},

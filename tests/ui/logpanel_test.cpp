@@ -47,30 +47,44 @@ struct Look {
     bool boxSet;
     bool boxEnabled;
     bool makeEnabled;
+    QString countCaption = "Logged:"; // "Last log:" once a log has ended
+    QString file;                     // the log's file name under the buttons
+    bool fileEnabled = false;         // greyed for the last log
 
     bool operator==(const Look &) const = default;
 };
 
 std::ostream &operator<<(std::ostream &out, const Look &look)
 {
-    return out << "{count '" << look.count.toStdString() << "', Logged: " << look.loggedEnabled
-               << ", box '" << look.boxCaption.toStdString() << "' set " << look.boxSet
-               << " enabled " << look.boxEnabled << ", Make New Log " << look.makeEnabled << "}";
+    return out << "{" << look.countCaption.toStdString() << " '" << look.count.toStdString()
+               << "' enabled " << look.loggedEnabled << ", box '" << look.boxCaption.toStdString()
+               << "' set " << look.boxSet << " enabled " << look.boxEnabled << ", Make New Log "
+               << look.makeEnabled << ", file '" << look.file.toStdString() << "' enabled "
+               << look.fileEnabled << "}";
 }
 
-const Look kIdleAtStart{"0", false, "Not Logging to File", false, false, true};
-const Look kIdle{"", false, "Not Logging to File", false, false, true};
+const Look kIdleAtStart{
+    "0", false, "Not Logging to File", false, false, true, "Logged:", "", false};
+const Look kIdle{"", false, "Not Logging to File", false, false, true, "Logged:", "", false};
 
 Look look(const LogPanel &panel)
 {
     return {panel.lineCountLabel()->text(),     panel.loggedLabel()->isEnabled(),
             panel.loggingButton()->text(),      panel.loggingButton()->isChecked(),
-            panel.loggingButton()->isEnabled(), panel.makeLogButton()->isEnabled()};
+            panel.loggingButton()->isEnabled(), panel.makeLogButton()->isEnabled(),
+            panel.loggedLabel()->text(),        panel.fileLabel()->text(),
+            panel.fileLabel()->isEnabled()};
 }
 
-Look logging(const char *count)
+Look logging(const char *count, const char *file)
 {
-    return {count, true, "Stop Logging", true, true, false};
+    return {count, true, "Stop Logging", true, true, false, "Logged:", file, true};
+}
+
+// Idle after a log: its count and file stay, greyed, as the last log.
+Look lastLog(const char *count, const char *file)
+{
+    return {count, false, "Not Logging to File", false, false, true, "Last log:", file, false};
 }
 
 // The board's surroundings: 25.25 °C (code 513); the TQ3302's "Vin1".."Vin4" at codes 512, 256,
@@ -161,7 +175,7 @@ TEST_F(LogPanelTest, MakeNewLogGoesLoggingAndAppendsTheHeader)
     dialog.answers.push_back(file("run.csv"));
     QTest::mouseClick(panel.makeLogButton(), Qt::LeftButton);
     EXPECT_EQ(dialog.shown, 1);
-    EXPECT_EQ(look(panel), logging("0"));
+    EXPECT_EQ(look(panel), logging("0", "run.csv"));
     EXPECT_TRUE(panel.lineTimer().isActive());
     EXPECT_EQ(panel.lineTimer().interval(), 5);
     EXPECT_EQ(readFile(dir.file("run.csv")), kHeader3301);
@@ -199,7 +213,7 @@ TEST_F(LogPanelTest, TicksWriteTheDisplayedValuesAndCount)
     dialog.answers.push_back(file("ticks.csv"));
     panel.makeNewLog();
     panel.timerTick();
-    EXPECT_EQ(look(panel), logging(" 1"));
+    EXPECT_EQ(look(panel), logging(" 1", "ticks.csv"));
     panel.timerTick();
     EXPECT_EQ(panel.lineCountLabel()->text(), " 1") << "interval 1 s";
 
@@ -209,7 +223,7 @@ TEST_F(LogPanelTest, TicksWriteTheDisplayedValuesAndCount)
     program.chooseDevice(tq::testsupport::kTq3302);
     port.board().clearRecord();
     panel.timerTick();
-    EXPECT_EQ(look(panel), logging(" 2"));
+    EXPECT_EQ(look(panel), logging(" 2", "ticks.csv"));
     EXPECT_EQ(readFile(dir.file("ticks.csv")), kHeader3301 + "14:03:27,, 25.25\r\n" + kHeader3302 +
                                                    "14:03:28,, 25.25,1.250,0.625,1.875,1.563\r\n");
     std::vector<int> addresses;
@@ -240,7 +254,12 @@ TEST_F(LogPanelTest, ClickOnTheSetBoxEndsTheLog)
     panel.makeNewLog();
     panel.timerTick();
     QTest::mouseClick(panel.loggingButton(), Qt::LeftButton);
-    EXPECT_EQ(look(panel), kIdle);
+    EXPECT_EQ(look(panel), lastLog(" 1", "stop.csv"));
+    EXPECT_EQ(panel.fileLabel()->toolTip(),
+              QStringLiteral("Last log: %1, 1 lines").arg(file("stop.csv")));
+    EXPECT_EQ(panel.lineCountLabel()->palette().color(QPalette::Disabled, QPalette::WindowText),
+              panel.palette().color(QPalette::Disabled, QPalette::Text))
+        << "the last count greyed, not the running green";
     EXPECT_TRUE(panel.lineTimer().isActive()) << "the tick timer keeps running once started";
     clock.advance(2.0);
     panel.timerTick();
@@ -250,13 +269,13 @@ TEST_F(LogPanelTest, ClickOnTheSetBoxEndsTheLog)
     dialog.answers.push_back(file("stop.csv"));
     panel.makeNewLog();
     panel.timerTick();
-    EXPECT_EQ(look(panel), logging(" 1"));
+    EXPECT_EQ(look(panel), logging(" 1", "stop.csv"));
     EXPECT_EQ(readFile(dir.file("stop.csv")),
               kHeader3301 + "14:03:27,, 25.25\r\n" + kHeader3301 + "14:03:29,, 25.25\r\n");
 }
 
 // While a write failure's message is shown: the box grayed, Make New Log free again.
-const Look kFailing{"0", true, "Stop Logging", false, true, true};
+const Look kFailing{"0", true, "Stop Logging", false, true, true, "Logged:", "", false};
 
 TEST_F(LogPanelTest, HeaderWriteFailureShowsTheMessageAndGoesIdleAtOnce)
 {
@@ -269,8 +288,12 @@ TEST_F(LogPanelTest, HeaderWriteFailureShowsTheMessageAndGoesIdleAtOnce)
     ASSERT_EQ(messages.messages().size(), 1u);
     EXPECT_EQ(messages.messages()[0],
               writeFailure(dir.file("full.csv") + ": No space left on device"));
-    EXPECT_EQ(whileShown, kFailing);
-    EXPECT_EQ(look(panel), kIdle) << "no \"Stop Logging\" for a log that cannot be written";
+    Look failing = kFailing; // the file named, as the log that is failing
+    failing.file = "full.csv";
+    failing.fileEnabled = true;
+    EXPECT_EQ(whileShown, failing);
+    // No "Stop Logging" for a log that cannot be written; the file stays named as the last log.
+    EXPECT_EQ(look(panel), lastLog("0", "full.csv"));
     EXPECT_EQ(panel.dataLog().path(), "0");
     clock.advance(1.0);
     panel.timerTick();
@@ -281,7 +304,7 @@ TEST_F(LogPanelTest, LineWriteFailureShowsTheMessageAndGoesIdle)
 {
     dialog.answers.push_back(file("gone.csv"));
     panel.makeNewLog();
-    EXPECT_EQ(look(panel), logging("0"));
+    EXPECT_EQ(look(panel), logging("0", "gone.csv"));
     std::filesystem::remove(dir.file("gone.csv"));
     std::filesystem::create_symlink("/dev/full", dir.file("gone.csv"));
 
@@ -295,8 +318,11 @@ TEST_F(LogPanelTest, LineWriteFailureShowsTheMessageAndGoesIdle)
     ASSERT_EQ(messages.messages().size(), 1u);
     EXPECT_EQ(messages.messages()[0],
               writeFailure(dir.file("gone.csv") + ": No space left on device"));
-    EXPECT_EQ(whileShown, kFailing);
-    EXPECT_EQ(look(panel), kIdle);
+    Look failing = kFailing; // the file still named as the running log's
+    failing.file = "gone.csv";
+    failing.fileEnabled = true;
+    EXPECT_EQ(whileShown, failing);
+    EXPECT_EQ(look(panel), lastLog("0", "gone.csv")) << "the log that failed is the last log";
     EXPECT_EQ(panel.dataLog().path(), "0");
 }
 

@@ -49,6 +49,7 @@ struct ChannelCase {
     int channel; // address the board must be asked for
     int reads;   // channel reads: an input at full scale also has the chip's temperature read,
                  // which tells a full-scale value from a chip that leaves its line undriven
+    const char *meaning; // the code in °C (code / 4 - 103) or V (code x 2.5 / 1024), worked by hand
 };
 
 void PrintTo(const ChannelCase &c, std::ostream *os)
@@ -87,6 +88,7 @@ TEST_P(ChannelEntryTest, ShowsTheCodeInHexDecimalAndTenDigits)
     EXPECT_EQ(view().hexValueLabel()->text(), QString::number(c.code, 16).toUpper());
     EXPECT_EQ(view().decimalValueLabel()->text(), QString::number(c.code));
     EXPECT_EQ(digitsShown(), tenDigits(c.code));
+    EXPECT_EQ(view().meaningLabel()->text(), QString::fromUtf8(c.meaning));
     // The upper eight digits show the code shifted right by two, never rounded.
     EXPECT_EQ(view().registerValue(), c.code >> 2);
     for (int i = 0; i < 8; ++i) {
@@ -108,16 +110,21 @@ TEST_P(ChannelEntryTest, ShowsTheCodeInHexDecimalAndTenDigits)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Codes, ChannelEntryTest,
-                         ::testing::Values(ChannelCase{"TQ3301", 1, 6, "Temperature", "0", 0, 1},
-                                           ChannelCase{"TQ3301", 1, 515, "Temperature", "0", 0, 1},
-                                           ChannelCase{"TQ3301", 1, 1023, "Temperature", "0", 0, 1},
-                                           ChannelCase{"TQ3302", 2, 6, "ADC Value", "1", 3, 1},
-                                           ChannelCase{"TQ3302", 4, 515, "ADC Value", "2", 4, 1},
-                                           ChannelCase{"TQ3302", 5, 1023, "ADC Value", "3", 1, 2},
-                                           ChannelCase{"TQ3302", 6, 515, "ADC Value", "4", 2, 1},
-                                           ChannelCase{"TQ3303", 2, 515, "ADC Value", "1", 1, 1},
-                                           ChannelCase{"TQ3303", 1, 6, "Temperature", "0", 0, 1}));
+// Temperatures: 6 / 4 - 103 = -101.5, 515 / 4 - 103 = 25.75, 1023 / 4 - 103 = 152.75,
+// 600 / 4 - 103 = 47. Inputs: 6 x 2.5 / 1024 = 0.014648, 515 x 2.5 / 1024 = 1.257324,
+// 1023 x 2.5 / 1024 = 2.497559, to four decimals.
+INSTANTIATE_TEST_SUITE_P(
+    Codes, ChannelEntryTest,
+    ::testing::Values(ChannelCase{"TQ3301", 1, 6, "Temperature", "0", 0, 1, "-101.50 °C"},
+                      ChannelCase{"TQ3301", 1, 515, "Temperature", "0", 0, 1, "25.75 °C"},
+                      ChannelCase{"TQ3301", 1, 1023, "Temperature", "0", 0, 1, "152.75 °C"},
+                      ChannelCase{"TQ3302", 1, 600, "Temperature", "0", 0, 1, "47.00 °C"},
+                      ChannelCase{"TQ3302", 2, 6, "ADC Value", "1", 3, 1, "0.0146 V"},
+                      ChannelCase{"TQ3302", 4, 515, "ADC Value", "2", 4, 1, "1.2573 V"},
+                      ChannelCase{"TQ3302", 5, 1023, "ADC Value", "3", 1, 2, "2.4976 V"},
+                      ChannelCase{"TQ3302", 6, 515, "ADC Value", "4", 2, 1, "1.2573 V"},
+                      ChannelCase{"TQ3303", 2, 515, "ADC Value", "1", 1, 1, "1.2573 V"},
+                      ChannelCase{"TQ3303", 1, 6, "Temperature", "0", 0, 1, "-101.50 °C"}));
 
 TEST_F(RegisterViewTest, InternalReferenceShowsTheRawCode)
 {
@@ -126,6 +133,7 @@ TEST_F(RegisterViewTest, InternalReferenceShowsTheRawCode)
     EXPECT_EQ(view().currentRegType()->text(), "Internal Ref");
     EXPECT_EQ(view().currentRegAddress()->text(), "7");
     EXPECT_EQ(view().decimalValueLabel()->text(), QString::number(sim::EvalBoard::kReferenceCode));
+    EXPECT_EQ(view().meaningLabel()->text(), "") << "the reference reads in codes";
     ASSERT_EQ(board().channelReads().size(), 1u);
     EXPECT_EQ(board().channelReads()[0].value, 7);
 }
@@ -140,6 +148,7 @@ TEST_F(RegisterViewTest, LimitEntryShowsTheStoredLimitInTheEightBitLayoutWithout
     EXPECT_EQ(view().currentRegAddress()->text(), "None");
     EXPECT_EQ(view().hexValueLabel()->text(), "99");
     EXPECT_EQ(view().decimalValueLabel()->text(), "153");
+    EXPECT_EQ(view().meaningLabel()->text(), "50 °C"); // 153 - 103
     EXPECT_EQ(digitsShown(), "10011001");
     for (int i = 0; i < 8; ++i) {
         EXPECT_EQ(view().bitName(i)->text(), QStringLiteral("Bit %1").arg(i));
@@ -163,6 +172,7 @@ struct DigitCase {
     int limit;
     const char *hex;
     const char *digits;
+    const char *meaning; // limit - 103 °C
 };
 
 void PrintTo(const DigitCase &c, std::ostream *os)
@@ -183,15 +193,16 @@ TEST_P(DigitClickTest, ClickTogglesTheBitStoresAndWritesTheLimit)
     EXPECT_EQ(view().hexValueLabel()->text(), GetParam().hex);
     EXPECT_EQ(view().decimalValueLabel()->text(), QString::number(GetParam().limit));
     EXPECT_EQ(digitsShown(), GetParam().digits);
+    EXPECT_EQ(view().meaningLabel()->text(), QString::fromUtf8(GetParam().meaning));
     EXPECT_EQ(view().hexEntryButton()->colour(), kSelectedGreen);
 }
 
 INSTANTIATE_TEST_SUITE_P(Bits, DigitClickTest,
-                         ::testing::Values(DigitCase{3, 145, "91", "10010001"},
-                                           DigitCase{1, 155, "9B", "10011011"},
-                                           DigitCase{7, 25, "19", "00011001"},
-                                           DigitCase{6, 217, "D9", "11011001"},
-                                           DigitCase{0, 152, "98", "10011000"}));
+                         ::testing::Values(DigitCase{3, 145, "91", "10010001", "42 °C"},
+                                           DigitCase{1, 155, "9B", "10011011", "52 °C"},
+                                           DigitCase{7, 25, "19", "00011001", "-78 °C"},
+                                           DigitCase{6, 217, "D9", "11011001", "114 °C"},
+                                           DigitCase{0, 152, "98", "10011000", "49 °C"}));
 
 TEST_F(RegisterViewTest, DigitClickWithAChannelSelectedChangesNothing)
 {
@@ -213,7 +224,8 @@ TEST_F(RegisterViewTest, DigitClicksFollowTheSelectedDevice)
 }
 
 // The two entry boxes of the limit, one table: which box is typed into, what is typed, and what
-// follows.
+// follows. A refused text stays in its box with the reason under it; nothing is written and
+// the other box keeps its text.
 enum class EntryBox { Hex, Decimal };
 
 struct EntryCase {
@@ -222,7 +234,7 @@ struct EntryCase {
     std::optional<int> written; // nullopt: refused
     const char *boxAfter;       // the typed box afterwards
     const char *otherBox;       // the other box afterwards
-    bool message = false;       // "Please Enter a Decimal Value" shown
+    const char *note;           // under the typed box: the limit in °C, or why not
 };
 
 void PrintTo(const EntryCase &c, std::ostream *os)
@@ -232,12 +244,14 @@ void PrintTo(const EntryCase &c, std::ostream *os)
 
 class EntryTest : public RegisterViewTest, public ::testing::WithParamInterface<EntryCase> {};
 
-TEST_P(EntryTest, EntryIsWrittenOrRefused)
+TEST_P(EntryTest, EntryIsWrittenOrRefusedWithItsReason)
 {
     const EntryCase &c = GetParam();
     const bool hex = c.box == EntryBox::Hex;
     QLineEdit *typedBox = hex ? view().hexEntryBox() : view().decimalEntryBox();
     QLineEdit *otherBox = hex ? view().decimalEntryBox() : view().hexEntryBox();
+    QLabel *note = hex ? view().hexEntryNote() : view().decimalEntryNote();
+    QLabel *otherNote = hex ? view().decimalEntryNote() : view().hexEntryNote();
     widgets::ColourButton *button = hex ? view().hexEntryButton() : view().decimalEntryButton();
     selectLimit();
     typeInto(typedBox, c.typed);
@@ -246,16 +260,8 @@ TEST_P(EntryTest, EntryIsWrittenOrRefused)
 
     EXPECT_EQ(typedBox->text(), c.boxAfter);
     EXPECT_EQ(otherBox->text(), c.otherBox);
-    if (c.message) {
-        ASSERT_EQ(messages().messages().size(), 1u);
-        const port::Message &m = messages().messages()[0];
-        EXPECT_EQ(m.text, "Please Enter a Decimal Value");
-        EXPECT_EQ(m.title, "TQ3301/02/03  Evaluation Software");
-        EXPECT_EQ(m.icon, port::MessageIcon::Critical);
-        EXPECT_EQ(m.buttons, port::MessageButtons::Ok);
-    } else {
-        EXPECT_TRUE(messages().messages().empty());
-    }
+    EXPECT_EQ(note->text(), QString::fromUtf8(c.note));
+    EXPECT_TRUE(messages().messages().empty()) << "the reason is beside the box, not in a box";
     if (c.written) {
         EXPECT_EQ(program().limitCode(), *c.written);
         ASSERT_EQ(board().limitWrites().size(), 1u);
@@ -263,14 +269,23 @@ TEST_P(EntryTest, EntryIsWrittenOrRefused)
         EXPECT_EQ(view().decimalValueLabel()->text(), QString::number(*c.written));
         EXPECT_EQ(view().hexValueLabel()->text(), QString::number(*c.written, 16).toUpper());
         EXPECT_EQ(digitsShown(), QString::number(*c.written, 2).rightJustified(8, u'0'));
+        EXPECT_EQ(view().meaningLabel()->text(), note->text().mid(2)) << "the same limit";
+        EXPECT_EQ(otherNote->text(), note->text());
+        EXPECT_EQ(note->palette().color(QPalette::WindowText), kMeaningGreen);
         EXPECT_EQ(view().hexEntryButton()->colour(), kSelectedGreen);
         EXPECT_EQ(view().decimalEntryButton()->colour(), kSelectedGreen);
     } else {
         EXPECT_EQ(program().limitCode(), 153);
         EXPECT_TRUE(board().limitWrites().empty());
         EXPECT_EQ(view().decimalValueLabel()->text(), "153");
+        EXPECT_EQ(view().meaningLabel()->text(), "50 °C");
         EXPECT_EQ(digitsShown(), "10011001");
         EXPECT_EQ(button->colour(), kChangedRed);
+        EXPECT_EQ(note->palette().color(QPalette::WindowText), kRefusedRed);
+        EXPECT_TRUE(note->toolTip().contains("is not written")) << note->toolTip().toStdString();
+        EXPECT_EQ(otherNote->text(), "");
+        // The reason fits the line under the box.
+        EXPECT_LE(note->fontMetrics().horizontalAdvance(note->text()), note->width());
     }
     EXPECT_FALSE(view().isTypedEntry());
 }
@@ -278,35 +293,84 @@ TEST_P(EntryTest, EntryIsWrittenOrRefused)
 constexpr EntryBox kHex = EntryBox::Hex;
 constexpr EntryBox kDec = EntryBox::Decimal;
 
+// Each accepted code's note is the limit it stands for, code - 103 °C.
 INSTANTIATE_TEST_SUITE_P(
     Texts, EntryTest,
     ::testing::Values(
         // Hexadecimal.
-        EntryCase{kHex, "ff", 255, "FF", "255"}, EntryCase{kHex, "FF", 255, "FF", "255"},
-        EntryCase{kHex, "00", 0, "00", "0"}, EntryCase{kHex, "7", 7, "7", "7"},
-        EntryCase{kHex, "a", 10, "A", "10"}, EntryCase{kHex, "99", 153, "99", "153"},
-        EntryCase{kHex, "0", std::nullopt, "00", "00"},
-        EntryCase{kHex, "", std::nullopt, "00", "00"},
-        EntryCase{kHex, "G1", std::nullopt, "00", "00"},
-        EntryCase{kHex, "1G", std::nullopt, "00", "00"},
-        EntryCase{kHex, "-1", std::nullopt, "00", "00"},
-        EntryCase{kHex, " 1", std::nullopt, "00", "00"},
+        EntryCase{kHex, "ff", 255, "FF", "255", "= 152 °C"},
+        EntryCase{kHex, "FF", 255, "FF", "255", "= 152 °C"},
+        EntryCase{kHex, "00", 0, "00", "0", "= -103 °C"},
+        EntryCase{kHex, "7", 7, "7", "7", "= -96 °C"},
+        EntryCase{kHex, "a", 10, "A", "10", "= -93 °C"},
+        EntryCase{kHex, "99", 153, "99", "153", "= 50 °C"},
+        EntryCase{kHex, "0", std::nullopt, "0", "00", "Zero is typed 00"},
+        EntryCase{kHex, "", std::nullopt, "", "00", "Type 00–FF"},
+        EntryCase{kHex, "G1", std::nullopt, "G1", "00", "Only 0–9 and A–F"},
+        EntryCase{kHex, "1G", std::nullopt, "1G", "00", "Only 0–9 and A–F"},
+        EntryCase{kHex, "-1", std::nullopt, "-1", "00", "Only 0–9 and A–F"},
+        EntryCase{kHex, " 1", std::nullopt, " 1", "00", "Only 0–9 and A–F"},
         // Decimal.
-        EntryCase{kDec, "255", 255, "255", "FF"}, EntryCase{kDec, "16", 16, "16", "10"},
-        EntryCase{kDec, "00", 0, "00", "0"}, EntryCase{kDec, "007", 7, "007", "7"},
-        EntryCase{kDec, "256", std::nullopt, "00", "00"},
-        EntryCase{kDec, "999", std::nullopt, "00", "00"},
-        EntryCase{kDec, "0", std::nullopt, "00", "00"},
-        EntryCase{kDec, "abc", std::nullopt, "00", "00", true},
-        EntryCase{kDec, "", std::nullopt, "00", "00", true},
-        EntryCase{kDec, "1,5", std::nullopt, "00", "00", true},
-        EntryCase{kDec, "1.5", std::nullopt, "00", "00"},
-        EntryCase{kDec, "-1", std::nullopt, "00", "00"},
-        EntryCase{kDec, "+5", std::nullopt, "00", "00"},
-        EntryCase{kDec, "1e2", std::nullopt, "00", "00"},
-        EntryCase{kDec, " 12", std::nullopt, "00", "00"}));
+        EntryCase{kDec, "255", 255, "255", "FF", "= 152 °C"},
+        EntryCase{kDec, "16", 16, "16", "10", "= -87 °C"},
+        EntryCase{kDec, "60", 60, "60", "3C", "= -43 °C"},
+        EntryCase{kDec, "00", 0, "00", "0", "= -103 °C"},
+        EntryCase{kDec, "007", 7, "007", "7", "= -96 °C"},
+        EntryCase{kDec, "256", std::nullopt, "256", "00", "Out of range 0–255"},
+        EntryCase{kDec, "300", std::nullopt, "300", "00", "Out of range 0–255"},
+        EntryCase{kDec, "999", std::nullopt, "999", "00", "Out of range 0–255"},
+        EntryCase{kDec, "0", std::nullopt, "0", "00", "Zero is typed 00"},
+        EntryCase{kDec, "abc", std::nullopt, "abc", "00", "Not a number"},
+        EntryCase{kDec, "", std::nullopt, "", "00", "Type 0–255"},
+        EntryCase{kDec, "1,5", std::nullopt, "1,5", "00", "Not a number"},
+        EntryCase{kDec, "1.5", std::nullopt, "1.5", "00", "Digits only, 0–255"},
+        EntryCase{kDec, "-1", std::nullopt, "-1", "00", "Digits only, 0–255"},
+        EntryCase{kDec, "+5", std::nullopt, "+5", "00", "Digits only, 0–255"},
+        EntryCase{kDec, "1e2", std::nullopt, "1e2", "00", "Digits only, 0–255"},
+        EntryCase{kDec, " 12", std::nullopt, " 12", "00", "Digits only, 0–255"}));
 
-TEST_F(RegisterViewTest, AcceptedZeroInOneBoxMakesTheOtherBoxRefuse)
+// The note under a box follows the typing before any Write: the limit the text would write,
+// or why it would write none.
+TEST_F(RegisterViewTest, NoteFollowsWhatIsTyped)
+{
+    selectLimit();
+    view().decimalEntryBox()->setFocus();
+    view().decimalEntryBox()->selectAll();
+    QTest::keyClicks(view().decimalEntryBox(), "30");
+    EXPECT_EQ(view().decimalEntryNote()->text(), "= -73 °C");
+    QTest::keyClicks(view().decimalEntryBox(), "0");
+    EXPECT_EQ(view().decimalEntryNote()->text(), "Out of range 0–255");
+    EXPECT_EQ(view().decimalEntryNote()->palette().color(QPalette::WindowText), kRefusedRed);
+    QTest::keyClick(view().decimalEntryBox(), Qt::Key_Backspace);
+    EXPECT_EQ(view().decimalEntryNote()->text(), "= -73 °C");
+    EXPECT_TRUE(board().limitWrites().empty()) << "typing writes nothing";
+}
+
+// The limit typed reads in °C on every device, and reaches that device's chip.
+TEST_F(RegisterViewTest, TypedLimitReadsInDegreesOnEachDevice)
+{
+    struct Case {
+        const char *device;
+        Chip chip;
+        const char *typed;
+        int code;
+        const char *meaning; // code - 103
+    };
+    for (const Case &c : {Case{"TQ3301", Chip::TQ3301, "60", 60, "-43 °C"},
+                          Case{"TQ3302", Chip::TQ3302, "128", 128, "25 °C"},
+                          Case{"TQ3303", Chip::TQ3303, "203", 203, "100 °C"}}) {
+        SCOPED_TRACE(c.device);
+        choose(c.device);
+        selectLimit();
+        typeInto(view().decimalEntryBox(), c.typed);
+        click(view().decimalEntryButton());
+        EXPECT_EQ(board().limitCode(c.chip), c.code);
+        EXPECT_EQ(view().meaningLabel()->text(), QString::fromUtf8(c.meaning));
+        EXPECT_EQ(view().decimalEntryNote()->text(), QStringLiteral("= ") + c.meaning);
+    }
+}
+
+TEST_F(RegisterViewTest, AcceptedZeroInOneBoxLeavesTheOtherBoxSayingHowToTypeZero)
 {
     selectLimit();
     typeInto(view().decimalEntryBox(), "00");
@@ -315,13 +379,14 @@ TEST_F(RegisterViewTest, AcceptedZeroInOneBoxMakesTheOtherBoxRefuse)
     ASSERT_EQ(limitOnBoard(), 0);
 
     click(view().hexEntryButton());
-    EXPECT_EQ(view().hexEntryBox()->text(), "00");
+    EXPECT_EQ(view().hexEntryBox()->text(), "0");
     EXPECT_EQ(view().decimalEntryBox()->text(), "00");
+    EXPECT_EQ(view().hexEntryNote()->text(), "Zero is typed 00");
     EXPECT_EQ(view().hexEntryButton()->colour(), kChangedRed);
     EXPECT_EQ(board().limitWrites().size(), 1u);
 }
 
-TEST_F(RegisterViewTest, EntriesWithAChannelSelectedWriteNothingButStillResetRefusedText)
+TEST_F(RegisterViewTest, EntriesWithAChannelSelectedWriteNothingButStillSayWhyATextIsRefused)
 {
     selectLimit();
     typeInto(view().hexEntryBox(), "AB");
@@ -336,8 +401,9 @@ TEST_F(RegisterViewTest, EntriesWithAChannelSelectedWriteNothingButStillResetRef
 
     click(view().decimalEntryButton());
     EXPECT_TRUE(board().limitWrites().empty());
-    EXPECT_EQ(view().decimalEntryBox()->text(), "00");
-    EXPECT_EQ(view().hexEntryBox()->text(), "00");
+    EXPECT_EQ(view().decimalEntryBox()->text(), "300");
+    EXPECT_EQ(view().decimalEntryNote()->text(), "Out of range 0–255");
+    EXPECT_EQ(view().hexEntryBox()->text(), "AB");
     EXPECT_EQ(program().limitCode(), 153);
 }
 

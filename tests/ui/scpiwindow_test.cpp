@@ -9,9 +9,12 @@
 
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QFontMetrics>
 #include <QLabel>
 
 #include <arpa/inet.h>
+#include <cerrno>
+#include <cstring>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -101,6 +104,58 @@ protected:
 private:
     int m_client = -1;
 };
+
+// A port another program listens on: the Main tab says so in words that fit its label, the
+// address on one line and the system's reason on the next, nothing cut off.
+class BusyPortWindow : public WindowTest {
+protected:
+    void SetUp() override {}
+    void TearDown() override
+    {
+        if (m_holder >= 0)
+            ::close(m_holder);
+        WindowTest::TearDown();
+    }
+    // Listens on a free loopback port, as another program would; its number.
+    std::uint16_t holdAPort()
+    {
+        m_holder = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        EXPECT_EQ(::bind(m_holder, reinterpret_cast<sockaddr *>(&address), sizeof address), 0);
+        EXPECT_EQ(::listen(m_holder, 1), 0);
+        socklen_t length = sizeof address;
+        ::getsockname(m_holder, reinterpret_cast<sockaddr *>(&address), &length);
+        return ntohs(address.sin_port);
+    }
+
+private:
+    int m_holder = -1;
+};
+
+TEST_F(BusyPortWindow, MainTabSaysWhyThereIsNoServerInWordsThatFit)
+{
+    const std::uint16_t port = holdAPort();
+    StartOptions options;
+    options.scpi = ScpiServing{{"127.0.0.1", port, false}, {"TQ330X-EVAL", "sim", "1.03"}};
+    start(options);
+    std::string error;
+    EXPECT_FALSE(form().startScpi(&error));
+
+    const QLabel *label = form().scpiLabel();
+    EXPECT_TRUE(label->isVisibleTo(&form()));
+    const QString address = QStringLiteral("127.0.0.1:%1").arg(port);
+    EXPECT_EQ(label->text(), QStringLiteral("No SCPI server on %1:\n%2")
+                                 .arg(address, QString::fromLocal8Bit(std::strerror(EADDRINUSE))));
+    const QFontMetrics metrics(label->font());
+    const QStringList lines = label->text().split(u'\n');
+    for (const QString &line : lines)
+        EXPECT_LE(metrics.horizontalAdvance(line), label->contentsRect().width())
+            << line.toStdString();
+    EXPECT_LE(static_cast<int>(lines.size()) * metrics.height(), label->contentsRect().height());
+    EXPECT_EQ(label->toolTip(), "") << "nothing cut off, nothing to complete in a tooltip";
+}
 
 TEST_F(ScpiWindow, MainTabSaysItServesAndToHowMany)
 {

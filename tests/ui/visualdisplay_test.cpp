@@ -360,8 +360,9 @@ INSTANTIATE_TEST_SUITE_P(
 struct DragCase {
     const char *name;
     const device::DeviceInfo *device;
-    double dragTo; // °C
-    int code;      // stored and written
+    double dragTo;       // °C
+    int code;            // stored and written
+    const char *readout; // beside the pointer while it is there: the limit of code, code - 103
 };
 
 void PrintTo(const DragCase &c, std::ostream *os)
@@ -410,8 +411,18 @@ TEST_P(GaugeDragWritesLimit, WhileDraggingAndOnReleaseHalvesToEven)
     ASSERT_EQ(board().limitWrites().size(), 1u);
     EXPECT_EQ(board().limitWrites().back().value, 163);
     EXPECT_EQ(away.count(), 0);
+    // The readout beside the pointer says the limit being written, at the pointer's height.
+    const QLabel *readout = gauge->pointerReadout();
+    ASSERT_NE(readout, nullptr);
+    EXPECT_TRUE(readout->isVisible());
+    EXPECT_EQ(readout->text(), "Limit 60 °C");
+    EXPECT_EQ(readout->parentWidget(), gauge->parentWidget());
+    EXPECT_GE(readout->x(), gauge->geometry().right()) << "beside the gauge, not over it";
+    EXPECT_NEAR(readout->geometry().center().y(), gauge->mapToParent(at(60.0)).y(), 1);
     QTest::mouseMove(gauge, at(c.dragTo));
+    EXPECT_EQ(readout->text(), QString::fromUtf8(c.readout));
     QTest::mouseRelease(gauge, Qt::LeftButton, {}, at(c.dragTo));
+    EXPECT_FALSE(readout->isVisible()) << "gone once the pointer is let go";
 
     EXPECT_EQ(away.count(), 1);
     EXPECT_EQ(program.limitCode(), c.code);
@@ -424,11 +435,12 @@ TEST_P(GaugeDragWritesLimit, WhileDraggingAndOnReleaseHalvesToEven)
 
 INSTANTIATE_TEST_SUITE_P(
     LimitSlider, GaugeDragWritesLimit,
-    ::testing::Values(DragCase{"Tq3301To47_5", &tq::testsupport::kTq3301, 47.5, 150},
-                      DragCase{"Tq3301To49_5", &tq::testsupport::kTq3301, 49.5, 152},
-                      DragCase{"Tq3302To50_5", &tq::testsupport::kTq3302, 50.5, 154},
-                      DragCase{"Tq3303ToBottom", &tq::testsupport::kTq3303, -55.0, 48},
-                      DragCase{"Tq3303ToTop", &tq::testsupport::kTq3303, 125.0, 228}),
+    ::testing::Values(
+        DragCase{"Tq3301To47_5", &tq::testsupport::kTq3301, 47.5, 150, "Limit 47 °C"},
+        DragCase{"Tq3301To49_5", &tq::testsupport::kTq3301, 49.5, 152, "Limit 49 °C"},
+        DragCase{"Tq3302To50_5", &tq::testsupport::kTq3302, 50.5, 154, "Limit 51 °C"},
+        DragCase{"Tq3303ToBottom", &tq::testsupport::kTq3303, -55.0, 48, "Limit -55 °C"},
+        DragCase{"Tq3303ToTop", &tq::testsupport::kTq3303, 125.0, 228, "Limit 125 °C"}),
     [](const ::testing::TestParamInfo<DragCase> &info) { return info.param.name; });
 
 // A click on the scale away from the limit slider (at 50 °C, the stored code 153).

@@ -10,6 +10,7 @@
 #include "support/files.h"
 
 #include <QAction>
+#include <QImage>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -73,6 +74,56 @@ TEST_F(MeasureTool, ClicksPlaceTwoCursorsAndADragMovesTheOneGrabbed)
     EXPECT_NEAR(*tool.cursors().position(0), 300, pixel);
     EXPECT_NEAR(*tool.cursors().position(1), 1800, pixel) << "B stays";
     EXPECT_EQ(tool.cursors().active(), 0);
+}
+
+// Save Image keeps what the screen shows over the chart: cursor A's solid line, B's dashed one
+// and the readout's box at the plot's top left, all in the cursors' near-black.
+TEST_F(MeasureTool, SaveImageKeepsTheCursorsAndTheReadoutShown)
+{
+    const QColor cursorInk(30, 30, 30);
+    const int top = plot.top() + plot.height() / 2; // below the readout's box
+    const int bottom = plot.bottom() - 20;          // above the cursors' names
+    // The rows of [top, bottom] where the column x (or one beside it) is in the cursors' ink.
+    const auto inkedRows = [&](const QImage &image, int x) {
+        int rows = 0;
+        for (int y = top; y <= bottom; ++y) {
+            for (int dx = -1; dx <= 1; ++dx) {
+                if (image.pixelColor(x + dx, y) == cursorInk) {
+                    ++rows;
+                    break;
+                }
+            }
+        }
+        return rows;
+    };
+    testsupport::TempDir folder;
+    const QString plainFile = QString::fromStdString(folder.file("plain.png"));
+    const QString cursorFile = QString::fromStdString(folder.file("cursors.png"));
+    QString error;
+    ASSERT_TRUE(saveChartImage(chart, plainFile, &error)) << error.toStdString();
+    QTest::mouseClick(&chart, Qt::LeftButton, {}, QPoint(xOf(600), plot.center().y()));
+    QTest::mouseClick(&chart, Qt::LeftButton, {}, QPoint(xOf(1800), plot.center().y()));
+    ASSERT_EQ(tool.cursors().count(), 2);
+    ASSERT_TRUE(saveChartImage(chart, cursorFile, &error)) << error.toStdString();
+
+    const QImage plain(plainFile);
+    const QImage withCursors(cursorFile);
+    ASSERT_FALSE(withCursors.isNull());
+    const int rows = bottom - top + 1;
+    EXPECT_EQ(inkedRows(plain, xOf(600)), 0);
+    EXPECT_GE(inkedRows(withCursors, xOf(600)), rows * 9 / 10) << "A: a solid line";
+    EXPECT_GE(inkedRows(withCursors, xOf(1800)), rows / 3) << "B: a dashed line";
+    // The readout's box: its left edge just inside the plot's top left.
+    const QPoint boxEdge(plot.left() + 4, plot.top() + 10);
+    EXPECT_NE(plain.pixelColor(boxEdge), cursorInk);
+    EXPECT_EQ(withCursors.pixelColor(boxEdge), cursorInk);
+
+    // Without cursors the image is the chart alone again.
+    QTest::keyClick(&chart, Qt::Key_Escape);
+    ASSERT_EQ(tool.cursors().count(), 0);
+    const QString againFile = QString::fromStdString(folder.file("again.png"));
+    ASSERT_TRUE(saveChartImage(chart, againFile, &error));
+    EXPECT_EQ(QImage(againFile), plain);
 }
 
 TEST_F(MeasureTool, KeysMoveTheActiveCursorAndEscapeRemovesThem)
@@ -184,7 +235,8 @@ TEST_F(MeasureTool, OpenInWindowShowsTheSameChartLiveAndIsReused)
     copyTool->openStatistics().close();
     bool nestedOpen = false;
     for (QAction *a : copy->actions())
-        nestedOpen = nestedOpen || (a->text() == QStringLiteral("Open in Window") && a->isVisible());
+        nestedOpen =
+            nestedOpen || (a->text() == QStringLiteral("Open in Window") && a->isVisible());
     EXPECT_FALSE(nestedOpen);
 
     // A second open reuses the window; a clear empties both.

@@ -1,5 +1,6 @@
 #include "widgets/lineargauge.h"
 
+#include <QLabel>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -119,6 +120,61 @@ INSTANTIATE_TEST_SUITE_P(
                       PressCase{"LabelsAtPointerHeight", Qt::LeftButton, 50.0, -30},
                       PressCase{"RightButtonOnPointer", Qt::RightButton, 50.0, 0}),
     [](const ::testing::TestParamInfo<PressCase> &info) { return info.param.name; });
+
+// A gauge alone shows the drag readout inside itself, in its unit with one decimal by default,
+// at the pointer's height, while the pointer is dragged.
+TEST_F(GaugeDrag, ReadoutSaysThePointersValueOnlyWhileItIsDragged)
+{
+    EXPECT_EQ(gauge.pointerReadout(), nullptr) << "nothing before a drag";
+    QTest::mousePress(&gauge, Qt::LeftButton, {}, at(50.0));
+    const QLabel *readout = gauge.pointerReadout();
+    ASSERT_NE(readout, nullptr);
+    EXPECT_TRUE(readout->isVisible());
+    EXPECT_EQ(readout->text(), "50.0 °C");
+    QTest::mouseMove(&gauge, at(42.5));
+    EXPECT_EQ(readout->text(), "42.5 °C");
+    EXPECT_NEAR(readout->geometry().center().y(), at(42.5).y(), 1);
+    EXPECT_TRUE(gauge.rect().contains(readout->geometry()));
+    QTest::mouseRelease(&gauge, Qt::LeftButton, {}, at(42.5));
+    EXPECT_FALSE(readout->isVisible());
+
+    // The arrow keys move the pointer without a readout.
+    gauge.setFocus();
+    QTest::keyClick(&gauge, Qt::Key_Up);
+    EXPECT_FALSE(readout->isVisible());
+}
+
+// In a window the readout stands beside the gauge, or on its left where the right has no room.
+TEST(LinearGaugeReadout, StandsBesideTheGaugeInItsParent)
+{
+    for (const bool roomOnTheRight : {true, false}) {
+        SCOPED_TRACE(roomOnTheRight ? "room on the right" : "none on the right");
+        QWidget window;
+        window.resize(400, 500);
+        auto *gauge = new LinearGauge(&window);
+        gauge->setGeometry(roomOnTheRight ? 20 : 320, 20, 80, 440);
+        gauge->addPointer(2, Qt::blue, QStringLiteral("Limit"));
+        gauge->setCurrentPointer(2);
+        gauge->setPointerValue(50.0);
+        gauge->setReadoutFormat([](double v) { return QStringLiteral("Limit %1").arg(v); });
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        const QPoint tip(static_cast<int>(gauge->scaleRect().center().x()),
+                         static_cast<int>(std::lround(gauge->yForValue(50.0))));
+        QTest::mousePress(gauge, Qt::LeftButton, {}, tip);
+        const QLabel *readout = gauge->pointerReadout();
+        ASSERT_NE(readout, nullptr);
+        EXPECT_EQ(readout->parentWidget(), &window);
+        EXPECT_EQ(readout->text(), "Limit 50");
+        if (roomOnTheRight)
+            EXPECT_GT(readout->x(), gauge->geometry().right());
+        else
+            EXPECT_LT(readout->geometry().right(), gauge->x());
+        EXPECT_TRUE(window.rect().contains(readout->geometry()));
+        QTest::mouseRelease(gauge, Qt::LeftButton, {}, tip);
+        EXPECT_FALSE(readout->isVisible());
+    }
+}
 
 TEST_F(GaugeDrag, PressAndReleaseOnThePointerChangesNothing)
 {
