@@ -40,6 +40,19 @@ void stamp(const char *phase)
                  static_cast<long long>(ts.tv_sec) * 1000000000LL + ts.tv_nsec);
 }
 
+// Prints "cpu THREAD_NS PROCESS_NS" to stderr: the CPU time of the main thread (the start-up's
+// own path, which a busy machine does not lengthen) and of the whole process so far.
+void cpuStamp()
+{
+    timespec thread{};
+    timespec process{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &thread);
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &process);
+    std::fprintf(stderr, "cpu %lld %lld\n",
+                 static_cast<long long>(thread.tv_sec) * 1000000000LL + thread.tv_nsec,
+                 static_cast<long long>(process.tv_sec) * 1000000000LL + process.tv_nsec);
+}
+
 // Quits the application once the widget it watches has painted (and the paint has gone out to
 // the screen: the quit waits for the event loop's next turn).
 class FirstPaint : public QObject {
@@ -50,6 +63,7 @@ public:
             m_painted = true;
             QTimer::singleShot(0, qApp, [] {
                 stamp("paint");
+                cpuStamp();
                 QCoreApplication::quit();
             });
         }

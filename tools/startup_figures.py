@@ -7,8 +7,9 @@ Usage: startup_figures.py BUILD_DIR [--runs N] [--before FIRSTPAINT] [--phases]
 
 Needs an X server in DISPLAY (Xvfb and a window manager, as docs/development.md shows). Each run
 is timed from just before the process is started to the moment firstpaint prints on its first
-paint (both on the wall clock), and its CPU time (user + system) is the kernel's account of the
-finished process. Prints the median of N runs (default 15) of each command and the ratio of the
+paint (both on the wall clock), with the CPU time of the process and of its main thread up to
+that moment (the main thread's is the start-up's own path, which other work on a busy machine
+does not lengthen: the figure to compare there). Prints the median of N runs (default 15) of each command and the ratio of the
 window to the bare window. --before adds a second firstpaint (say, one built from an earlier
 commit), run in the same turns, for a before/after pair that a busy machine cannot skew;
 --phases adds the medians of the phases firstpaint stamps along the way."""
@@ -33,13 +34,18 @@ def run_once(command):
     if process.returncode != 0:
         sys.exit(f"{' '.join(command)} failed ({process.returncode}): {output}")
     stamps = {}
+    paint_cpu = None
     for line in output.splitlines():
         parts = line.split()
         if len(parts) == 3 and parts[0] == "stamp" and parts[2].isdigit():
             stamps[parts[1]] = (int(parts[2]) - start) / 1e6
+        elif len(parts) == 3 and parts[0] == "cpu" and parts[1].isdigit():
+            paint_cpu = (int(parts[1]) / 1e6, int(parts[2]) / 1e6)
     if "paint" not in stamps:
         sys.exit(f"{' '.join(command)} printed no paint stamp")
-    return stamps, (usage.ru_utime + usage.ru_stime) * 1000.0
+    if paint_cpu is None:
+        sys.exit(f"{' '.join(command)} printed no CPU stamp")
+    return stamps, paint_cpu
 
 
 def main():
@@ -63,24 +69,28 @@ def main():
         run_once(command)
     walls = {name: [] for name in commands}
     cpus = {name: [] for name in commands}
+    threads = {name: [] for name in commands}
     phases = {name: {} for name in commands}
     for _ in range(args.runs):
         for name, command in commands.items():
-            stamps, cpu = run_once(command)
+            stamps, (thread_cpu, cpu) = run_once(command)
             walls[name].append(stamps["paint"])
             cpus[name].append(cpu)
+            threads[name].append(thread_cpu)
             for phase, ms in stamps.items():
                 phases[name].setdefault(phase, []).append(ms)
 
     median = statistics.median
     print(f"start-up to the first paint, median of {args.runs} runs in turn:")
     for name in commands:
-        print(f"  {name:7s} {median(walls[name]):7.1f} ms wall  {median(cpus[name]):6.1f} ms CPU")
+        print(f"  {name:7s} {median(walls[name]):7.1f} ms wall  {median(cpus[name]):6.1f} ms CPU  "
+              f"{median(threads[name]):6.1f} ms CPU of the main thread")
     for name in [n for n in commands if n != "bare"]:
         wall_ratio = median([a / b for a, b in zip(walls[name], walls["bare"])])
         cpu_ratio = median([a / b for a, b in zip(cpus[name], cpus["bare"])])
-        print(f"  {name} / bare: {wall_ratio:.2f}x wall, {cpu_ratio:.2f}x CPU (median of the "
-              "run-by-run ratios)")
+        thread_ratio = median([a / b for a, b in zip(threads[name], threads["bare"])])
+        print(f"  {name} / bare: {wall_ratio:.2f}x wall, {cpu_ratio:.2f}x CPU, {thread_ratio:.2f}x "
+              "main thread CPU (medians of the run-by-run ratios)")
     if args.phases:
         for name in commands:
             print(f"phases of {name} (ms from the start):")
