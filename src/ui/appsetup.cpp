@@ -1,7 +1,5 @@
 #include "appsetup.h"
 
-#include "artwork.h"
-
 #include <QApplication>
 
 namespace tq::ui {
@@ -11,7 +9,6 @@ void setUpApplication()
     QApplication::setApplicationName(QStringLiteral("tq330x-eval"));
     QApplication::setDesktopFileName(QStringLiteral("tq330x-eval"));
     QApplication::setStyle(QStringLiteral("Fusion"));
-    QApplication::setWindowIcon(applicationIcon());
 }
 
 } // namespace tq::ui

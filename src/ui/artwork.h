@@ -2,6 +2,7 @@
 
 #include <QCursor>
 #include <QIcon>
+#include <QImage>
 #include <QPixmap>
 
 namespace tq::ui {
@@ -15,5 +16,10 @@ QCursor handCursor();
 QIcon applicationIcon();
 // A picture of the resources rendered to exactly size (stretched to fill it).
 QPixmap stretchedPicture(const QString &resource, const QSize &size);
+// The same picture as an image of format, white underneath; safe on any thread once the
+// resources are available (initUiResources).
+QImage stretchedImage(const QString &resource, const QSize &size, QImage::Format format);
+// The format of an opaque pixmap on this platform: an image of it becomes a pixmap unconverted.
+QImage::Format opaquePixmapFormat();
 
 } // namespace tq::ui

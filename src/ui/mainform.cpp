@@ -1,12 +1,14 @@
 #include "mainform.h"
 
 #include "aboutwindow.h"
+#include "afterpaint.h"
 #include "artwork.h"
 #include "bevelpanel.h"
 #include "devicechoice.h"
 #include "labels.h"
 #include "logpanel.h"
 #include "messageboxsink.h"
+#include "picturelabel.h"
 #include "registerview.h"
 #include "scpihost.h"
 #include "setupdialog.h"
@@ -22,6 +24,7 @@
 #include "widgets/clickablelabel.h"
 #include "widgets/fonts.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QLabel>
@@ -128,6 +131,12 @@ MainForm::MainForm(device::Program &program, const WindowServices &services,
     buildTabs();
     setUpPointer();
     connectParts();
+    // The icon is drawn from its SVG at several sizes when the window gets it: after the
+    // window's first picture, which does not need it. Windows opened later take it too.
+    runAfterFirstPaint(m_tabs, [this] {
+        QApplication::setWindowIcon(applicationIcon());
+        setWindowIcon(QApplication::windowIcon());
+    });
     if (m_options.engineering) {
         showEngineeringButtons();
     }
@@ -152,12 +161,11 @@ void MainForm::setUpMessages(const WindowServices &services)
     }
 }
 
-// Gives the window its name, title, icon, font and fixed size.
+// Gives the window its name, title, font and fixed size.
 void MainForm::setUpWindow()
 {
     setObjectName(QStringLiteral("MainForm"));
     setWindowTitle(QStringLiteral("TQ3301/02/03 Evaluation Software"));
-    setWindowIcon(applicationIcon());
     setFont(msSansSerifFont(8.25));
     const qreal dpi = logicalDpi(this);
     setFixedSize(twipsToPixels(9615, dpi), twipsToPixels(5535, dpi));
@@ -246,13 +254,13 @@ void MainForm::buildMainTab(TabPage *page)
 {
     QWidget *canvas = page->canvas();
 
-    auto *picture = new QLabel(canvas);
+    // The board's picture is drawn on the second core while the rest of the window is built.
+    auto *picture = new PictureLabel(canvas);
     picture->setObjectName(QStringLiteral("Image2"));
     picture->setFrameShape(QFrame::Box);
     picture->setLineWidth(1);
     placeTwips(picture, 480, 960, 3015, 4035);
-    picture->setPixmap(
-        stretchedPicture(QStringLiteral(":/tq330x/board.svg"), picture->contentsRect().size()));
+    picture->renderPicture(QStringLiteral(":/tq330x/board.svg"), picture->contentsRect().size());
 
     const LabelStyle title{msSansSerifFont(24, true), kTitleGreen, Qt::AlignCenter};
     makeLabel(canvas, QStringLiteral("Label4"), QStringLiteral("TQ3301/02/03"), title, 3840, 1080,

@@ -124,7 +124,7 @@ protected:
 private:
     // Uses the given message sink, or message boxes of the window's own when none is given.
     void setUpMessages(const WindowServices &services);
-    // Gives the window its name, title, icon, font and fixed size.
+    // Gives the window its name, title, font and fixed size.
     void setUpWindow();
     // Builds the tab strip with its three tabs and their contents, and opens it on the first.
     void buildTabs();

@@ -8,6 +8,7 @@
 #include <QKeyEvent>
 #include <QLocale>
 #include <QMouseEvent>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -15,6 +16,14 @@
 #include <cmath>
 
 namespace tq::widgets {
+
+// Where the parts of the gauge lie in a widget rectangle.
+struct GaugeGeometry {
+    QRect unitRow;
+    QRectF track;
+    QRect labels;
+    QRect caption;
+};
 
 namespace {
 
@@ -26,13 +35,8 @@ constexpr int kPointerLength = 11;
 constexpr int kPointerHalf = 6;
 // How far beside a pointer's wedge a press still takes the pointer, pixels.
 constexpr int kGrabMargin = 3;
-
-struct GaugeGeometry {
-    QRect unitRow;
-    QRectF track;
-    QRect labels;
-    QRect caption;
-};
+// The squares at the panel's corners where its rounded edge lets the background show through.
+constexpr int kCornerSize = 5;
 
 GaugeGeometry geometryOf(const QRect &r)
 {
@@ -89,6 +93,27 @@ void paintAlarm(QPainter &p, const QRectF &track)
     p.setPen(QPen(QColor(230, 0, 0), 3.0));
     p.setBrush(Qt::NoBrush);
     p.drawRoundedRect(track.adjusted(-2.5, -4.5, 2.5, 4.5), 4, 4);
+}
+
+// The panel's four corner squares: everywhere else the panel covers the background whole.
+QRegion cornersOf(const QRect &r)
+{
+    QRegion corners;
+    const QSize square(kCornerSize, kCornerSize);
+    corners += QRect(r.topLeft(), square);
+    corners += QRect(QPoint(r.right() - kCornerSize + 1, r.top()), square);
+    corners += QRect(QPoint(r.left(), r.bottom() - kCornerSize + 1), square);
+    corners += QRect(QPoint(r.right() - kCornerSize + 1, r.bottom() - kCornerSize + 1), square);
+    return corners;
+}
+
+// The pixel ratio of what a painter really paints on (a widget's painter paints on its window's
+// backing store, or on whatever the widget is rendered into).
+qreal targetPixelRatio(const QPainter &p, const QWidget &widget)
+{
+    const QPaintEngine *engine = p.paintEngine();
+    return engine && engine->paintDevice() ? engine->paintDevice()->devicePixelRatio()
+                                           : widget.devicePixelRatioF();
 }
 
 } // namespace
@@ -171,7 +196,8 @@ void LinearGauge::setValue(double value)
     if (value == m_value)
         return;
     m_value = value;
-    update();
+    // Only the tube shows the value.
+    update(geometryOf(rect()).track.adjusted(-1, -3, 1, 3).toAlignedRect());
 }
 
 void LinearGauge::setValueStyle(ValueStyle style)
@@ -195,7 +221,7 @@ void LinearGauge::setCaption(const QString &text)
     if (text == m_caption)
         return;
     m_caption = text;
-    update();
+    update(geometryOf(rect()).caption);
 }
 
 void LinearGauge::addPointer(int number, const QColor &color, const QString &label)
@@ -369,28 +395,77 @@ void LinearGauge::keyPressEvent(QKeyEvent *event)
     emit pointerReleased();
 }
 
+void LinearGauge::setPanelCached(bool cached)
+{
+    m_panelCached = cached;
+    m_panel = QImage();
+    update();
+}
+
 void LinearGauge::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing, true);
     const QRect r = rect();
     const GaugeGeometry g = geometryOf(r);
-    paintPanel(p, r);
-
-    // Unit.
-    p.setPen(QColor(30, 40, 70));
-    p.setFont(plotFont(7.5, true));
-    p.drawText(g.unitRow, Qt::AlignCenter, m_unit);
-
-    paintTube(p, g.track);
-    if (m_alarm)
-        paintAlarm(p, g.track);
-    paintShownValue(p, g.track);
-    paintScale(p, g.track, g.labels);
+    if (m_panelCached) {
+        paintCachedPanel(p, r, g);
+    } else {
+        // The whole gauge anew, in the order the layers overlap.
+        paintStaticPart(p, r, g, StaticLayers::UpToAlarm);
+        paintShownValue(p, g.track);
+        paintStaticPart(p, r, g, StaticLayers::Scale);
+    }
+    // The moving parts: none of them overlaps the scale, so each lies over the panel as it
+    // would had the scale been drawn after it.
+    if (m_panelCached)
+        paintShownValue(p, g.track);
     paintPointers(p, g.track);
     paintCaption(p, g.caption);
     if (hasFocus())
         drawFocusFrame(p, r, *this);
+}
+
+void LinearGauge::paintStaticPart(QPainter &p, const QRect &r, const GaugeGeometry &g,
+                                  StaticLayers layers) const
+{
+    if (layers != StaticLayers::Scale) {
+        paintPanel(p, r);
+        p.setPen(QColor(30, 40, 70));
+        p.setFont(plotFont(7.5, true));
+        p.drawText(g.unitRow, Qt::AlignCenter, m_unit);
+        paintTube(p, g.track);
+        if (m_alarm)
+            paintAlarm(p, g.track);
+    }
+    if (layers != StaticLayers::UpToAlarm)
+        paintScale(p, g.track, g.labels);
+}
+
+void LinearGauge::paintCachedPanel(QPainter &p, const QRect &r, const GaugeGeometry &g)
+{
+    const qreal ratio = targetPixelRatio(p, *this);
+    const PanelKey key{r.size(), ratio, m_minimum, m_maximum, m_unit, m_alarm};
+    if (m_panel.isNull() || !(key == m_panelKey)) {
+        m_panel = QImage((QSizeF(r.size()) * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
+        m_panel.setDevicePixelRatio(ratio);
+        m_panel.fill(Qt::transparent);
+        QPainter cache(&m_panel);
+        cache.setRenderHint(QPainter::Antialiasing, true);
+        paintStaticPart(cache, r, g, StaticLayers::All);
+        m_panelKey = key;
+    }
+    // The picture is opaque but for the rounded corners, whose edge pixels blend with the
+    // background: those are drawn straight onto it, so that they blend exactly as ever.
+    const QRegion corners = cornersOf(r);
+    p.save();
+    p.setClipRegion(QRegion(r).subtracted(corners), Qt::IntersectClip);
+    p.drawImage(r.topLeft(), m_panel);
+    p.restore();
+    p.save();
+    p.setClipRegion(corners, Qt::IntersectClip);
+    paintPanel(p, r);
+    p.restore();
 }
 
 void LinearGauge::paintShownValue(QPainter &p, const QRectF &track) const

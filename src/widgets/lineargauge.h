@@ -3,6 +3,7 @@
 #include <QColor>
 #include <QLabel>
 #include <QPointer>
+#include <QImage>
 #include <QString>
 #include <QWidget>
 
@@ -12,6 +13,8 @@
 class QPainter;
 
 namespace tq::widgets {
+
+struct GaugeGeometry;
 
 // A vertical linear gauge: a scale with its unit on top, the shown value as a filled bar (or a
 // needle) beside it, a caption box underneath, and numbered pointers on the scale that the user
@@ -79,6 +82,11 @@ public:
     // The widget height of a scale value.
     double yForValue(double value) const;
 
+    // Draws the still panel (bezel, unit, tube, alarm outline, scale) from a picture that is
+    // kept until the size, pixel ratio, scale, unit or alarm changes (the default), or draws
+    // it anew at every paint. The pixels are the same either way.
+    void setPanelCached(bool cached);
+
 signals:
     // First kind: the user has let go of a pointer after moving it (or has pressed an arrow key).
     void pointerReleased();
@@ -111,6 +119,23 @@ private:
     int pointerAt(const QPointF &pos) const;
     // Shows the readout of the dragged pointer beside it, or hides it when nothing is dragged.
     void updateReadout();
+    // The layers of the still panel: all, those under the shown value, the scale over it.
+    enum class StaticLayers { All, UpToAlarm, Scale };
+    // What the cached panel was drawn for.
+    struct PanelKey {
+        QSize size;
+        qreal ratio = 1.0;
+        double minimum = 0.0;
+        double maximum = 0.0;
+        QString unit;
+        bool alarm = false;
+        bool operator==(const PanelKey &) const = default;
+    };
+    // Draws layers of the still panel.
+    void paintStaticPart(QPainter &p, const QRect &r, const GaugeGeometry &g,
+                         StaticLayers layers) const;
+    // Draws the still panel from its picture, drawing the picture first when it is out of date.
+    void paintCachedPanel(QPainter &p, const QRect &r, const GaugeGeometry &g);
     // The parts of a repaint: the shown value in the tube, the scale beside it, the pointers
     // and the caption.
     void paintShownValue(QPainter &p, const QRectF &track) const;
@@ -135,6 +160,9 @@ private:
     bool m_dragMoved = false;  // the dragged pointer's value has changed since the press
     std::function<QString(double)> m_readoutFormat;
     QPointer<QLabel> m_readout; // the parent may delete it first
+    bool m_panelCached = true;
+    QImage m_panel; // the still panel as last drawn, for m_panelKey
+    PanelKey m_panelKey;
 };
 
 } // namespace tq::widgets
