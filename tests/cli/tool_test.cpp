@@ -311,7 +311,7 @@ TEST_F(ToolTest, StatusWithoutABoardNamesTheWordExpectedAndTheWordRead)
     board.setConnector(sim::SimulatedPort::Connector::Empty);
     ASSERT_EQ(runTool({"status"}), 0);
     EXPECT_EQ(out.str(), "Windows Version:Linux 6.1.0-test\nPort Address:0x378\nBoard:Simulated "
-                         "port\nBoard answers:no (switch read back FFFF, expected A07F)\n");
+                         "board\nBoard answers:no (switch read back FFFF, expected A07F)\n");
     EXPECT_EQ(err.str(), "") << "status shows the state; it does not warn";
 
     ASSERT_EQ(runTool({"--json", "status"}), 0);
