@@ -27,7 +27,7 @@ public:
 
     // Both boxes back to "00" and both buttons back to green, as at start.
     void clear();
-    // Enables or disables both boxes together.
+    // Enables or disables both boxes together; their buttons are Tab stops only while enabled.
     void setBoxesEnabled(bool enabled);
     // True while the boxes are enabled.
     bool boxesEnabled() const;

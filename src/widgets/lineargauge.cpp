@@ -96,7 +96,8 @@ void paintAlarm(QPainter &p, const QRectF &track)
 LinearGauge::LinearGauge(QWidget *parent) : QWidget(parent)
 {
     setMouseTracking(true);
-    setFocusPolicy(Qt::StrongFocus);
+    // Only a pointer takes keys: a gauge without one is no stop of the Tab chain.
+    setFocusPolicy(Qt::NoFocus);
     setMinimumSize(48, 120);
 }
 
@@ -156,6 +157,7 @@ void LinearGauge::addPointer(int number, const QColor &color, const QString &lab
         p.value = m_minimum;
     p.color = color;
     p.label = label;
+    setFocusPolicy(Qt::StrongFocus);
     update();
 }
 

@@ -15,7 +15,8 @@ namespace tq::widgets {
 // drags with the mouse (or moves with the arrow keys). Only a press on a pointer itself takes it;
 // a press elsewhere on the scale moves nothing. A drag makes the dragged pointer the current one
 // and raises pointerMoved at every change of its value and pointerReleased when the button is
-// let go after it has moved.
+// let go after it has moved. A gauge takes the keyboard focus (by Tab or a click) once it has
+// a pointer; without one it only shows values.
 class LinearGauge : public QWidget {
     Q_OBJECT
 public:
