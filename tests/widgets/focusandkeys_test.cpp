@@ -10,6 +10,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QCursor>
 #include <QMenu>
 #include <QPointer>
@@ -183,14 +184,14 @@ INSTANTIATE_TEST_SUITE_P(
                     true}),
     [](const auto &info) { return std::string(info.param.name); });
 
-// The popup menu open when key was sent to widget: its entries' texts and where it opened, read
-// from inside its own event loop and closed there.
+// The popup menu open once send() has asked widget for it: its entries' texts and where it
+// opened, read from inside its own event loop and closed there.
 struct OpenedMenu {
     QStringList texts;
     QPoint at;
 };
 
-OpenedMenu menuOf(QWidget *widget, Qt::Key key, Qt::KeyboardModifiers modifiers)
+OpenedMenu menuAskedFor(const std::function<void()> &send)
 {
     OpenedMenu opened;
     QTimer::singleShot(0, [&opened] {
@@ -201,7 +202,7 @@ OpenedMenu menuOf(QWidget *widget, Qt::Key key, Qt::KeyboardModifiers modifiers)
             menu->close();
         }
     });
-    QTest::keyClick(widget, key, modifiers);
+    send();
     QApplication::processEvents();
     return opened;
 }
@@ -222,12 +223,22 @@ TEST(MeasuredChartKeys, TabThenTheMenuKeyOrShiftF10OpenTheWholeMenuAtThePlot)
                               QStringLiteral("Histogram\u2026"),
                               QStringLiteral("Remove Cursors"),
                               QStringLiteral("Open in Window")};
-    for (const auto &[key, modifiers] :
-         {std::pair{Qt::Key_Menu, Qt::KeyboardModifiers()},
-          std::pair{Qt::Key_F10, Qt::KeyboardModifiers(Qt::ShiftModifier)}}) {
-        const OpenedMenu menu = menuOf(chart, key, modifiers);
-        EXPECT_EQ(menu.texts, entries) << key;
-        EXPECT_EQ(menu.at, plotCorner + QPoint(8, 8)) << key;
+    const std::pair<const char *, std::function<void()>> asks[] = {
+        {"Menu key", [chart] { QTest::keyClick(chart, Qt::Key_Menu); }},
+        {"Shift+F10", [chart] { QTest::keyClick(chart, Qt::Key_F10, Qt::ShiftModifier); }},
+        // The platform's own Menu key: a keyboard menu event aimed at the widget's middle.
+        {"platform's Menu key",
+         [chart] {
+             const QPoint middle = chart->rect().center();
+             QContextMenuEvent event(QContextMenuEvent::Keyboard, middle,
+                                     chart->mapToGlobal(middle));
+             QApplication::sendEvent(chart, &event);
+         }},
+    };
+    for (const auto &[name, ask] : asks) {
+        const OpenedMenu menu = menuAskedFor(ask);
+        EXPECT_EQ(menu.texts, entries) << name;
+        EXPECT_EQ(menu.at, plotCorner + QPoint(8, 8)) << name;
     }
 }
 
