@@ -101,6 +101,10 @@ void EntryPanel::setBoxesEnabled(bool enabled)
 {
     m_hexBox->setEnabled(enabled);
     m_decimalBox->setEnabled(enabled);
+    // The buttons write what the boxes hold: with the boxes off, Tab passes them by.
+    for (widgets::ColourButton *button : {m_hexButton, m_decimalButton}) {
+        button->setFocusPolicy(enabled ? Qt::TabFocus : Qt::NoFocus);
+    }
 }
 
 bool EntryPanel::boxesEnabled() const

@@ -33,7 +33,7 @@ public:
     // The note under the hexadecimal (or decimal) box: text, elided to the line when it would not
     // fit, in red when refused; the tooltip holds full.
     void showNote(bool hexadecimal, const QString &text, const QString &full, bool refused);
-    // Enables or disables both boxes together.
+    // Enables or disables both boxes together; their buttons are Tab stops only while enabled.
     void setBoxesEnabled(bool enabled);
     // True while the boxes are enabled.
     bool boxesEnabled() const;

@@ -22,7 +22,10 @@
 #include "log/datalog.h"
 #include "text/version.h"
 #include "widgets/clickablelabel.h"
+#include "widgets/colourbutton.h"
 #include "widgets/fonts.h"
+#include "widgets/lineargauge.h"
+#include "widgets/stripchart.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -34,6 +37,7 @@
 #include <QTimer>
 
 #include <array>
+#include <vector>
 
 namespace tq::ui {
 
@@ -129,6 +133,7 @@ MainForm::MainForm(device::Program &program, const WindowServices &services,
     setUpMessages(services);
     setUpWindow();
     buildTabs();
+    orderTabChain();
     setUpPointer();
     connectParts();
     // The icon is drawn from its SVG at several sizes when the window gets it: after the
@@ -239,6 +244,46 @@ void MainForm::showEngineeringButtons()
     m_registerView->setupButton()->show();
     if (QPushButton *easySetup = m_visual->easySetupButton()) {
         easySetup->show();
+    }
+}
+
+// Puts every control in the Tab chain in reading order, tab by tab: left to right and top to
+// bottom, the controls of a panel (or a column) together. Tab passes by what is hidden, on
+// another tab, disabled or takes no focus now (the write buttons while a channel is chosen); of
+// a row of digits or the register list only the one member that is its stop takes Tab.
+void MainForm::orderTabChain()
+{
+    std::vector<QWidget *> chain{m_tabs->bar()};
+    const auto add = [&chain](std::initializer_list<QWidget *> controls) {
+        chain.insert(chain.end(), controls);
+    };
+    // "Main": the buttons along the bottom.
+    if (m_benchButton != nullptr) {
+        chain.push_back(m_benchButton);
+    }
+    chain.push_back(m_aboutButton);
+
+    // "Read/Write": the digit row and the continuous reading, then the entries, each box with
+    // its button; below them the device box, then the register list and its button.
+    const RegisterView &view = *m_registerView;
+    for (int k : {7, 6, 5, 4, 3, 2, 1, 0, 9, 8}) {
+        chain.push_back(view.bitDigit(k));
+    }
+    add({view.continuousButton(), view.hexEntryBox(), view.hexEntryButton(), view.decimalEntryBox(),
+         view.decimalEntryButton(), m_deviceBox});
+    for (int i = 0; i < device::kRegisterEntries; ++i) {
+        chain.push_back(view.entry(i));
+    }
+    chain.push_back(view.setupButton());
+
+    // "Visual Display", column by column: the limit gauge; the device box, the log panel and
+    // the buttons under it; the chart.
+    add({m_visual->limitsGauge(), m_visualDeviceBox, m_logPanel->intervalBox(),
+         m_logPanel->loggingButton(), m_logPanel->makeLogButton(), m_setupButton,
+         m_visual->easySetupButton(), m_visual->temperatureChart(), m_visual->inputsChart()});
+
+    for (std::size_t i = 1; i < chain.size(); ++i) {
+        QWidget::setTabOrder(chain[i - 1], chain[i]);
     }
 }
 

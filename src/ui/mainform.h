@@ -134,6 +134,8 @@ private:
     void connectParts();
     // Shows the buttons that only the engineering mode offers.
     void showEngineeringButtons();
+    // Puts every control in the Tab chain in reading order, tab by tab.
+    void orderTabChain();
     void buildMainTab(TabPage *page);
     void buildReadWriteTab(TabPage *page);
     void buildVisualTab(TabPage *page);

@@ -2,6 +2,7 @@
 
 #include "chartexport.h"
 #include "chartmeasure.h"
+#include "escapeclose.h"
 #include "histogramwindow.h"
 #include "statisticswindow.h"
 #include "stripchart.h"
@@ -52,7 +53,6 @@ ChartMeasureTool::ChartMeasureTool(StripChart &chart, const TraceScales &scales)
 {
     for (int t = 0; t < ChartModel::kTraceCount; ++t)
         chart.setTraceCodeScale(t, scales[static_cast<std::size_t>(t)]);
-    chart.setFocusPolicy(Qt::ClickFocus);
     chart.installEventFilter(this);
     // Save Image keeps what the screen shows: the cursors and their readout over the chart.
     chart.setImageOverlay([this](QPainter &painter, const QRect &rect) {
@@ -111,11 +111,13 @@ QWidget &ChartMeasureTool::openWindow()
         layout->setContentsMargins(0, 0, 0, 0);
         layout->addWidget(copy);
         m_window->resize(960, 560);
+        closeWithEscape(*m_window);
         m_chart.setMirror(copy);
         titleWindow();
     }
     m_window->show();
     m_window->raise();
+    m_window->activateWindow();
     return *m_window;
 }
 
@@ -208,6 +210,7 @@ StatisticsWindow &ChartMeasureTool::openStatistics()
     m_statistics->refresh();
     m_statistics->show();
     m_statistics->raise();
+    m_statistics->activateWindow();
     return *m_statistics;
 }
 
@@ -227,6 +230,7 @@ HistogramWindow &ChartMeasureTool::openHistogram(int trace)
     });
     m_histogram->show();
     m_histogram->raise();
+    m_histogram->activateWindow();
     return *m_histogram;
 }
 
@@ -350,6 +354,12 @@ bool ChartMeasureTool::eventFilter(QObject *watched, QEvent *event)
         return mouse(event);
     case QEvent::KeyPress:
         return key(event);
+    case QEvent::ShortcutOverride:
+        // Escape removes the cursors before it closes the window the chart is in.
+        if (static_cast<QKeyEvent *>(event)->key() != Qt::Key_Escape || m_cursors.count() == 0)
+            return false;
+        event->accept();
+        return true;
     default:
         return false;
     }

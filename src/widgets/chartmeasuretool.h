@@ -37,13 +37,16 @@ public:
     QStringList readout() const;
     // The slots measured, [first, last): between the cursors, else the visible ones.
     std::pair<double, double> span() const;
-    // The statistics window; opened (and shown) on first use.
+    // The statistics window; opened (and shown) on first use, then brought forward with the
+    // keyboard's focus.
     StatisticsWindow &openStatistics();
-    // The histogram window of trace over the span; opened (and shown) on first use.
+    // The histogram window of trace over the span; opened (and shown) on first use, then brought
+    // forward with the keyboard's focus.
     HistogramWindow &openHistogram(int trace);
     // "Open in Window": a resizable window of the chart's own with a live copy of the chart and
     // its own cursors, readout and statistics; opened (and shown) on first use, then reused. It
-    // follows every change of what the chart shows; its title is the chart's.
+    // follows every change of what the chart shows; its title is the chart's; Escape closes it
+    // (after the cursors, when there are any).
     QWidget &openWindow();
     // The chart in that window; nullptr before it opens.
     StripChart *windowChart() const;

@@ -1,6 +1,7 @@
 #include "histogramwindow.h"
 
 #include "chartexport.h"
+#include "escapeclose.h"
 #include "paintedfile.h"
 
 #include <QComboBox>
@@ -46,6 +47,7 @@ HistogramWindow::HistogramWindow(QWidget *parent)
     layout->addWidget(m_view, 1);
     layout->addLayout(buttons);
     resize(720, 480);
+    closeWithEscape(*this);
 }
 
 HistogramWindow::~HistogramWindow() = default;

@@ -22,7 +22,7 @@ bool saveHistogramImage(const HistogramView &view, const QString &path, QString 
 bool saveHistogramData(const HistogramData &data, const QString &path, QString *error);
 
 // A resizable window with the code histogram of one trace and two buttons: "Save Image…" (PNG
-// or SVG) and "Export Data…" (CSV: code, value, count). Not modal.
+// or SVG) and "Export Data…" (CSV: code, value, count). Not modal; Escape closes it.
 class HistogramWindow : public QWidget {
     Q_OBJECT
 public:

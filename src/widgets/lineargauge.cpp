@@ -121,7 +121,8 @@ qreal targetPixelRatio(const QPainter &p, const QWidget &widget)
 LinearGauge::LinearGauge(QWidget *parent) : QWidget(parent)
 {
     setMouseTracking(true);
-    setFocusPolicy(Qt::StrongFocus);
+    // Only a pointer takes keys: a gauge without one is no stop of the Tab chain.
+    setFocusPolicy(Qt::NoFocus);
     setMinimumSize(48, 120);
 }
 
@@ -231,6 +232,7 @@ void LinearGauge::addPointer(int number, const QColor &color, const QString &lab
         p.value = m_minimum;
     p.color = color;
     p.label = label;
+    setFocusPolicy(Qt::StrongFocus);
     update();
 }
 

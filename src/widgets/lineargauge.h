@@ -22,7 +22,8 @@ struct GaugeGeometry;
 // a press elsewhere on the scale moves nothing. A drag makes the dragged pointer the current one
 // and raises pointerMoved at every change of its value and pointerReleased when the button is
 // let go after it has moved. While a pointer is dragged, a readout beside the gauge at the
-// pointer's height says its value; it goes when the button is let go.
+// pointer's height says its value; it goes when the button is let go. A gauge takes the
+// keyboard focus (by Tab or a click) once it has a pointer; without one it only shows values.
 class LinearGauge : public QWidget {
     Q_OBJECT
 public:

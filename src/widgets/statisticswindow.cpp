@@ -1,5 +1,7 @@
 #include "statisticswindow.h"
 
+#include "escapeclose.h"
+
 #include <QHeaderView>
 #include <QLabel>
 #include <QTableWidget>
@@ -36,6 +38,7 @@ StatisticsWindow::StatisticsWindow(QWidget *parent)
     layout->addWidget(m_table, 1);
     layout->addWidget(m_note);
     resize(560, 330);
+    closeWithEscape(*this);
 }
 
 void StatisticsWindow::setSource(Source source)

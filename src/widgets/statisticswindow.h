@@ -31,7 +31,8 @@ struct StatisticsSnapshot {
 // A small non-modal window with the figures of each trace over a span: samples, mean, standard
 // deviation (rms), peak-to-peak, minimum and maximum in the trace's unit and in codes, and the
 // noise-free and effective bits. It asks its source for a fresh snapshot whenever refresh() is
-// called, so whoever owns the span calls it when the span or its samples change.
+// called, so whoever owns the span calls it when the span or its samples change. Escape closes
+// it.
 class StatisticsWindow : public QWidget {
     Q_OBJECT
 public:

@@ -511,16 +511,36 @@ void StripChart::leaveEvent(QEvent *event)
     QWidget::leaveEvent(event);
 }
 
+QPoint StripChart::keyboardMenuPoint() const
+{
+    return plotRect(rect()).topLeft() + QPoint(8, 8);
+}
+
+bool StripChart::event(QEvent *event)
+{
+    // A context menu asked for from the keyboard, here or by the platform's own Menu key (which
+    // aims at the middle of the widget), opens at the plot's top left corner.
+    if (event->type() != QEvent::ContextMenu)
+        return QWidget::event(event);
+    const auto *menu = static_cast<QContextMenuEvent *>(event);
+    if (menu->reason() != QContextMenuEvent::Keyboard || menu->pos() == keyboardMenuPoint())
+        return QWidget::event(event);
+    const QPoint at = keyboardMenuPoint();
+    QContextMenuEvent atThePlot(QContextMenuEvent::Keyboard, at, mapToGlobal(at),
+                                menu->modifiers());
+    return QWidget::event(&atThePlot);
+}
+
 void StripChart::keyPressEvent(QKeyEvent *event)
 {
-    // The keyboard's ways to the context menu; it opens at the plot's top left corner.
+    // The keyboard's ways to the context menu.
     const bool menuKey = event->key() == Qt::Key_Menu && event->modifiers() == Qt::NoModifier;
     const bool shiftF10 = event->key() == Qt::Key_F10 && event->modifiers() == Qt::ShiftModifier;
     if (!menuKey && !shiftF10) {
         QWidget::keyPressEvent(event);
         return;
     }
-    const QPoint at = plotRect(rect()).topLeft() + QPoint(8, 8);
+    const QPoint at = keyboardMenuPoint();
     QContextMenuEvent menu(QContextMenuEvent::Keyboard, at, mapToGlobal(at));
     QCoreApplication::sendEvent(this, &menu);
     event->accept();

@@ -39,10 +39,10 @@ class ChartMessages;
 // top and bottom; a double-click or the corner button goes back to the full view. The history of
 // each trace is bounded (TraceHistory) and a repaint draws at most two points per pixel column
 // and trace. The context menu saves the chart as an image ("Save Image…") or its points as CSV
-// ("Export Data…"); the Menu key and Shift+F10 open it too. A frame shows when the chart has the
-// focus. The widget puts together its parts: the model (traces, captions, histories), the
-// viewport (time and value ranges, axis fitting), the layout (where each part goes), the painter
-// and the zoom controller (the mouse).
+// ("Export Data…"); the Menu key and Shift+F10 open it too, at the plot's top left corner. The
+// chart takes the focus by Tab or a click; a frame shows while it has it. The widget puts together
+// its parts: the model (traces, captions, histories), the viewport (time and value ranges, axis
+// fitting), the layout (where each part goes), the painter and the zoom controller (the mouse).
 class StripChart : public QWidget {
     Q_OBJECT
 public:
@@ -205,6 +205,7 @@ signals:
     void captionsChanged();
 
 protected:
+    bool event(QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
@@ -234,6 +235,8 @@ private:
     // ticks and labels only, or in more.
     enum class Change { None, TimeAxis, More };
 
+    // Where a context menu asked for from the keyboard opens: at the plot's top left corner.
+    QPoint keyboardMenuPoint() const;
     // A setting the chart draws changed: the next repaint is a whole one.
     void changed();
     // The state of a repaint by painter; with none, of the settings, size and pointer alone.

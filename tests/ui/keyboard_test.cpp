@@ -1,5 +1,5 @@
-// The window from the keyboard: the Tab chain of each tab, the names a screen reader says, the
-// register list and the bit digits driven by keys.
+// The window from the keyboard: the Tab chain of each tab in reading order, the focus each stop
+// shows, the names a screen reader says, the register list and the bit digits driven by keys.
 
 #include "windowfixture.h"
 
@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTabBar>
@@ -49,7 +50,6 @@ const std::map<std::string, std::string> kAccessibleNames = {
     {"Strip1", "Temperature chart"},
     {"Strip2", "Temperature and inputs chart"},
     {"limits_gauge", "Temperature and limit gauge"},
-    {"LGauge2", "Second gauge"},
     {"Text1", "Delay in seconds"},
     {"Check3", "Not Logging to File"},
     {"MakeLog_CMD", "Make New Log"},
@@ -79,16 +79,36 @@ protected:
     }
     static void press(Qt::Key key) { QTest::keyClick(QApplication::focusWidget(), key); }
 
-    // The controls Tab reaches from the tab row until it comes back to it.
-    std::vector<QWidget *> walkTheChain()
+    // A stop of the Tab chain and whether it looked different while it had the focus.
+    struct Stop {
+        QWidget *widget;
+        bool showsFocus;
+    };
+
+    // Whether w looks different while it has the focus than once Tab has moved on.
+    static bool showsFocus(QWidget *w)
     {
-        std::vector<QWidget *> stops;
+        const QImage focusedLook = w->grab().toImage();
+        press(Qt::Key_Tab);
+        return w->grab().toImage() != focusedLook;
+    }
+
+    // The controls Tab reaches from the tab row until it comes back to it, each drawn while it
+    // has the focus and again once Tab has moved on. Back on the tab row, the row must show the
+    // focus that Tab brought it; the focus is left on it.
+    std::vector<Stop> walkTheChain()
+    {
+        std::vector<Stop> stops;
+        press(Qt::Key_Tab);
         for (int i = 0; i < 60; ++i) {
-            press(Qt::Key_Tab);
-            if (focused() == tabRow() || focused() == nullptr) {
+            QWidget *current = focused();
+            if (current == tabRow() || current == nullptr) {
+                EXPECT_TRUE(showsFocus(tabRow())) << "the tab row shows no focus";
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+                EXPECT_EQ(focused(), tabRow());
                 return stops;
             }
-            stops.push_back(focused());
+            stops.push_back({current, showsFocus(current)});
         }
         ADD_FAILURE() << "Tab never came back to the tab row";
         return stops;
@@ -112,11 +132,12 @@ protected:
 struct ChainCase {
     const char *name;
     int tab;
-    bool limitChosen; // the over-temperature limit chosen on the "Read/Write" tab
+    const char *device;      // chosen in the tab's device box; the TQ3301 is there at start
+    std::vector<int> chosen; // entries of the "Read/Write" tab's register list clicked, in order
     bool engineering;
     bool benchWindow;
-    // Controls that Tab must reach, in this order (others may come between them).
-    std::vector<std::string> reached;
+    // Every control Tab reaches from the tab row until it comes back to it, in reading order.
+    std::vector<std::string> stops;
 };
 
 void PrintTo(const ChainCase &c, std::ostream *os)
@@ -137,37 +158,44 @@ protected:
     }
 };
 
-TEST_P(FocusChainTest, TabReachesEveryControlAndEachHasItsName)
+TEST_P(FocusChainTest, TabReachesEveryControlInReadingOrderAndEachShowsItsFocus)
 {
     const ChainCase &c = GetParam();
     openTabFromTheRow(c.tab);
-    if (c.limitChosen) {
-        selectLimit();
-        tabRow()->setFocus(Qt::MouseFocusReason);
+    if (std::string(c.device) != "TQ3301") {
+        chooseFromList(c.tab == 2 ? form().visualDeviceBox() : form().deviceBox(), c.device);
     }
-    const std::vector<QWidget *> stops = walkTheChain();
+    for (int entry : c.chosen) {
+        click(view().entry(entry));
+    }
+    tabRow()->setFocus(Qt::MouseFocusReason);
+    const std::vector<Stop> stops = walkTheChain();
 
     std::vector<std::string> names;
-    for (QWidget *stop : stops) {
-        names.push_back(nameOf(stop));
-        EXPECT_TRUE(form().tabs()->currentWidget()->isAncestorOf(stop))
-            << nameOf(stop) << " is not on the tab shown";
-        const QString digit = stop->objectName();
+    for (const Stop &stop : stops) {
+        names.push_back(nameOf(stop.widget));
+        EXPECT_TRUE(stop.showsFocus) << nameOf(stop.widget) << " looks the same with the focus";
+        EXPECT_TRUE(form().tabs()->currentWidget()->isAncestorOf(stop.widget))
+            << nameOf(stop.widget) << " is not on the tab shown";
+        const QString digit = stop.widget->objectName();
         if (digit.startsWith(QStringLiteral("bit"))) {
             continue; // named by the digit test below
         }
-        const auto expected = kAccessibleNames.find(nameOf(stop));
-        ASSERT_NE(expected, kAccessibleNames.end()) << nameOf(stop) << " has no name in the table";
-        EXPECT_EQ(stop->accessibleName().toStdString(), expected->second) << nameOf(stop);
+        const auto expected = kAccessibleNames.find(nameOf(stop.widget));
+        ASSERT_NE(expected, kAccessibleNames.end())
+            << nameOf(stop.widget) << " has no name in the table";
+        EXPECT_EQ(stop.widget->accessibleName().toStdString(), expected->second)
+            << nameOf(stop.widget);
     }
-    // The controls asked for come in this order.
-    auto from = names.begin();
-    for (const std::string &wanted : c.reached) {
-        from = std::find(from, names.end(), wanted);
-        ASSERT_NE(from, names.end())
-            << wanted
-            << " is not reached (in order) by Tab; reached: " << ::testing::PrintToString(names);
+    EXPECT_EQ(names, c.stops);
+
+    // Shift+Tab walks the same stops backwards.
+    std::vector<std::string> back;
+    for (std::size_t i = 0; i < c.stops.size(); ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+        back.insert(back.begin(), nameOf(focused()));
     }
+    EXPECT_EQ(back, c.stops);
 
     // Every control of the tab that can take the focus, also those an arrow key reaches, has a
     // name for the screen reader.
@@ -180,39 +208,83 @@ TEST_P(FocusChainTest, TabReachesEveryControlAndEachHasItsName)
     }
 }
 
+using Names = std::vector<std::string>;
+
 INSTANTIATE_TEST_SUITE_P(
     Tabs, FocusChainTest,
     ::testing::Values(
-        ChainCase{"Main", 0, false, false, false, {"Command3"}},
-        ChainCase{"MainWithTheSimulatedBoard", 0, false, false, true, {"cmdBench", "Command3"}},
-        // A channel chosen: the entry boxes are off; the row's stop is its leftmost digit.
+        ChainCase{"Main", 0, "TQ3301", {}, false, false, Names{"Command3"}},
+        ChainCase{"MainWithTheSimulatedBoard",
+                  0,
+                  "TQ3301",
+                  {},
+                  false,
+                  true,
+                  Names{"cmdBench", "Command3"}},
+        // The temperature chosen as the tab opens: the entry boxes are off and their buttons
+        // write nothing, so Tab passes them by; the digit row's stop is its leftmost digit, the
+        // list's the chosen entry.
         ChainCase{"ReadWrite",
                   1,
+                  "TQ3301",
+                  {},
                   false,
                   false,
-                  false,
-                  {"bit7", "SSRibbon5", "read_writedisplaytext(1)", "cmbAddress"}},
+                  Names{"bit7", "SSRibbon5", "cmbAddress", "read_writedisplaytext(1)"}},
         ChainCase{"ReadWriteWithTheLimitChosen",
                   1,
-                  true,
+                  "TQ3301",
+                  {0},
                   false,
                   false,
-                  {"bit7", "SSRibbon5", "Text6", "Command4", "Text7", "Command5",
-                   "read_writedisplaytext(0)", "cmbAddress"}},
-        ChainCase{"ReadWriteEngineering",
+                  Names{"bit7", "SSRibbon5", "Text6", "Command4", "Text7", "Command5", "cmbAddress",
+                        "read_writedisplaytext(0)"}},
+        ChainCase{"ReadWriteBackToAChannel",
                   1,
+                  "TQ3301",
+                  {0, 3},
                   false,
-                  true,
                   false,
-                  {"bit7", "read_writedisplaytext(1)", "cmdControl2", "cmbAddress"}},
+                  Names{"bit7", "SSRibbon5", "cmbAddress", "read_writedisplaytext(3)"}},
+        ChainCase{"ReadWriteTq3302Input",
+                  1,
+                  "TQ3302",
+                  {5},
+                  false,
+                  false,
+                  Names{"bit7", "SSRibbon5", "cmbAddress", "read_writedisplaytext(5)"}},
         ChainCase{
-            "VisualDisplay", 2, false, false, false, {"cmbVisAddress", "Text1", "MakeLog_CMD"}},
+            "ReadWriteEngineering",
+            1,
+            "TQ3301",
+            {},
+            true,
+            false,
+            Names{"bit7", "SSRibbon5", "cmbAddress", "read_writedisplaytext(1)", "cmdControl2"}},
+        // Column by column: the limit gauge, the device box and the log panel under it (its
+        // stop button is off while no log runs), the chart.
+        ChainCase{"VisualDisplay",
+                  2,
+                  "TQ3301",
+                  {},
+                  false,
+                  false,
+                  Names{"limits_gauge", "cmbVisAddress", "Text1", "MakeLog_CMD", "Strip1"}},
+        ChainCase{"VisualDisplayTq3302",
+                  2,
+                  "TQ3302",
+                  {},
+                  false,
+                  false,
+                  Names{"limits_gauge", "cmbVisAddress", "Text1", "MakeLog_CMD", "Strip2"}},
         ChainCase{"VisualDisplayEngineering",
                   2,
-                  false,
+                  "TQ3301",
+                  {},
                   true,
                   false,
-                  {"cmbVisAddress", "cmdControl", "Command1"}}),
+                  Names{"limits_gauge", "cmbVisAddress", "Text1", "MakeLog_CMD", "cmdControl",
+                        "Command1", "Strip1"}}),
     [](const auto &info) { return std::string(info.param.name); });
 
 struct DigitNameCase {
