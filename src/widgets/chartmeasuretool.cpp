@@ -5,13 +5,14 @@
 #include "histogramwindow.h"
 #include "statisticswindow.h"
 #include "stripchart.h"
+#include "windowplacement.h"
 
 #include <QAction>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
-#include <QVBoxLayout>
 #include <QPainter>
+#include <QVBoxLayout>
 
 #include <cmath>
 
@@ -109,6 +110,7 @@ QWidget &ChartMeasureTool::openWindow()
         m_window->resize(960, 560);
         m_chart.setMirror(copy);
         titleWindow();
+        placeBeside(*m_window, *m_chart.window());
     }
     m_window->show();
     m_window->raise();
@@ -200,6 +202,7 @@ StatisticsWindow &ChartMeasureTool::openStatistics()
                                    m_cursors.span() ? QStringLiteral("Between the cursors")
                                                     : QStringLiteral("Visible span"));
         });
+        placeBeside(*m_statistics, *m_chart.window());
     }
     m_statistics->refresh();
     m_statistics->show();
@@ -212,6 +215,7 @@ HistogramWindow &ChartMeasureTool::openHistogram(int trace)
     if (!m_histogram) {
         m_histogram = new HistogramWindow(m_chart.window());
         m_histogram->setAttribute(Qt::WA_DeleteOnClose);
+        placeBeside(*m_histogram, *m_chart.window());
     }
     m_histogram->setSource([this, trace](bool wholeRun) {
         if (wholeRun)
