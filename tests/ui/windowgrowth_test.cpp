@@ -78,10 +78,15 @@ TEST_F(WindowGrowthTest, AtTwiceTheSizeTheChartsGaugesAndRegistersTakeTheRoom)
     const qreal dpi = logicalDpi(&form());
     const int w = opening.width();
     const int h = opening.height();
+    QTabBar *bar = form().tabs()->bar();
+    const int tabRowGap = form().width() - bar->mapTo(&form(), bar->tabRect(2).topRight()).x();
 
     resizeForm(opening * 2);
     ASSERT_EQ(form().size(), opening * 2);
     EXPECT_EQ(form().tabs()->geometry(), QRect(QPoint(0, 0), opening * 2));
+    // The three tabs share the whole width, as at the opening size.
+    EXPECT_EQ(form().width() - bar->mapTo(&form(), bar->tabRect(2).topRight()).x(), tabRowGap);
+    EXPECT_NEAR(bar->tabRect(0).width(), form().width() / 3, 2);
 
     // The chart keeps its top-left corner and its margins to the right and the bottom.
     EXPECT_EQ(placeOf(chart), twipsRect(3600, 600, 5895, 4695, dpi).adjusted(0, 0, w, h));
