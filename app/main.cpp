@@ -16,6 +16,7 @@
 #include "text/version.h"
 
 #include <QApplication>
+#include <QSettings>
 #include <QTimer>
 
 #include <csignal>
@@ -62,6 +63,12 @@ int runWindow(const app::AppOptions &options, board::BoardStack &stack,
 {
     ui::WindowServices services;
     services.messages = &messages;
+    // The window's size and place, kept for the next run (~/.config/tq330x-eval/); pictures
+    // taken with --screenshot always show it at its opening size and keep nothing.
+    QSettings settings(QStringLiteral("tq330x-eval"), QStringLiteral("tq330x-eval"));
+    if (options.screenshotDir.empty()) {
+        services.settings = &settings;
+    }
     ui::MainFormOptions formOptions;
     formOptions.commandLine = options.commandLine;
     formOptions.engineering = options.engineering;

@@ -68,7 +68,8 @@ void AboutWindow::paintEvent(QPaintEvent *event)
 void AboutWindow::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
-    centreOnScreenOnce(*this, m_centred);
+    // Beside the window that opened it, clear of it where the screen has room.
+    placeOnce(*this, parentWidget() ? parentWidget()->window() : nullptr, m_placed);
 }
 
 } // namespace tq::ui

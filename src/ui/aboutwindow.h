@@ -26,7 +26,7 @@ protected:
 private:
     QPushButton *m_ok = nullptr;
     QLabel *m_description = nullptr;
-    bool m_centred = false;
+    bool m_placed = false;
 };
 
 } // namespace tq::ui

@@ -2,6 +2,7 @@
 
 #include "aboutwindow.h"
 #include "afterpaint.h"
+#include "anchoredplaces.h"
 #include "artwork.h"
 #include "bevelpanel.h"
 #include "devicechoice.h"
@@ -34,6 +35,8 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QSettings>
+#include <QStyle>
 #include <QTimer>
 
 #include <array>
@@ -126,7 +129,7 @@ MainForm::MainForm(device::Program &program, const WindowServices &services,
                    const MainFormOptions &options, QWidget *parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
-                          Qt::WindowCloseButtonHint),
+                          Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint),
       m_program(program), m_services(services), m_options(options)
 {
     initUiResources();
@@ -153,6 +156,10 @@ MainForm::MainForm(device::Program &program, const WindowServices &services,
     showBoardAnswer();
 
     connect(m_tabs, &QTabWidget::currentChanged, this, &MainForm::tabChanged);
+    if (m_services.settings) {
+        // A window whose place was kept opens there, not centred.
+        m_centred = restoreWindowPlace(*this, *m_services.settings, expectedBorder());
+    }
 }
 
 // Uses the given message sink, or message boxes of the window's own when none is given.
@@ -166,14 +173,29 @@ void MainForm::setUpMessages(const WindowServices &services)
     }
 }
 
-// Gives the window its name, title, font and fixed size.
+// Gives the window its name, title, font and opening size, which is also its smallest.
 void MainForm::setUpWindow()
 {
     setObjectName(QStringLiteral("MainForm"));
     setWindowTitle(QStringLiteral("TQ3301/02/03 Evaluation Software"));
     setFont(msSansSerifFont(8.25));
-    const qreal dpi = logicalDpi(this);
-    setFixedSize(twipsToPixels(9615, dpi), twipsToPixels(5535, dpi));
+    const QSize opening = openingSurfaceSize(logicalDpi(this));
+    setMinimumSize(opening);
+    resize(opening);
+}
+
+// The window manager's frame the window has, or, before it has one, a generous guess: a title
+// bar above and a few pixels on the other sides.
+QMargins MainForm::expectedBorder() const
+{
+    const QRect frame = frameGeometry();
+    const QRect inside = geometry();
+    if (frame != inside) {
+        return QMargins(inside.left() - frame.left(), inside.top() - frame.top(),
+                        frame.right() - inside.right(), frame.bottom() - inside.bottom());
+    }
+    constexpr int kEdge = 4;
+    return QMargins(kEdge, style()->pixelMetric(QStyle::PM_TitleBarHeight) + kEdge, kEdge, kEdge);
 }
 
 // Builds the tab strip with its three tabs and their contents, and opens it on the first.
@@ -181,7 +203,7 @@ void MainForm::buildTabs()
 {
     m_tabs = new TabStrip(this);
     m_tabs->setObjectName(QStringLiteral("Main_Form_Tab"));
-    placeTwips(m_tabs, 0, 0, 9615, 5535);
+    placeTwips(m_tabs, 0, 0, kSurfaceWidthTwips, kSurfaceHeightTwips);
     m_tabs->bar()->setAccessibleName(QStringLiteral("Tabs"));
     const char *const captions[] = {"Main", "Read/Write", "Visual Display"};
     for (int i = 0; i < 3; ++i) {
@@ -194,6 +216,17 @@ void MainForm::buildTabs()
     buildVisualTab(m_pages[2]);
     for (int i = 0; i < 3; ++i) {
         buildNoBoardLine(m_pages[i], i);
+    }
+    // Grown beyond its opening size, the window gives the room to the register area and to
+    // the Visual Display's charts and gauges (which place themselves); the red line stays at
+    // the bottom, as wide as the window.
+    const QSize opening = openingSurfaceSize(logicalDpi(this));
+    for (int i = 0; i < 3; ++i) {
+        auto *places = new AnchoredPlaces(m_pages[i]->canvas(), opening);
+        places->follow(m_noBoardLines[i], {Follow::Grow, Follow::Move});
+        if (i == 1) {
+            m_registerView->followGrowth(*places);
+        }
     }
     m_tabs->setCurrentIndex(0);
 }
@@ -407,6 +440,7 @@ void MainForm::buildNoBoardLine(TabPage *page, int index)
         makeLabel(page->canvas(), QStringLiteral("lblNoBoard"), QString(),
                   LabelStyle{msSansSerifFont(8.25, true), kDeviceRed}, 240, 5295, 9135, 210);
     line->hide();
+    keepUncovered(*line);
     m_noBoardLines[index] = line;
 }
 
@@ -645,6 +679,7 @@ void MainForm::openSetupDialog()
 {
     if (!m_setupDialog) {
         m_setupDialog = new SetupDialog(m_program);
+        m_setupDialog->setAnchor(this);
     }
     m_setupDialog->show();
     m_setupDialog->raise();
@@ -700,8 +735,17 @@ void MainForm::shutDown()
 
 void MainForm::closeEvent(QCloseEvent *event)
 {
+    if (m_services.settings) {
+        saveWindowPlace(*this, *m_services.settings);
+    }
     shutDown();
     event->accept();
+}
+
+void MainForm::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    m_tabs->setGeometry(rect());
 }
 
 void MainForm::showEvent(QShowEvent *event)

@@ -2,6 +2,7 @@
 
 #include "windowservices.h"
 
+#include <QMargins>
 #include <QPointer>
 #include <QWidget>
 
@@ -118,14 +119,17 @@ public:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
     void showEvent(QShowEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     // Uses the given message sink, or message boxes of the window's own when none is given.
     void setUpMessages(const WindowServices &services);
-    // Gives the window its name, title, font and fixed size.
+    // Gives the window its name, title, font and opening size, which is also its smallest.
     void setUpWindow();
+    // The window manager's frame around the window, or the best guess before it has one.
+    QMargins expectedBorder() const;
     // Builds the tab strip with its three tabs and their contents, and opens it on the first.
     void buildTabs();
     // The hand pointer at start, the arrow over the tab strip's free surface and a few labels.

@@ -1,5 +1,6 @@
 #include "registerview.h"
 
+#include "anchoredplaces.h"
 #include "bitpanel.h"
 #include "registerinfopanel.h"
 #include "registerlistpanel.h"
@@ -79,6 +80,12 @@ RegisterView::RegisterView(device::Program &program, QWidget *canvas, QObject *p
 }
 
 RegisterView::~RegisterView() = default;
+
+void RegisterView::followGrowth(AnchoredPlaces &places)
+{
+    places.follow(m_info, {Follow::Grow, Follow::Stay});
+    places.follow(m_list, {Follow::Grow, Follow::Grow});
+}
 
 ClickableLabel *RegisterView::entry(int index) const
 {

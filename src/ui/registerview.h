@@ -27,6 +27,7 @@ class ColourButton;
 
 namespace tq::ui {
 
+class AnchoredPlaces;
 class BitPanel;
 class RegisterInfoPanel;
 class RegisterListPanel;
@@ -42,6 +43,10 @@ public:
     // Builds the four panels of the view on canvas (tab-strip coordinates).
     RegisterView(device::Program &program, QWidget *canvas, QObject *parent = nullptr);
     ~RegisterView() override;
+
+    // Lets the register information and the register list take the room that the window
+    // gains beyond its opening size: both widen, the list grows down too.
+    void followGrowth(AnchoredPlaces &places);
 
     // Selects register-list entry (0..6): layout, colours, then reads and shows it.
     void selectRegister(int entry);

@@ -176,7 +176,7 @@ void SetupDialog::delayChanged()
 void SetupDialog::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
-    centreOnScreenOnce(*this, m_centred);
+    placeOnce(*this, m_anchor.data(), m_placed);
 }
 
 } // namespace tq::ui

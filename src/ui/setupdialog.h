@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QCheckBox>
+#include <QPointer>
 #include <QWidget>
 
 #include <cstddef>
@@ -37,6 +38,8 @@ public:
     // Creates the dialog showing the options and the settle count as they now stand.
     explicit SetupDialog(device::Program &program, QWidget *parent = nullptr);
 
+    // The window it opens beside the first time it shows; without one it opens centred.
+    void setAnchor(const QWidget *anchor) { m_anchor = anchor; }
     // Shows the options and the settle count as they stand now, sending nothing.
     void showState();
     // The box of the board option at index (the order of device::switchOptions()).
@@ -55,7 +58,8 @@ private:
 
     device::Program &m_program;
     bool m_loading = false;
-    bool m_centred = false;
+    QPointer<const QWidget> m_anchor;
+    bool m_placed = false;
     QGroupBox *m_optionsGroup = nullptr;
     std::vector<QCheckBox *> m_optionBoxes;
     QPushButton *m_closeButton = nullptr;

@@ -63,4 +63,12 @@ TabStrip::TabStrip(QWidget *parent) : QTabWidget(parent)
     setElideMode(Qt::ElideNone);
 }
 
+void TabStrip::resizeEvent(QResizeEvent *event)
+{
+    // The tabs share the new width: the bar works their sizes out again (it keeps them until
+    // something it draws with changes; the icon size, set to what it is, counts as that).
+    tabBar()->setIconSize(tabBar()->iconSize());
+    QTabWidget::resizeEvent(event);
+}
+
 } // namespace tq::ui

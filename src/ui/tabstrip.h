@@ -47,6 +47,9 @@ public:
     explicit TabStrip(QWidget *parent = nullptr);
     // The row of tabs.
     QTabBar *bar() const { return tabBar(); }
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
 };
 
 } // namespace tq::ui

@@ -1,5 +1,6 @@
 #include "visualdisplay.h"
 
+#include "anchoredplaces.h"
 #include "screentext.h"
 #include "twips.h"
 #include "valuetext.h"
@@ -173,23 +174,30 @@ bool VisualDisplay::eventFilter(QObject *watched, QEvent *event)
 
 void VisualDisplay::placeControls()
 {
-    // Positions are given on the tab control; the page sits inside it below the tab row.
+    // Positions are given on the tab control; the page sits inside it below the tab row. The
+    // charts and the gauges take the room the tab control has beyond its opening size.
     QPoint origin;
+    QSize growth;
+    const qreal dpi = logicalDpi(m_page);
     for (QWidget *w = m_page->parentWidget(); w; w = w->parentWidget()) {
         if (auto *tabs = qobject_cast<QTabWidget *>(w)) {
             origin = m_page->mapTo(tabs, QPoint(0, 0));
+            growth = growthBeyond(tabs->size(), openingSurfaceSize(dpi));
             break;
         }
     }
-    const qreal dpi = logicalDpi(m_page);
-    auto place = [&](QWidget *widget, int left, int top, int width, int height) {
-        widget->setGeometry(twipsRect(left, top, width, height, dpi).translated(-origin));
+    auto place = [&](QWidget *widget, int left, int top, int width, int height,
+                     Anchoring anchoring) {
+        const QRect opening = twipsRect(left, top, width, height, dpi).translated(-origin);
+        widget->setGeometry(anchoredRect(opening, anchoring, growth));
     };
-    place(m_limitsGauge, 240, 960, 1080, 4335);
-    place(m_secondGauge, 360, 960, 960, 3735);
-    place(m_temperatureChart, 3600, 600, 5895, 4695);
-    place(m_inputsChart, 3600, 600, 5895, 4695);
-    place(m_easySetup, 1800, 4920, 1455, 375);
+    const Anchoring taller{Follow::Stay, Follow::Grow};
+    const Anchoring larger{Follow::Grow, Follow::Grow};
+    place(m_limitsGauge, 240, 960, 1080, 4335, taller);
+    place(m_secondGauge, 360, 960, 960, 3735, taller);
+    place(m_temperatureChart, 3600, 600, 5895, 4695, larger);
+    place(m_inputsChart, 3600, 600, 5895, 4695, larger);
+    place(m_easySetup, 1800, 4920, 1455, 375, {});
 }
 
 void VisualDisplay::nameInputTraces(const device::DeviceInfo &device)

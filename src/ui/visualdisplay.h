@@ -88,7 +88,8 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    // Places the controls at their positions on the tab control, in pixels.
+    // Places the controls at their positions on the tab control, in pixels; the charts and
+    // the gauges grow with the tab control beyond its opening size.
     void placeControls();
     // Names the multi-trace chart's traces after the inputs they carry.
     void nameInputTraces(const device::DeviceInfo &device);

@@ -2,18 +2,18 @@
 
 #include <QGuiApplication>
 #include <QScreen>
+#include <QSettings>
 #include <QWidget>
 
 #include <algorithm>
-#include <array>
-#include <limits>
 
 namespace tq::ui {
 
 namespace {
 
-// Space left between a window placed beside another and that one.
-constexpr int kGap = 8;
+// Where the window's place is kept in the settings.
+const QString kGeometryKey = QStringLiteral("MainWindow/geometry");
+const QString kMaximisedKey = QStringLiteral("MainWindow/maximised");
 
 const QScreen *screenOf(const QWidget &window)
 {
@@ -26,11 +26,10 @@ int keptInside(int start, int size, int lo, int hi)
     return std::max(lo, std::min(start, hi - size + 1));
 }
 
-// The area of the part of anchor that a frame of size at topLeft covers.
-long long coveredArea(const QRect &anchor, const QPoint &topLeft, const QSize &size)
+long long overlap(const QRect &a, const QRect &b)
 {
-    const QRect covered = anchor.intersected(QRect(topLeft, size));
-    return covered.isEmpty() ? 0 : static_cast<long long>(covered.width()) * covered.height();
+    const QRect common = a.intersected(b);
+    return common.isEmpty() ? 0 : static_cast<long long>(common.width()) * common.height();
 }
 
 } // namespace
@@ -48,59 +47,62 @@ void centreOnScreenOnce(QWidget &window, bool &centred)
     }
 }
 
-QPoint besidePosition(const QRect &anchor, const QSize &frame, const QRect &area)
+void placeOnce(QWidget &window, const QWidget *anchor, bool &placed)
 {
-    const int w = frame.width();
-    const int h = frame.height();
-    // Along a side the window lines up with the anchor's top (or left) edge, slid to stay inside.
-    const int alongY = keptInside(anchor.top(), h, area.top(), area.bottom());
-    const int alongX = keptInside(anchor.left(), w, area.left(), area.right());
-    const std::array<QPoint, 4> sides{{
-        {anchor.right() + 1 + kGap, alongY},  // right
-        {anchor.left() - kGap - w, alongY},   // left
-        {alongX, anchor.bottom() + 1 + kGap}, // below
-        {alongX, anchor.top() - kGap - h},    // above
-    }};
-    for (const QPoint &p : sides) {
-        if (area.contains(QRect(p, frame))) {
-            return p;
-        }
+    if (anchor == nullptr) {
+        centreOnScreenOnce(window, placed);
+    } else if (!placed) {
+        placed = true;
+        placeBeside(window, *anchor);
     }
-    // No side has room: of the places inside the area that could cover the least (the area's
-    // edges and the spots flush with the anchor's sides), the first that covers least.
-    const std::array<int, 4> xs{keptInside(sides[0].x(), w, area.left(), area.right()),
-                                keptInside(sides[1].x(), w, area.left(), area.right()), area.left(),
-                                keptInside(area.right(), w, area.left(), area.right())};
-    const std::array<int, 5> ys{alongY, keptInside(sides[2].y(), h, area.top(), area.bottom()),
-                                keptInside(sides[3].y(), h, area.top(), area.bottom()), area.top(),
-                                keptInside(area.bottom(), h, area.top(), area.bottom())};
-    QPoint best = sides[0];
-    long long least = std::numeric_limits<long long>::max();
-    for (int y : ys) {
-        for (int x : xs) {
-            const long long covered = coveredArea(anchor, QPoint(x, y), frame);
-            if (covered < least) {
-                least = covered;
-                best = QPoint(x, y);
-            }
-        }
-    }
-    return best;
 }
 
-void placeBeside(QWidget &window, const QWidget &anchor)
+QRect frameOnScreens(const QRect &frame, const QList<QRect> &areas)
 {
-    const QRect beside = anchor.frameGeometry();
-    QSize frame = window.frameGeometry().size();
-    if (frame == window.size()) {
-        frame = window.size() + (beside.size() - anchor.size());
+    if (areas.isEmpty()) {
+        return frame;
     }
-    const QScreen *s = screenOf(anchor);
-    if (s == nullptr) {
-        window.move(beside.right() + 1 + kGap, beside.top());
-        return;
+    const QRect *best = &areas.front();
+    for (const QRect &area : areas) {
+        if (area.contains(frame)) {
+            return frame;
+        }
+        if (overlap(area, frame) > overlap(*best, frame)) {
+            best = &area;
+        }
     }
-    window.move(besidePosition(beside, frame, s->availableGeometry()));
+    const QSize size = frame.size().boundedTo(best->size());
+    return QRect(keptInside(frame.left(), size.width(), best->left(), best->right()),
+                 keptInside(frame.top(), size.height(), best->top(), best->bottom()), size.width(),
+                 size.height());
+}
+
+bool restoreWindowPlace(QWidget &window, const QSettings &settings, const QMargins &border)
+{
+    const QRect saved = settings.value(kGeometryKey).toRect();
+    if (!saved.isValid()) {
+        return false;
+    }
+    QList<QRect> areas;
+    if (const QScreen *primary = QGuiApplication::primaryScreen()) {
+        areas.append(primary->availableGeometry());
+    }
+    for (const QScreen *s : QGuiApplication::screens()) {
+        areas.append(s->availableGeometry());
+    }
+    const QRect frame = frameOnScreens(saved.marginsAdded(border), areas);
+    window.setGeometry(frame.marginsRemoved(border));
+    if (settings.value(kMaximisedKey).toBool()) {
+        window.setWindowState(window.windowState() | Qt::WindowMaximized);
+    }
+    return true;
+}
+
+void saveWindowPlace(const QWidget &window, QSettings &settings)
+{
+    settings.setValue(kGeometryKey,
+                      window.isMaximized() ? window.normalGeometry() : window.geometry());
+    settings.setValue(kMaximisedKey, window.isMaximized());
 }
 
 } // namespace tq::ui

@@ -1,24 +1,39 @@
 #pragma once
 
-class QPoint;
-class QRect;
-class QSize;
+#include "widgets/windowplacement.h"
+
+#include <QList>
+#include <QMargins>
+#include <QRect>
+
+class QSettings;
 class QWidget;
 
 namespace tq::ui {
 
+// The placement rules that the widgets' own windows follow too.
+using widgets::besideFrame;
+using widgets::besidePosition;
+using widgets::keepUncovered;
+using widgets::placeBeside;
+
 // Centres window on its screen (the primary screen when it has none yet) the first time it is
 // shown: does so when centred is false and sets it; later calls leave the window where it is.
 void centreOnScreenOnce(QWidget &window, bool &centred);
+// The first time window is shown (placed false; it is then set): beside anchor when there is
+// one, else centred on its screen. Later calls leave the window where it is.
+void placeOnce(QWidget &window, const QWidget *anchor, bool &placed);
 
-// Where a window whose frame has size frame goes beside anchor (a frame) inside area: the
-// top-left corner of its frame. It goes right of anchor, else left, else below, else above,
-// the first side with room for it whole, with a small gap and slid along that side to stay
-// inside area; where no side has room, the place inside area that covers the least of anchor.
-QPoint besidePosition(const QRect &anchor, const QSize &frame, const QRect &area);
+// Where a window's frame saved at frame goes on the screens whose available areas are areas
+// (the primary screen's first): where it was when one of them holds it whole; else slid into
+// the one it overlaps most (the first when it overlaps none) and cut to that one's size.
+QRect frameOnScreens(const QRect &frame, const QList<QRect> &areas);
 
-// Moves window beside anchor by besidePosition on anchor's screen. A window not yet shown has
-// no frame: it is counted as the one anchor has, which the window manager will give it too.
-void placeBeside(QWidget &window, const QWidget &anchor);
+// Gives window the size and place that saveWindowPlace left in settings, and its maximised
+// state, kept on the screens there are now (a screen may have gone since); border is the window
+// manager's frame around it. False, and the window untouched, when settings hold none.
+bool restoreWindowPlace(QWidget &window, const QSettings &settings, const QMargins &border);
+// Saves window's size and place (as it is when not maximised) and whether it is maximised.
+void saveWindowPlace(const QWidget &window, QSettings &settings);
 
 } // namespace tq::ui

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+class QSettings;
 class QWidget;
 
 namespace tq::log {
@@ -29,6 +30,9 @@ struct WindowServices {
     log::Clock *logClock = nullptr;
     // The log panel's file dialog; a QFileDialog when null.
     LogFileDialog *logFileDialog = nullptr;
+    // Where the window keeps its size and place from one run to the next; it keeps them
+    // nowhere when null (tests, unless they give settings of their own).
+    QSettings *settings = nullptr;
 };
 
 // The SCPI server that the window runs over its own program.

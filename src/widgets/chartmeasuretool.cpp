@@ -6,6 +6,7 @@
 #include "histogramwindow.h"
 #include "statisticswindow.h"
 #include "stripchart.h"
+#include "windowplacement.h"
 
 #include <QAction>
 #include <QKeyEvent>
@@ -114,6 +115,7 @@ QWidget &ChartMeasureTool::openWindow()
         closeWithEscape(*m_window);
         m_chart.setMirror(copy);
         titleWindow();
+        placeBeside(*m_window, *m_chart.window());
     }
     m_window->show();
     m_window->raise();
@@ -206,6 +208,7 @@ StatisticsWindow &ChartMeasureTool::openStatistics()
                                    m_cursors.span() ? QStringLiteral("Between the cursors")
                                                     : QStringLiteral("Visible span"));
         });
+        placeBeside(*m_statistics, *m_chart.window());
     }
     m_statistics->refresh();
     m_statistics->show();
@@ -219,6 +222,7 @@ HistogramWindow &ChartMeasureTool::openHistogram(int trace)
     if (!m_histogram) {
         m_histogram = new HistogramWindow(m_chart.window());
         m_histogram->setAttribute(Qt::WA_DeleteOnClose);
+        placeBeside(*m_histogram, *m_chart.window());
     }
     m_histogram->setSource([this, trace](bool wholeRun) {
         if (wholeRun)

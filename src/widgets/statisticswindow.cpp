@@ -4,8 +4,11 @@
 
 #include <QHeaderView>
 #include <QLabel>
+#include <QScreen>
 #include <QTableWidget>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace tq::widgets {
 
@@ -99,6 +102,43 @@ void StatisticsWindow::showSnapshot(const StatisticsSnapshot &snapshot)
                              cell(QString::fromStdString(row.inCodes)));
         }
         column += withUnit[t] ? 2 : 1;
+    }
+    if (m_table->columnCount() != m_fittedColumns) {
+        m_fittedColumns = m_table->columnCount();
+        fitTable();
+    }
+}
+
+QSize StatisticsWindow::wholeTableSize() const
+{
+    QHeaderView *across = m_table->horizontalHeader();
+    QHeaderView *down = m_table->verticalHeader();
+    across->resizeSections(QHeaderView::ResizeToContents);
+    const int frame = 2 * m_table->frameWidth();
+    const int rowHeads = down->isHidden() ? 0 : down->sizeHint().width();
+    const int columnHeads = across->isHidden() ? 0 : across->sizeHint().height();
+    const QSize table(rowHeads + across->length() + frame, columnHeads + down->length() + frame);
+
+    const QMargins margins = layout()->contentsMargins();
+    const int spacing = layout()->spacing();
+    int height = margins.top() + m_span->heightForWidth(table.width()) + spacing + table.height() +
+                 margins.bottom();
+    if (!m_note->isHidden()) {
+        height += spacing + m_note->heightForWidth(table.width());
+    }
+    return QSize(margins.left() + table.width() + margins.right(), height);
+}
+
+void StatisticsWindow::fitTable()
+{
+    QSize wanted = wholeTableSize().expandedTo(size());
+    if (const QScreen *s = screen()) {
+        // The window manager's border comes around it; leave it the room.
+        const QSize border = frameGeometry().size() - size();
+        wanted = wanted.boundedTo(s->availableGeometry().size() - border);
+    }
+    if (wanted != size()) {
+        resize(wanted);
     }
 }
 

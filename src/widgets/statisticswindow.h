@@ -30,7 +30,8 @@ struct StatisticsSnapshot {
 
 // A small non-modal window with the figures of each trace over a span: samples, mean, standard
 // deviation (rms), peak-to-peak, minimum and maximum in the trace's unit and in codes, and the
-// noise-free and effective bits. It asks its source for a fresh snapshot whenever refresh() is
+// noise-free and effective bits. It opens, and widens when the traces change, wide enough to
+// show every column whole. It asks its source for a fresh snapshot whenever refresh() is
 // called, so whoever owns the span calls it when the span or its samples change. Escape closes
 // it.
 class StatisticsWindow : public QWidget {
@@ -59,11 +60,17 @@ public slots:
 
 private:
     void showSnapshot(const StatisticsSnapshot &snapshot);
+    // The window's size that shows the whole table, every heading and figure, unclipped.
+    QSize wholeTableSize() const;
+    // Widens (and heightens) the window to wholeTableSize, within its screen.
+    void fitTable();
 
     Source m_source;
     QLabel *m_span;
     QTableWidget *m_table;
     QLabel *m_note;
+    // The columns the window was last fitted to.
+    int m_fittedColumns = -1;
 };
 
 } // namespace tq::widgets

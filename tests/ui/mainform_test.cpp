@@ -82,10 +82,14 @@ TEST_F(MainFormTest, StartUpOpensOnMainTabWithBoardConfiguredAndNothingRead)
     EXPECT_EQ(version->text(), TQ330X_VERSION);
 }
 
-TEST_F(MainFormTest, WindowHasFixedSizeAndNoMaximiseButton)
+TEST_F(MainFormTest, WindowOpensAtItsSmallestSizeAndCanBeMaximised)
 {
-    EXPECT_EQ(form().minimumSize(), form().maximumSize());
-    EXPECT_FALSE(form().windowFlags() & Qt::WindowMaximizeButtonHint);
+    const qreal dpi = logicalDpi(&form());
+    EXPECT_EQ(form().minimumSize(), QSize(twipsToPixels(9615, dpi), twipsToPixels(5535, dpi)));
+    EXPECT_EQ(form().size(), form().minimumSize());
+    EXPECT_GT(form().maximumSize().width(), form().width());
+    EXPECT_GT(form().maximumSize().height(), form().height());
+    EXPECT_TRUE(form().windowFlags() & Qt::WindowMaximizeButtonHint);
     EXPECT_TRUE(form().windowFlags() & Qt::WindowMinimizeButtonHint);
 }
 

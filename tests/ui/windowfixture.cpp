@@ -57,6 +57,7 @@ void WindowTest::start(const StartOptions &options)
     services.messages = &m_messages;
     services.logClock = &m_logClock;
     services.logFileDialog = &m_logDialog;
+    services.settings = options.settings;
     MainFormOptions formOptions;
     formOptions.commandLine = options.commandLine;
     formOptions.engineering = options.engineering;

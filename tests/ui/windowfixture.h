@@ -28,6 +28,7 @@
 #include <vector>
 
 class QComboBox;
+class QSettings;
 class QLineEdit;
 class QWidget;
 
@@ -58,6 +59,8 @@ struct StartOptions {
     sim::Environment::Clock clock = nullptr;
     // The SCPI server the window is to run (started by the test with startScpi).
     std::optional<ScpiServing> scpi = std::nullopt;
+    // Where the window keeps its size and place; nowhere when null.
+    QSettings *settings = nullptr;
 };
 
 // A fresh simulated board, program and window for each test, driven as a user would.

@@ -7,8 +7,13 @@
 #include "answeringdialog.h"
 #include "support/files.h"
 
+#include <QApplication>
+#include <QHeaderView>
 #include <QImage>
 #include <QPainter>
+#include <QScreen>
+#include <QScrollBar>
+#include <QTableWidget>
 
 #include <gtest/gtest.h>
 
@@ -86,6 +91,54 @@ TEST(StatisticsWindow, FollowsItsSourceOnEveryRefresh)
     EXPECT_EQ(window.cellText(0, 1), QStringLiteral("2"));
     EXPECT_EQ(window.cellText(3, 1), QStringLiteral("8"));
     EXPECT_EQ(window.cellText(6, 1), QStringLiteral("7.00")); // log2(1024 / 8)
+}
+
+// True when the table shows every column whole: nothing to scroll to, each heading fits.
+::testing::AssertionResult showsEveryColumn(const StatisticsWindow &window)
+{
+    const auto *table = window.findChild<QTableWidget *>();
+    if (table == nullptr)
+        return ::testing::AssertionFailure() << "no table";
+    if (table->horizontalScrollBar()->maximum() != 0)
+        return ::testing::AssertionFailure()
+               << "scrolls by " << table->horizontalScrollBar()->maximum() << " pixels";
+    const QFontMetrics metrics(table->horizontalHeader()->font());
+    for (int column = 0; column < window.columnCount(); ++column) {
+        if (table->horizontalHeader()->sectionSize(column) <
+            metrics.horizontalAdvance(window.columnHeading(column)))
+            return ::testing::AssertionFailure()
+                   << window.columnHeading(column).toStdString() << " is cut";
+    }
+    return ::testing::AssertionSuccess();
+}
+
+TEST(StatisticsWindow, OpensAndWidensToShowEveryTraceWhole)
+{
+    // One trace, then three: 2 columns, then 6.
+    int traces = 1;
+    StatisticsWindow window;
+    window.setSource([&] {
+        StatisticsSnapshot snapshot;
+        snapshot.span = QStringLiteral("Visible span: 0.000 s to 10.000 s");
+        for (int t = 0; t < traces; ++t) {
+            snapshot.traces.push_back({QStringLiteral("Vin%1").arg(t + 1), QStringLiteral("V"),
+                                       kVolts, summaryOfCodes({1, 512, 1023}, kVolts)});
+        }
+        return snapshot;
+    });
+    window.show();
+    QApplication::processEvents();
+    EXPECT_TRUE(showsEveryColumn(window));
+    const int narrow = window.width();
+
+    traces = 3;
+    window.refresh();
+    QApplication::processEvents();
+    ASSERT_EQ(window.columnCount(), 6);
+    EXPECT_GT(window.width(), narrow);
+    EXPECT_TRUE(showsEveryColumn(window));
+    // The offscreen screen is 800 wide: the window stays on it.
+    EXPECT_LE(window.frameGeometry().width(), window.screen()->availableGeometry().width());
 }
 
 // Codes 510, 512 (twice) and 514: 511 and 513 are missing codes.
