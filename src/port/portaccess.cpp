@@ -92,7 +92,7 @@ void PortAccess::findPortAddress()
     if (lowWordSet(m_library.GetParallelPortInfo(1, &info))) {
         m_portBase = static_cast<std::uint16_t>(info.baseAddress & 0xFFFFu);
     } else {
-        m_messages.show({"This PC does not appear to have a Printer Port", "findPortAddress Error",
+        m_messages.show({"This PC does not appear to have a Printer Port", "GetPortAddress Error",
                          MessageIcon::Warning, MessageButtons::Ok});
     }
 }

@@ -290,7 +290,7 @@ TEST(ProgramWithoutPort, StartsUpTouchingNoAddressAndReadsZero)
     program.setSettleCount(0);
 
     ASSERT_EQ(messages.messages().size(), 1u);
-    EXPECT_EQ(messages.messages()[0].title, "findPortAddress Error");
+    EXPECT_EQ(messages.messages()[0].title, "GetPortAddress Error");
     EXPECT_EQ(program.portStatus().baseAddress, 0);
     EXPECT_EQ(program.state().selectedDevice, &kTq3301);
     library.inByteResult = 0xFF;

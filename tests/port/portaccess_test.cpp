@@ -20,7 +20,7 @@ using tq::port::MessageIcon;
 using tq::port::testing::FakePortLibrary;
 
 const Message kClaimFailed{"claim parallel port failed", kApplicationTitle, MessageIcon::None};
-const Message kNoPort{"This PC does not appear to have a Printer Port", "findPortAddress Error",
+const Message kNoPort{"This PC does not appear to have a Printer Port", "GetPortAddress Error",
                       MessageIcon::Warning};
 
 Message status(const std::string &text)
