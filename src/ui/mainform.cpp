@@ -145,9 +145,6 @@ MainForm::MainForm(device::Program &program, const WindowServices &services,
         QApplication::setWindowIcon(applicationIcon());
         setWindowIcon(QApplication::windowIcon());
     });
-    if (m_options.engineering) {
-        showEngineeringButtons();
-    }
 
     // Start-up: defaults, the port, the board. The window then opens on the "Main" tab. Every
     // switch word from here on tells whether a board answers.
@@ -155,6 +152,7 @@ MainForm::MainForm(device::Program &program, const WindowServices &services,
     m_program.startUp({.commandLine = m_options.commandLine});
     showBoardAnswer();
 
+    connect(m_tabs, &TabStrip::pageAboutToShow, this, &MainForm::buildTabContents);
     connect(m_tabs, &QTabWidget::currentChanged, this, &MainForm::tabChanged);
     if (m_services.settings) {
         // A window whose place was kept opens there, not centred.
@@ -198,7 +196,9 @@ QMargins MainForm::expectedBorder() const
     return QMargins(kEdge, style()->pixelMetric(QStyle::PM_TitleBarHeight) + kEdge, kEdge, kEdge);
 }
 
-// Builds the tab strip with its three tabs and their contents, and opens it on the first.
+// Builds the tab strip with its three tabs and the "Main" tab's contents, and opens it on the
+// first. The other tabs' contents are built when they are first opened or first needed: the
+// window's first picture shows only the "Main" tab.
 void MainForm::buildTabs()
 {
     m_tabs = new TabStrip(this);
@@ -212,8 +212,6 @@ void MainForm::buildTabs()
         m_tabs->addTab(m_pages[i], QString::fromLatin1(captions[i]));
     }
     buildMainTab(m_pages[0]);
-    buildReadWriteTab(m_pages[1]);
-    buildVisualTab(m_pages[2]);
     for (int i = 0; i < 3; ++i) {
         buildNoBoardLine(m_pages[i], i);
     }
@@ -222,13 +220,79 @@ void MainForm::buildTabs()
     // the bottom, as wide as the window.
     const QSize opening = openingSurfaceSize(logicalDpi(this));
     for (int i = 0; i < 3; ++i) {
-        auto *places = new AnchoredPlaces(m_pages[i]->canvas(), opening);
-        places->follow(m_noBoardLines[i], {Follow::Grow, Follow::Move});
-        if (i == 1) {
-            m_registerView->followGrowth(*places);
-        }
+        m_places[i] = new AnchoredPlaces(m_pages[i]->canvas(), opening);
+        m_places[i]->follow(m_noBoardLines[i], {Follow::Grow, Follow::Move});
     }
     m_tabs->setCurrentIndex(0);
+}
+
+void MainForm::buildTabContents(int index)
+{
+    if (index == 1) {
+        ensureRegisterTab();
+    } else if (index == 2) {
+        ensureVisualTab();
+    }
+}
+
+// The register area follows the window's growth from its opening place, whatever size the
+// window has by now; the red line stays above the tab's other controls.
+void MainForm::ensureRegisterTab()
+{
+    if (m_registerView != nullptr) {
+        return;
+    }
+    buildReadWriteTab(m_pages[1]);
+    m_registerView->followGrowth(*m_places[1]);
+    m_noBoardLines[1]->raise();
+    watchArrowLabels(m_pages[1]->canvas());
+    connect(m_deviceBox, &QComboBox::activated, this, &MainForm::deviceChosen);
+    connect(m_registerView->setupButton(), &QPushButton::clicked, this, &MainForm::openSetupDialog);
+    if (m_options.engineering) {
+        m_registerView->setupButton()->show();
+    }
+    orderTabChain();
+}
+
+// The charts and gauges place themselves for the canvas's present size; the red line stays
+// above the tab's other controls.
+void MainForm::ensureVisualTab()
+{
+    if (m_visual != nullptr) {
+        return;
+    }
+    buildVisualTab(m_pages[2]);
+    m_noBoardLines[2]->raise();
+    watchArrowLabels(m_pages[2]->canvas());
+    connect(m_visual, &VisualDisplay::pointerOverGauge, this, &MainForm::showHandPointer);
+    connect(m_visual, &VisualDisplay::pointerAway, this, &MainForm::showArrowPointer);
+    // A log's lines need fresh readings whichever tab is shown: the visual display's timer runs
+    // while a log does, and stops at its end when the "Read/Write" tab is shown.
+    connect(m_logPanel, &LogPanel::loggingChanged, this, [this](bool logging) {
+        if (logging && !m_visual->visualTimer().isActive()) {
+            m_visual->visualTimer().start();
+        } else if (!logging && m_tabs->currentIndex() == 1) {
+            m_visual->visualTimer().stop();
+        }
+    });
+    connect(m_visualDeviceBox, &QComboBox::activated, this, &MainForm::visualDeviceChosen);
+    connect(m_setupButton, &QPushButton::clicked, this, &MainForm::openSetupDialog);
+    if (m_options.engineering) {
+        m_setupButton->show();
+        if (QPushButton *easySetup = m_visual->easySetupButton()) {
+            easySetup->show();
+        }
+    }
+    orderTabChain();
+}
+
+void MainForm::watchArrowLabels(QWidget *canvas)
+{
+    for (const char *name : kArrowLabels) {
+        if (auto *label = canvas->findChild<QLabel *>(QString::fromLatin1(name))) {
+            watchPointer(label);
+        }
+    }
 }
 
 // The window's pointer: the hand at start, the arrow once the mouse moves over the tab strip's
@@ -240,44 +304,16 @@ void MainForm::setUpPointer()
     for (TabPage *page : m_pages) {
         watchPointer(page->canvas());
     }
-    for (const char *name : kArrowLabels) {
-        if (auto *label = findChild<QLabel *>(QString::fromLatin1(name))) {
-            watchPointer(label);
-        }
-    }
-    connect(m_visual, &VisualDisplay::pointerOverGauge, this, &MainForm::showHandPointer);
-    connect(m_visual, &VisualDisplay::pointerAway, this, &MainForm::showArrowPointer);
+    watchArrowLabels(m_pages[0]->canvas());
 }
 
-// Connects the log, the device choice and the buttons to what they do.
+// Connects the device choice and the "Main" tab's buttons to what they do; the other tabs'
+// controls are connected when they are built.
 void MainForm::connectParts()
 {
-    // A log's lines need fresh readings whichever tab is shown: the visual display's timer runs
-    // while a log does, and stops at its end when the "Read/Write" tab is shown.
-    connect(m_logPanel, &LogPanel::loggingChanged, this, [this](bool logging) {
-        if (logging && !m_visual->visualTimer().isActive()) {
-            m_visual->visualTimer().start();
-        } else if (!logging && m_tabs->currentIndex() == 1) {
-            m_visual->visualTimer().stop();
-        }
-    });
     m_deviceChoice = new DeviceChoice(m_program, this);
     connect(m_deviceChoice, &DeviceChoice::selected, this, &MainForm::showDevice);
-    connect(m_deviceBox, &QComboBox::activated, this, &MainForm::deviceChosen);
-    connect(m_visualDeviceBox, &QComboBox::activated, this, &MainForm::visualDeviceChosen);
     connect(m_aboutButton, &QPushButton::clicked, this, &MainForm::openAbout);
-    connect(m_setupButton, &QPushButton::clicked, this, &MainForm::openSetupDialog);
-    connect(m_registerView->setupButton(), &QPushButton::clicked, this, &MainForm::openSetupDialog);
-}
-
-// Shows the buttons that only the engineering mode offers.
-void MainForm::showEngineeringButtons()
-{
-    m_setupButton->show();
-    m_registerView->setupButton()->show();
-    if (QPushButton *easySetup = m_visual->easySetupButton()) {
-        easySetup->show();
-    }
 }
 
 // Puts every control in the Tab chain in reading order, tab by tab: left to right and top to
@@ -298,22 +334,26 @@ void MainForm::orderTabChain()
 
     // "Read/Write": the digit row and the continuous reading, then the entries, each box with
     // its button; below them the device box, then the register list and its button.
-    const RegisterView &view = *m_registerView;
-    for (int k : {7, 6, 5, 4, 3, 2, 1, 0, 9, 8}) {
-        chain.push_back(view.bitDigit(k));
+    if (m_registerView != nullptr) {
+        const RegisterView &view = *m_registerView;
+        for (int k : {7, 6, 5, 4, 3, 2, 1, 0, 9, 8}) {
+            chain.push_back(view.bitDigit(k));
+        }
+        add({view.continuousButton(), view.hexEntryBox(), view.hexEntryButton(),
+             view.decimalEntryBox(), view.decimalEntryButton(), m_deviceBox});
+        for (int i = 0; i < device::kRegisterEntries; ++i) {
+            chain.push_back(view.entry(i));
+        }
+        chain.push_back(view.setupButton());
     }
-    add({view.continuousButton(), view.hexEntryBox(), view.hexEntryButton(), view.decimalEntryBox(),
-         view.decimalEntryButton(), m_deviceBox});
-    for (int i = 0; i < device::kRegisterEntries; ++i) {
-        chain.push_back(view.entry(i));
-    }
-    chain.push_back(view.setupButton());
 
     // "Visual Display", column by column: the limit gauge; the device box, the log panel and
     // the buttons under it; the chart.
-    add({m_visual->limitsGauge(), m_visualDeviceBox, m_logPanel->intervalBox(),
-         m_logPanel->loggingButton(), m_logPanel->makeLogButton(), m_setupButton,
-         m_visual->easySetupButton(), m_visual->temperatureChart(), m_visual->inputsChart()});
+    if (m_visual != nullptr) {
+        add({m_visual->limitsGauge(), m_visualDeviceBox, m_logPanel->intervalBox(),
+             m_logPanel->loggingButton(), m_logPanel->makeLogButton(), m_setupButton,
+             m_visual->easySetupButton(), m_visual->temperatureChart(), m_visual->inputsChart()});
+    }
 
     for (std::size_t i = 1; i < chain.size(); ++i) {
         QWidget::setTabOrder(chain[i - 1], chain[i]);
@@ -490,9 +530,61 @@ SetupDialog *MainForm::setupDialog() const
     return m_setupDialog.data();
 }
 
-QWidget *MainForm::tabCanvas(int index) const
+QWidget *MainForm::tabCanvas(int index)
 {
-    return (index >= 0 && index < 3) ? m_pages[index]->canvas() : nullptr;
+    if (index < 0 || index >= 3) {
+        return nullptr;
+    }
+    buildTabContents(index);
+    return m_pages[index]->canvas();
+}
+
+QComboBox *MainForm::deviceBox()
+{
+    ensureRegisterTab();
+    return m_deviceBox;
+}
+
+QComboBox *MainForm::visualDeviceBox()
+{
+    ensureVisualTab();
+    return m_visualDeviceBox;
+}
+
+QLabel *MainForm::deviceLabel()
+{
+    ensureRegisterTab();
+    return m_deviceLabel;
+}
+
+QLabel *MainForm::visualDeviceLabel()
+{
+    ensureVisualTab();
+    return m_visualDeviceLabel;
+}
+
+QPushButton *MainForm::setupButton()
+{
+    ensureVisualTab();
+    return m_setupButton;
+}
+
+RegisterView &MainForm::registerView()
+{
+    ensureRegisterTab();
+    return *m_registerView;
+}
+
+VisualDisplay &MainForm::visualDisplay()
+{
+    ensureVisualTab();
+    return *m_visual;
+}
+
+LogPanel *MainForm::logPanel()
+{
+    ensureVisualTab();
+    return m_logPanel;
 }
 
 void MainForm::watchPointer(QWidget *widget)
@@ -532,11 +624,14 @@ void MainForm::showHandPointer()
 
 void MainForm::selectDeviceFromBox()
 {
+    ensureRegisterTab();
     m_deviceChoice->selectByName(m_deviceBox->currentText());
 }
 
 void MainForm::showDevice(const device::DeviceInfo &device)
 {
+    ensureRegisterTab();
+    ensureVisualTab();
     m_deviceLabel->setText(fromView(device.name));
     m_registerView->showEntriesForDevice(device);
     m_visualDeviceLabel->setText(m_deviceLabel->text());
@@ -544,6 +639,8 @@ void MainForm::showDevice(const device::DeviceInfo &device)
 
 void MainForm::deviceChosen()
 {
+    ensureRegisterTab();
+    ensureVisualTab();
     selectDeviceFromBox();
     // Routed first, so that both temperature reads come from the device just chosen.
     m_program.sendSwitchWord();
@@ -556,6 +653,8 @@ void MainForm::deviceChosen()
 
 void MainForm::visualDeviceChosen()
 {
+    ensureRegisterTab();
+    ensureVisualTab();
     copyComboText(m_deviceBox, m_visualDeviceBox->currentText());
     deviceChosen();
     m_visual->setUpForSelectedDevice();
@@ -563,9 +662,11 @@ void MainForm::visualDeviceChosen()
 
 void MainForm::tabChanged(int index)
 {
+    buildTabContents(index);
     switch (index) {
     case 1: {
-        if (!m_logPanel->dataLog().logging()) {
+        // A Visual Display not built yet has no timer running.
+        if (m_visual != nullptr && !m_logPanel->dataLog().logging()) {
             m_visual->visualTimer().stop();
         }
         const device::DeviceInfo *before = m_deviceChoice->current();
@@ -626,6 +727,8 @@ bool MainForm::startScpi(std::string *error)
 
 void MainForm::chooseDeviceRemotely(const device::DeviceInfo &device)
 {
+    ensureRegisterTab();
+    ensureVisualTab();
     const QString name = fromView(device.name);
     if (m_tabs->currentIndex() == 2) {
         copyComboText(m_visualDeviceBox, name);
@@ -638,6 +741,8 @@ void MainForm::chooseDeviceRemotely(const device::DeviceInfo &device)
 
 void MainForm::showRemoteChange()
 {
+    ensureRegisterTab();
+    ensureVisualTab();
     if (m_registerView->selectedRegister() == device::kLimitEntry) {
         m_registerView->showRegister();
     }
@@ -649,6 +754,8 @@ void MainForm::showRemoteChange()
 
 void MainForm::showRemoteReset()
 {
+    ensureRegisterTab();
+    ensureVisualTab();
     if (const device::DeviceInfo *device = m_deviceChoice->current()) {
         m_deviceChoice->select(*device);
         copyComboText(m_deviceBox, fromView(device->name));
@@ -715,9 +822,14 @@ void MainForm::shutDown()
     if (m_scpi) {
         m_scpi->close();
     }
-    m_registerView->continuousReadTimer().stop();
-    m_visual->visualTimer().stop();
-    m_logPanel->lineTimer().stop();
+    // A tab never built has no timer to stop.
+    if (m_registerView != nullptr) {
+        m_registerView->continuousReadTimer().stop();
+    }
+    if (m_visual != nullptr) {
+        m_visual->visualTimer().stop();
+        m_logPanel->lineTimer().stop();
+    }
     for (QTimer *timer : findChildren<QTimer *>()) {
         timer->stop();
     }

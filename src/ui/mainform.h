@@ -24,6 +24,7 @@ class MessageSink;
 
 namespace tq::ui {
 
+class AnchoredPlaces;
 class DeviceChoice;
 class LogPanel;
 class RegisterView;
@@ -83,16 +84,16 @@ public:
 
     // The tab strip of the window's three tabs.
     TabStrip *tabs() const { return m_tabs; }
-    // The canvas of a tab (0..2), in tab-strip coordinates.
-    QWidget *tabCanvas(int index) const;
+    // The canvas of a tab (0..2), in tab-strip coordinates, with the tab's controls built.
+    QWidget *tabCanvas(int index);
     // The device box of the "Read/Write" tab, in which a name can also be typed.
-    QComboBox *deviceBox() const { return m_deviceBox; }
+    QComboBox *deviceBox();
     // The device box of the "Visual Display" tab.
-    QComboBox *visualDeviceBox() const { return m_visualDeviceBox; }
+    QComboBox *visualDeviceBox();
     // The selected device's name on the "Read/Write" tab.
-    QLabel *deviceLabel() const { return m_deviceLabel; }
+    QLabel *deviceLabel();
     // The selected device's name on the "Visual Display" tab.
-    QLabel *visualDeviceLabel() const { return m_visualDeviceLabel; }
+    QLabel *visualDeviceLabel();
     // The label that names the board in use, or says why no board answers.
     QLabel *boardLabel() const { return m_boardLabel; }
     // The red line of a tab (0..2) that says why no board answers; hidden while one answers.
@@ -102,14 +103,17 @@ public:
     // The "About" button of the "Main" tab.
     QPushButton *aboutButton() const { return m_aboutButton; }
     // The hidden "Ain Control" button of the "Visual Display" tab, which opens the setup dialog.
-    QPushButton *setupButton() const { return m_setupButton; }
+    QPushButton *setupButton();
     // The button that opens the board's bench window; null when the board has no bench.
     QPushButton *benchButton() const { return m_benchButton; }
     // The board's bench window once it has been opened.
     QWidget *benchWindow() const { return m_bench.data(); }
-    RegisterView &registerView() const { return *m_registerView; }
-    VisualDisplay &visualDisplay() const { return *m_visual; }
-    LogPanel *logPanel() const { return m_logPanel; }
+    // The "Read/Write" tab's registers, bits and entries, built at the first call.
+    RegisterView &registerView();
+    // The "Visual Display" tab's charts and gauges, built at the first call.
+    VisualDisplay &visualDisplay();
+    // The "Visual Display" tab's log panel, built at the first call.
+    LogPanel *logPanel();
     // The About window while it is open.
     AboutWindow *aboutWindow() const;
     // The setup dialog while it exists.
@@ -130,15 +134,22 @@ private:
     void setUpWindow();
     // The window manager's frame around the window, or the best guess before it has one.
     QMargins expectedBorder() const;
-    // Builds the tab strip with its three tabs and their contents, and opens it on the first.
+    // Builds the tab strip with its three tabs and the "Main" tab's contents, and opens it on
+    // the first.
     void buildTabs();
+    // Builds the contents of the tab about to open, when it has none yet.
+    void buildTabContents(int index);
+    // Builds the "Read/Write" tab's contents when they are not built yet.
+    void ensureRegisterTab();
+    // Builds the "Visual Display" tab's contents when they are not built yet.
+    void ensureVisualTab();
+    // The arrow pointer over the listed labels on canvas.
+    void watchArrowLabels(QWidget *canvas);
     // The hand pointer at start, the arrow over the tab strip's free surface and a few labels.
     void setUpPointer();
-    // Connects the log, the device choice and the buttons to what they do.
+    // Connects the device choice and the "Main" tab's buttons to what they do.
     void connectParts();
-    // Shows the buttons that only the engineering mode offers.
-    void showEngineeringButtons();
-    // Puts every control in the Tab chain in reading order, tab by tab.
+    // Puts every control built so far in the Tab chain in reading order, tab by tab.
     void orderTabChain();
     void buildMainTab(TabPage *page);
     void buildReadWriteTab(TabPage *page);
@@ -158,6 +169,7 @@ private:
 
     TabStrip *m_tabs = nullptr;
     TabPage *m_pages[3] = {};
+    AnchoredPlaces *m_places[3] = {};
     QComboBox *m_deviceBox = nullptr;
     QComboBox *m_visualDeviceBox = nullptr;
     QLabel *m_deviceLabel = nullptr;

@@ -58,7 +58,10 @@ QSize EvenTabBar::minimumTabSizeHint(int index) const
 
 TabStrip::TabStrip(QWidget *parent) : QTabWidget(parent)
 {
-    setTabBar(new EvenTabBar(this));
+    auto *bar = new EvenTabBar(this);
+    // Connected before the strip's own connection, which shows the page.
+    connect(bar, &QTabBar::currentChanged, this, &TabStrip::pageAboutToShow);
+    setTabBar(bar);
     setUsesScrollButtons(false);
     setElideMode(Qt::ElideNone);
 }

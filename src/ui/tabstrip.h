@@ -48,6 +48,11 @@ public:
     // The row of tabs.
     QTabBar *bar() const { return tabBar(); }
 
+signals:
+    // A page is about to become the current one: it is still hidden, so controls made on it
+    // now show with it.
+    void pageAboutToShow(int index);
+
 protected:
     void resizeEvent(QResizeEvent *event) override;
 };
