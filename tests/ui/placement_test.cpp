@@ -19,6 +19,7 @@
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QLabel>
+#include <QPointer>
 #include <QScreen>
 #include <QScrollBar>
 #include <QTableWidget>
@@ -28,6 +29,7 @@
 
 #include <functional>
 #include <ostream>
+#include <vector>
 
 namespace tq::ui::test {
 namespace {
@@ -202,6 +204,26 @@ TEST_F(StatisticsWidthTest, EveryTraceShowsWhole)
         EXPECT_GE(table->horizontalHeader()->sectionSize(column),
                   metrics.horizontalAdvance(statistics.columnHeading(column)))
             << statistics.columnHeading(column).toStdString();
+    }
+}
+
+// Closing the main window takes every window it opened with it, the charts' windows too: one
+// left on screen would keep the program running with its main window gone.
+class ClosingTest : public PlacementTest {};
+
+TEST_F(ClosingTest, TheMainWindowTakesEveryWindowItOpenedWithIt)
+{
+    const std::vector<Kind> kinds = {Kind::Bench,      Kind::About,     Kind::Control,
+                                     Kind::Statistics, Kind::Histogram, Kind::ChartWindow};
+    std::vector<QPointer<QWidget>> opened;
+    for (Kind kind : kinds) {
+        opened.emplace_back(open(kind));
+        ASSERT_TRUE(opened.back() && opened.back()->isVisible());
+    }
+    form().close();
+    QApplication::processEvents();
+    for (std::size_t i = 0; i < opened.size(); ++i) {
+        EXPECT_TRUE(opened[i].isNull() || !opened[i]->isVisible()) << "window " << i;
     }
 }
 
