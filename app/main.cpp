@@ -41,7 +41,9 @@ std::unique_ptr<board::BoardStack> openStack(const app::AppOptions &options,
                                          .capturePath = options.capturePath,
                                          .port = nullptr,
                                          .captureClock = {},
-                                         .programClock = {}},
+                                         .programClock = {},
+                                         .ppdevRoots = {},
+                                         .portNotes = {}},
                                         os, messages, &failure);
     } catch (const std::exception &e) {
         std::fprintf(stderr, "tq330x-eval: cannot open the board: %s\n", e.what());
