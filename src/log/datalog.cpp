@@ -174,10 +174,11 @@ bool DataLog::tick()
     }
     m_count = static_cast<long long>(text::readNumber(m_countText)) + 1;
     m_countText = text::plainNumber(m_count);
+    // The count of this line is shown first, also when it is the line that ends the log, so that
+    // what remains on show as the last log's count counts every line written.
+    changed();
     if (m_count > m_lineLimit) {
         goIdle();
-    } else {
-        changed();
     }
     return true;
 }

@@ -97,6 +97,31 @@ void EntryPanel::showNote(bool hexadecimal, const QString &text, const QString &
     note->setPalette(palette);
 }
 
+void EntryPanel::showRefusal(bool hexadecimal, const QString &pattern, const QString &typed,
+                             const QString &full)
+{
+    if (!pattern.contains(QStringLiteral("%1"))) {
+        showNote(hexadecimal, pattern, full, true);
+        return;
+    }
+    QString shown = typed;
+    for (QChar &c : shown) {
+        if (!c.isPrint()) {
+            c = QChar::ReplacementCharacter;
+        }
+    }
+    const QLabel *note = hexadecimal ? m_hexNote : m_decimalNote;
+    const QFontMetrics metrics(note->font());
+    const QString quotes = QStringLiteral("\u201C%1\u201D");
+    // The room left for the typed text once the reason and the quotes are on the line.
+    const int room = note->width() - metrics.horizontalAdvance(pattern.arg(quotes.arg(QString())));
+    QString typedPart = metrics.elidedText(shown, Qt::ElideRight, room);
+    if (typedPart.isEmpty() && !shown.isEmpty()) {
+        typedPart = QStringLiteral("\u2026");
+    }
+    showNote(hexadecimal, pattern.arg(quotes.arg(typedPart)), full, true);
+}
+
 void EntryPanel::setBoxesEnabled(bool enabled)
 {
     m_hexBox->setEnabled(enabled);

@@ -33,6 +33,11 @@ public:
     // The note under the hexadecimal (or decimal) box: text, elided to the line when it would not
     // fit, in red when refused; the tooltip holds full.
     void showNote(bool hexadecimal, const QString &text, const QString &full, bool refused);
+    // The note, in red, after a Write refused typed: pattern with "%1" for typed in quotes, the
+    // typed text shortened (and anything unprintable in it shown as \uFFFD) so that the reason
+    // always fits the line; the tooltip holds full.
+    void showRefusal(bool hexadecimal, const QString &pattern, const QString &typed,
+                     const QString &full);
     // Enables or disables both boxes together; their buttons are Tab stops only while enabled.
     void setBoxesEnabled(bool enabled);
     // True while the boxes are enabled.

@@ -320,7 +320,7 @@ void MainForm::buildMainTab(TabPage *page)
 void MainForm::buildReadWriteTab(TabPage *page)
 {
     QWidget *canvas = page->canvas();
-    m_registerView = new RegisterView(m_program, canvas, this);
+    m_registerView = new RegisterView(m_program, *m_messages, canvas, this);
 
     auto *panel = new BevelPanel(QStringLiteral("Device"), canvas);
     panel->setObjectName(QStringLiteral("SSPanel9"));

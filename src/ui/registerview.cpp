@@ -9,6 +9,7 @@
 
 #include "device/devices.h"
 #include "device/program.h"
+#include "port/messagesink.h"
 #include "text/entries.h"
 #include "text/text.h"
 #include "widgets/clickablelabel.h"
@@ -56,8 +57,9 @@ QString decimalText(long long value)
 
 } // namespace
 
-RegisterView::RegisterView(device::Program &program, QWidget *canvas, QObject *parent)
-    : QObject(parent), m_program(program)
+RegisterView::RegisterView(device::Program &program, port::MessageSink &messages, QWidget *canvas,
+                           QObject *parent)
+    : QObject(parent), m_program(program), m_messages(messages)
 {
     m_bits = new BitPanel(canvas);
     m_entryPanel = new EntryPanel(canvas);
@@ -71,9 +73,9 @@ RegisterView::RegisterView(device::Program &program, QWidget *canvas, QObject *p
     connect(m_entryPanel, &EntryPanel::decimalPressed, this, &RegisterView::decimalEntry);
     // The note under a box follows what is typed into it.
     connect(hexEntryBox(), &QLineEdit::textEdited, this,
-            [this] { noteEntry(EntryRadix::Hexadecimal); });
+            [this] { entryTyped(EntryRadix::Hexadecimal); });
     connect(decimalEntryBox(), &QLineEdit::textEdited, this,
-            [this] { noteEntry(EntryRadix::Decimal); });
+            [this] { entryTyped(EntryRadix::Decimal); });
     connect(m_list, &RegisterListPanel::entryClicked, this, &RegisterView::selectRegister);
     connect(&m_continuousReadTimer, &QTimer::timeout, this, &RegisterView::showRegister);
     showEntriesForDevice(device::startDevice());
@@ -337,6 +339,17 @@ void RegisterView::noteEntry(EntryRadix radix)
                            entry.outcome != text::LimitEntry::Outcome::Accepted);
 }
 
+void RegisterView::entryTyped(EntryRadix radix)
+{
+    // A reason left by a refused Write holds only until the user types again.
+    if (m_refusedEntry && *m_refusedEntry != radix) {
+        m_entryPanel->showNote(*m_refusedEntry == EntryRadix::Hexadecimal, QString(), QString(),
+                               false);
+    }
+    m_refusedEntry.reset();
+    noteEntry(radix);
+}
+
 void RegisterView::hexEntry()
 {
     hexEntryBox()->setText(hexEntryBox()->text().toUpper());
@@ -351,12 +364,16 @@ void RegisterView::decimalEntry()
 void RegisterView::takeEntry(EntryRadix radix)
 {
     const bool hex = radix == EntryRadix::Hexadecimal;
+    const QString typed = (hex ? hexEntryBox() : decimalEntryBox())->text();
     const text::LimitEntry entry = readEntry(radix);
     if (entry.outcome != text::LimitEntry::Outcome::Accepted) {
-        // The text stays for the user to mend; the note says why it is no code, and the button
-        // stays red: nothing is written.
-        noteEntry(radix);
-        (hex ? hexEntryButton() : decimalEntryButton())->setColour(kChangedRed);
+        // A decimal text that is no number at all (nothing typed included) is asked for again.
+        if (!hex && (entry.outcome == text::LimitEntry::Outcome::NotNumeric ||
+                     entry.outcome == text::LimitEntry::Outcome::Empty)) {
+            m_messages.show(port::Message{"Please Enter a Decimal Value", port::kApplicationTitle,
+                                          port::MessageIcon::Critical, port::MessageButtons::Ok});
+        }
+        refuse(radix, entry, typed);
         return;
     }
     if (!entriesEnabled()) {
@@ -365,6 +382,21 @@ void RegisterView::takeEntry(EntryRadix radix)
     const auto code = static_cast<std::uint8_t>(entry.value);
     acceptEntry(code, hex ? decimalEntryBox() : hexEntryBox(),
                 hex ? decimalText(code) : hexText(code));
+}
+
+void RegisterView::refuse(EntryRadix radix, const text::LimitEntry &entry, const QString &typed)
+{
+    const bool hex = radix == EntryRadix::Hexadecimal;
+    // Both boxes back to "00" and the pressed button red; nothing is written.
+    decimalEntryBox()->setText(QStringLiteral("00"));
+    hexEntryBox()->setText(QStringLiteral("00"));
+    (hex ? hexEntryButton() : decimalEntryButton())->setColour(kChangedRed);
+    // The box's note keeps what was typed and why it was refused; the other box's note, which
+    // spoke of a text now gone, goes.
+    m_entryPanel->showRefusal(hex, entryRefusalNote(entry, radix), typed,
+                              entryNoteInFull(entry, radix, typed));
+    m_entryPanel->showNote(!hex, QString(), QString(), false);
+    m_refusedEntry = radix;
 }
 
 void RegisterView::acceptEntry(std::uint8_t code, QLineEdit *otherBox, const QString &otherText)
@@ -384,6 +416,7 @@ void RegisterView::acceptEntry(std::uint8_t code, QLineEdit *otherBox, const QSt
         m_entryPanel->showNote(radix == EntryRadix::Hexadecimal, entryNote(written, radix),
                                entryNoteInFull(written, radix, QString()), false);
     }
+    m_refusedEntry.reset();
     m_typedEntry = false;
 }
 
@@ -402,6 +435,7 @@ void RegisterView::continuousButtonClicked()
 void RegisterView::clearEntries()
 {
     m_entryPanel->clear();
+    m_refusedEntry.reset();
 }
 
 void RegisterView::showEntriesForDevice(const device::DeviceInfo &device)

@@ -8,6 +8,7 @@
 #include <QTimer>
 
 #include <cstdint>
+#include <optional>
 
 class QLabel;
 class QLineEdit;
@@ -19,6 +20,9 @@ class Program;
 struct Channel;
 struct DeviceInfo;
 } // namespace tq::device
+namespace tq::port {
+class MessageSink;
+}
 
 namespace tq::widgets {
 class ClickableLabel;
@@ -41,7 +45,9 @@ class RegisterView : public QObject {
     Q_OBJECT
 public:
     // Builds the four panels of the view on canvas (tab-strip coordinates).
-    RegisterView(device::Program &program, QWidget *canvas, QObject *parent = nullptr);
+    // A decimal entry that is no number is asked for again through messages.
+    RegisterView(device::Program &program, port::MessageSink &messages, QWidget *canvas,
+                 QObject *parent = nullptr);
     ~RegisterView() override;
 
     // Lets the register information and the register list take the room that the window
@@ -138,6 +144,12 @@ private:
     text::LimitEntry readEntry(EntryRadix radix) const;
     // Shows under the box of radix what its text means, or why it is no code.
     void noteEntry(EntryRadix radix);
+    // The user typed into the box of radix: its note follows the text, and the reason a refused
+    // Write left under the other box goes.
+    void entryTyped(EntryRadix radix);
+    // A refused Write from the box of radix: both boxes back to "00", its button red, nothing
+    // written; its note says why typed was refused.
+    void refuse(EntryRadix radix, const text::LimitEntry &entry, const QString &typed);
     // A press of the Write button of radix's box: the code written, or the reason shown.
     void takeEntry(EntryRadix radix);
     // An accepted entry: the value stored, written and shown while isTypedEntry is set, then
@@ -151,6 +163,7 @@ private:
     const device::Channel *channelOfEntry(int entry) const;
 
     device::Program &m_program;
+    port::MessageSink &m_messages;
 
     BitPanel *m_bits = nullptr;
     EntryPanel *m_entryPanel = nullptr;
@@ -162,6 +175,8 @@ private:
     std::uint8_t m_registerValue = 0;
     std::uint8_t m_typedValue = 0;
     bool m_typedEntry = false;
+    // The box whose note tells why its last Write was refused, until the user types again.
+    std::optional<EntryRadix> m_refusedEntry;
 };
 
 } // namespace tq::ui

@@ -58,6 +58,29 @@ QString entryNote(const text::LimitEntry &entry, EntryRadix radix)
     return QString();
 }
 
+QString entryRefusalNote(const text::LimitEntry &entry, EntryRadix radix)
+{
+    using Outcome = text::LimitEntry::Outcome;
+    const bool hex = radix == EntryRadix::Hexadecimal;
+    switch (entry.outcome) {
+    case Outcome::Empty:
+        return QStringLiteral("Nothing typed");
+    case Outcome::NotHexadecimal:
+        return QStringLiteral("%1: only 0\u20139, A\u2013F");
+    case Outcome::NotNumeric:
+        return QStringLiteral("%1: not a number");
+    case Outcome::NotWholeNumber:
+        return QStringLiteral("%1: digits only");
+    case Outcome::OutOfRange:
+        return hex ? QStringLiteral("%1 is over FF") : QStringLiteral("%1 is over 255");
+    case Outcome::LoneZero:
+        return QStringLiteral("%1: zero is typed 00");
+    case Outcome::Accepted:
+        break;
+    }
+    return QString();
+}
+
 QString entryNoteInFull(const text::LimitEntry &entry, EntryRadix radix, const QString &typed)
 {
     using Outcome = text::LimitEntry::Outcome;

@@ -25,6 +25,9 @@ QString limitValueText(device::LimitCode code);
 // What an entry box's text is, short enough for the line under the box: "= 50 °C" for a code,
 // else why it is none ("Out of range 0–255").
 QString entryNote(const text::LimitEntry &entry, EntryRadix radix);
+// Why a pressed Write refused the text, short enough for the line under the box; "%1" stands for
+// the refused text in quotes ("%1 is over 255"), which the line may shorten to fit.
+QString entryRefusalNote(const text::LimitEntry &entry, EntryRadix radix);
 // The same at length, for the line's tooltip: the text as typed and the whole rule.
 QString entryNoteInFull(const text::LimitEntry &entry, EntryRadix radix, const QString &typed);
 

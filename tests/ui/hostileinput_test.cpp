@@ -1,7 +1,7 @@
 // Hostile text pasted into each text box of the window: the register view's hexadecimal and
 // decimal limit boxes, the setup dialog's delay box and the log panel's interval box. Each box
-// gives its documented refusal (the text kept, the reason beside it) or value, the board receives
-// only what the box's text spells, and the window goes on working afterwards.
+// gives its documented refusal (both limit boxes back to "00", the reason under the box) or value,
+// the board receives only what the box's text spells, and the window goes on working afterwards.
 
 #include "windowfixture.h"
 
@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include <algorithm>
 #include <optional>
 #include <ostream>
 
@@ -25,9 +26,10 @@ struct HostileCase {
     QString text;
     std::optional<int> hexWritten;     // the hexadecimal entry (2 characters kept)
     std::optional<int> decimalWritten; // the decimal entry (3 characters kept)
-    const char *decimalNote;           // why the decimal entry refuses it; nullptr: accepted
-    double settleCount;                // the setup dialog's settle count
-    double interval; // the log's interval (4 characters kept), as the log reads it
+    bool decimalMessage;               // "Please Enter a Decimal Value"
+    const char *decimalWhy; // how the decimal entry's note ends: why it refused; nullptr: accepted
+    double settleCount;     // the setup dialog's settle count
+    double interval;        // the log's interval (4 characters kept), as the log reads it
 };
 
 void PrintTo(const HostileCase &c, std::ostream *os)
@@ -38,24 +40,24 @@ void PrintTo(const HostileCase &c, std::ostream *os)
 const QString kTenThousandNines(10000, u'9');
 const QString kFourHundredDigits(400, u'1');
 
-const char *const kNotNumber = "Not a number";
-
+// The decimal note names the (up to three) characters the box kept in quotes, shortened if they
+// would not fit, then says why they were refused; the reason is always there in full.
 const HostileCase kCases[] = {
-    {"empty", "", std::nullopt, std::nullopt, "Type 0–255", 0, 0},
-    {"blanks", "    ", std::nullopt, std::nullopt, kNotNumber, 0, 0},
-    {"ten_thousand_nines", kTenThousandNines, 0x99, std::nullopt, "Out of range 0–255", 16777216,
+    {"empty", "", std::nullopt, std::nullopt, true, "Nothing typed", 0, 0},
+    {"blanks", "    ", std::nullopt, std::nullopt, true, "”: not a number", 0, 0},
+    {"ten_thousand_nines", kTenThousandNines, 0x99, std::nullopt, false, "” is over 255", 16777216,
      9999},
-    {"control_characters", QStringLiteral("\x01\x02\x1b\x7f"), std::nullopt, std::nullopt,
-     kNotNumber, 0, 0},
-    {"invalid_utf8", QString::fromUtf8("\xff\xfe\xc3"), std::nullopt, std::nullopt, kNotNumber, 0,
-     0},
-    {"four_hundred_digits", kFourHundredDigits, 0x11, 111, nullptr, 16777216, 1111},
-    {"nan", "NaN", std::nullopt, std::nullopt, kNotNumber, 0, 0},
-    {"inf", "Inf", std::nullopt, std::nullopt, kNotNumber, 0, 0},
-    {"hex_prefix_alone", "&H", std::nullopt, std::nullopt, kNotNumber, 0, 0},
-    {"hex_prefix_ten_digits", "&HFFFFFFFFFF", std::nullopt, std::nullopt, kNotNumber, 16777216,
-     255},
-    {"minus_digits", "-12.9", std::nullopt, std::nullopt, "Digits only, 0–255", 12, -12},
+    {"control_characters", QStringLiteral("\x01\x02\x1b\x7f"), std::nullopt, std::nullopt, true,
+     "”: not a number", 0, 0},
+    {"invalid_utf8", QString::fromUtf8("\xff\xfe\xc3"), std::nullopt, std::nullopt, true,
+     "”: not a number", 0, 0},
+    {"four_hundred_digits", kFourHundredDigits, 0x11, 111, false, nullptr, 16777216, 1111},
+    {"nan", "NaN", std::nullopt, std::nullopt, true, "”: not a number", 0, 0},
+    {"inf", "Inf", std::nullopt, std::nullopt, true, "”: not a number", 0, 0},
+    {"hex_prefix_alone", "&H", std::nullopt, std::nullopt, true, "”: not a number", 0, 0},
+    {"hex_prefix_ten_digits", "&HFFFFFFFFFF", std::nullopt, std::nullopt, true, "”: not a number",
+     16777216, 255},
+    {"minus_digits", "-12.9", std::nullopt, std::nullopt, false, "”: digits only", 12, -12},
 };
 
 class HostileInputTest : public WindowTest, public ::testing::WithParamInterface<HostileCase> {
@@ -97,7 +99,6 @@ TEST_P(HostileInputTest, HexBoxWritesOnlyTheValueItShows)
     const HostileCase &c = GetParam();
     selectLimit();
     paste(view().hexEntryBox(), c.text);
-    const QString pasted = view().hexEntryBox()->text();
     click(view().hexEntryButton());
     EXPECT_TRUE(messages().messages().empty());
     if (c.hexWritten) {
@@ -105,7 +106,8 @@ TEST_P(HostileInputTest, HexBoxWritesOnlyTheValueItShows)
         EXPECT_EQ(view().decimalEntryBox()->text(), QString::number(*c.hexWritten));
     } else {
         EXPECT_TRUE(board().record().empty()) << describe(events());
-        EXPECT_EQ(view().hexEntryBox()->text(), pasted.toUpper()) << "the text stays to be mended";
+        EXPECT_EQ(view().hexEntryBox()->text(), "00");
+        EXPECT_EQ(view().decimalEntryBox()->text(), "00");
         EXPECT_FALSE(view().hexEntryNote()->text().isEmpty());
         EXPECT_EQ(view().hexEntryButton()->colour(), kChangedRed);
         EXPECT_EQ(program().limitCode(), 153);
@@ -118,16 +120,22 @@ TEST_P(HostileInputTest, DecimalBoxWritesOnlyTheValueItShows)
     const HostileCase &c = GetParam();
     selectLimit();
     paste(view().decimalEntryBox(), c.text);
-    const QString pasted = view().decimalEntryBox()->text();
     click(view().decimalEntryButton());
-    EXPECT_TRUE(messages().messages().empty());
+    EXPECT_EQ(messages().messages().size(), c.decimalMessage ? 1u : 0u);
     if (c.decimalWritten) {
         EXPECT_EQ(limitsOnBoard(), std::vector<int>{*c.decimalWritten});
         EXPECT_EQ(view().hexEntryBox()->text(), QString::number(*c.decimalWritten, 16).toUpper());
     } else {
         EXPECT_TRUE(board().record().empty()) << describe(events());
-        EXPECT_EQ(view().decimalEntryBox()->text(), pasted) << "the text stays to be mended";
-        EXPECT_EQ(view().decimalEntryNote()->text(), QString::fromUtf8(c.decimalNote));
+        EXPECT_EQ(view().decimalEntryBox()->text(), "00");
+        EXPECT_EQ(view().hexEntryBox()->text(), "00");
+        const QLabel *note = view().decimalEntryNote();
+        EXPECT_TRUE(note->text().endsWith(QString::fromUtf8(c.decimalWhy)))
+            << note->text().toStdString();
+        const QString shown = note->text();
+        EXPECT_TRUE(std::all_of(shown.begin(), shown.end(), [](QChar ch) { return ch.isPrint(); }))
+            << "control characters are shown as U+FFFD";
+        EXPECT_LE(note->fontMetrics().horizontalAdvance(note->text()), note->width());
         EXPECT_EQ(view().decimalEntryButton()->colour(), kChangedRed);
         EXPECT_EQ(program().limitCode(), 153);
     }

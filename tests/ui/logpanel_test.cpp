@@ -248,6 +248,27 @@ TEST_F(LogPanelTest, IntervalTypedTakesEffectAtTheNextTick)
     EXPECT_EQ(panel.lineCountLabel()->text(), " 4") << "an empty box reads 0";
 }
 
+// A log that ends at its line limit leaves its true count on show: with a limit of 3 the fourth
+// line ends it, and the file holds four lines.
+TEST_F(LogPanelTest, LogEndedAtTheLineLimitShowsEveryLineItWrote)
+{
+    panel.dataLog().setLineLimit(3);
+    panel.intervalBox()->setText("0");
+    dialog.answers.push_back(file("full.csv"));
+    panel.makeNewLog();
+    for (int tick = 0; tick < 4; ++tick) {
+        ASSERT_TRUE(panel.dataLog().logging()) << "before line " << tick + 1;
+        clock.advance(0.005);
+        panel.timerTick();
+    }
+    EXPECT_FALSE(panel.dataLog().logging());
+    EXPECT_EQ(look(panel), lastLog(" 4", "full.csv"));
+    EXPECT_EQ(panel.fileLabel()->toolTip(),
+              QStringLiteral("Last log: %1, 4 lines").arg(file("full.csv")));
+    const std::string line = "14:03:27,, 25.25\r\n";
+    EXPECT_EQ(readFile(dir.file("full.csv")), kHeader3301 + line + line + line + line);
+}
+
 TEST_F(LogPanelTest, ClickOnTheSetBoxEndsTheLog)
 {
     dialog.answers.push_back(file("stop.csv"));

@@ -224,8 +224,8 @@ TEST_F(RegisterViewTest, DigitClicksFollowTheSelectedDevice)
 }
 
 // The two entry boxes of the limit, one table: which box is typed into, what is typed, and what
-// follows. A refused text stays in its box with the reason under it; nothing is written and
-// the other box keeps its text.
+// follows. A refused text puts both boxes back to "00" and says under its box what was typed and
+// why it was refused; nothing is written.
 enum class EntryBox { Hex, Decimal };
 
 struct EntryCase {
@@ -235,6 +235,7 @@ struct EntryCase {
     const char *boxAfter;       // the typed box afterwards
     const char *otherBox;       // the other box afterwards
     const char *note;           // under the typed box: the limit in °C, or why not
+    bool message = false;       // "Please Enter a Decimal Value" shown
 };
 
 void PrintTo(const EntryCase &c, std::ostream *os)
@@ -261,7 +262,16 @@ TEST_P(EntryTest, EntryIsWrittenOrRefusedWithItsReason)
     EXPECT_EQ(typedBox->text(), c.boxAfter);
     EXPECT_EQ(otherBox->text(), c.otherBox);
     EXPECT_EQ(note->text(), QString::fromUtf8(c.note));
-    EXPECT_TRUE(messages().messages().empty()) << "the reason is beside the box, not in a box";
+    if (c.message) {
+        ASSERT_EQ(messages().messages().size(), 1u);
+        const port::Message &m = messages().messages()[0];
+        EXPECT_EQ(m.text, "Please Enter a Decimal Value");
+        EXPECT_EQ(m.title, "TQ3301/02/03  Evaluation Software");
+        EXPECT_EQ(m.icon, port::MessageIcon::Critical);
+        EXPECT_EQ(m.buttons, port::MessageButtons::Ok);
+    } else {
+        EXPECT_TRUE(messages().messages().empty());
+    }
     if (c.written) {
         EXPECT_EQ(program().limitCode(), *c.written);
         ASSERT_EQ(board().limitWrites().size(), 1u);
@@ -304,30 +314,30 @@ INSTANTIATE_TEST_SUITE_P(
         EntryCase{kHex, "7", 7, "7", "7", "= -96 °C"},
         EntryCase{kHex, "a", 10, "A", "10", "= -93 °C"},
         EntryCase{kHex, "99", 153, "99", "153", "= 50 °C"},
-        EntryCase{kHex, "0", std::nullopt, "0", "00", "Zero is typed 00"},
-        EntryCase{kHex, "", std::nullopt, "", "00", "Type 00–FF"},
-        EntryCase{kHex, "G1", std::nullopt, "G1", "00", "Only 0–9 and A–F"},
-        EntryCase{kHex, "1G", std::nullopt, "1G", "00", "Only 0–9 and A–F"},
-        EntryCase{kHex, "-1", std::nullopt, "-1", "00", "Only 0–9 and A–F"},
-        EntryCase{kHex, " 1", std::nullopt, " 1", "00", "Only 0–9 and A–F"},
+        EntryCase{kHex, "0", std::nullopt, "00", "00", "“0”: zero is typed 00"},
+        EntryCase{kHex, "", std::nullopt, "00", "00", "Nothing typed"},
+        EntryCase{kHex, "G1", std::nullopt, "00", "00", "“G1”: only 0–9, A–F"},
+        EntryCase{kHex, "1G", std::nullopt, "00", "00", "“1G”: only 0–9, A–F"},
+        EntryCase{kHex, "-1", std::nullopt, "00", "00", "“-1”: only 0–9, A–F"},
+        EntryCase{kHex, " 1", std::nullopt, "00", "00", "“ 1”: only 0–9, A–F"},
         // Decimal.
         EntryCase{kDec, "255", 255, "255", "FF", "= 152 °C"},
         EntryCase{kDec, "16", 16, "16", "10", "= -87 °C"},
         EntryCase{kDec, "60", 60, "60", "3C", "= -43 °C"},
         EntryCase{kDec, "00", 0, "00", "0", "= -103 °C"},
         EntryCase{kDec, "007", 7, "007", "7", "= -96 °C"},
-        EntryCase{kDec, "256", std::nullopt, "256", "00", "Out of range 0–255"},
-        EntryCase{kDec, "300", std::nullopt, "300", "00", "Out of range 0–255"},
-        EntryCase{kDec, "999", std::nullopt, "999", "00", "Out of range 0–255"},
-        EntryCase{kDec, "0", std::nullopt, "0", "00", "Zero is typed 00"},
-        EntryCase{kDec, "abc", std::nullopt, "abc", "00", "Not a number"},
-        EntryCase{kDec, "", std::nullopt, "", "00", "Type 0–255"},
-        EntryCase{kDec, "1,5", std::nullopt, "1,5", "00", "Not a number"},
-        EntryCase{kDec, "1.5", std::nullopt, "1.5", "00", "Digits only, 0–255"},
-        EntryCase{kDec, "-1", std::nullopt, "-1", "00", "Digits only, 0–255"},
-        EntryCase{kDec, "+5", std::nullopt, "+5", "00", "Digits only, 0–255"},
-        EntryCase{kDec, "1e2", std::nullopt, "1e2", "00", "Digits only, 0–255"},
-        EntryCase{kDec, " 12", std::nullopt, " 12", "00", "Digits only, 0–255"}));
+        EntryCase{kDec, "256", std::nullopt, "00", "00", "“256” is over 255"},
+        EntryCase{kDec, "300", std::nullopt, "00", "00", "“300” is over 255"},
+        EntryCase{kDec, "999", std::nullopt, "00", "00", "“999” is over 255"},
+        EntryCase{kDec, "0", std::nullopt, "00", "00", "“0”: zero is typed 00"},
+        EntryCase{kDec, "abc", std::nullopt, "00", "00", "“abc”: not a number", true},
+        EntryCase{kDec, "", std::nullopt, "00", "00", "Nothing typed", true},
+        EntryCase{kDec, "1,5", std::nullopt, "00", "00", "“1,5”: not a number", true},
+        EntryCase{kDec, "1.5", std::nullopt, "00", "00", "“1.5”: digits only"},
+        EntryCase{kDec, "-1", std::nullopt, "00", "00", "“-1”: digits only"},
+        EntryCase{kDec, "+5", std::nullopt, "00", "00", "“+5”: digits only"},
+        EntryCase{kDec, "1e2", std::nullopt, "00", "00", "“1e2”: digits only"},
+        EntryCase{kDec, " 12", std::nullopt, "00", "00", "“ 12”: digits only"}));
 
 // The note under a box follows the typing before any Write: the limit the text would write,
 // or why it would write none.
@@ -370,7 +380,7 @@ TEST_F(RegisterViewTest, TypedLimitReadsInDegreesOnEachDevice)
     }
 }
 
-TEST_F(RegisterViewTest, AcceptedZeroInOneBoxLeavesTheOtherBoxSayingHowToTypeZero)
+TEST_F(RegisterViewTest, AcceptedZeroInOneBoxMakesTheOtherBoxRefuse)
 {
     selectLimit();
     typeInto(view().decimalEntryBox(), "00");
@@ -379,14 +389,14 @@ TEST_F(RegisterViewTest, AcceptedZeroInOneBoxLeavesTheOtherBoxSayingHowToTypeZer
     ASSERT_EQ(limitOnBoard(), 0);
 
     click(view().hexEntryButton());
-    EXPECT_EQ(view().hexEntryBox()->text(), "0");
+    EXPECT_EQ(view().hexEntryBox()->text(), "00");
     EXPECT_EQ(view().decimalEntryBox()->text(), "00");
-    EXPECT_EQ(view().hexEntryNote()->text(), "Zero is typed 00");
+    EXPECT_EQ(view().hexEntryNote()->text(), "“0”: zero is typed 00");
     EXPECT_EQ(view().hexEntryButton()->colour(), kChangedRed);
     EXPECT_EQ(board().limitWrites().size(), 1u);
 }
 
-TEST_F(RegisterViewTest, EntriesWithAChannelSelectedWriteNothingButStillSayWhyATextIsRefused)
+TEST_F(RegisterViewTest, EntriesWithAChannelSelectedWriteNothingButStillResetRefusedText)
 {
     selectLimit();
     typeInto(view().hexEntryBox(), "AB");
@@ -401,10 +411,62 @@ TEST_F(RegisterViewTest, EntriesWithAChannelSelectedWriteNothingButStillSayWhyAT
 
     click(view().decimalEntryButton());
     EXPECT_TRUE(board().limitWrites().empty());
-    EXPECT_EQ(view().decimalEntryBox()->text(), "300");
-    EXPECT_EQ(view().decimalEntryNote()->text(), "Out of range 0–255");
-    EXPECT_EQ(view().hexEntryBox()->text(), "AB");
+    EXPECT_EQ(view().decimalEntryBox()->text(), "00");
+    EXPECT_EQ(view().hexEntryBox()->text(), "00");
+    EXPECT_EQ(view().decimalEntryNote()->text(), "“300” is over 255");
     EXPECT_EQ(program().limitCode(), 153);
+}
+
+// The reason a Write was refused stays under its box, though the box now reads "00", until the
+// user types again (into either box) or a Write succeeds.
+TEST_F(RegisterViewTest, ReasonForARefusalLastsUntilTheNextTypingOrWrite)
+{
+    selectLimit();
+    typeInto(view().decimalEntryBox(), "300");
+    click(view().decimalEntryButton());
+    ASSERT_EQ(view().decimalEntryNote()->text(), "“300” is over 255");
+    EXPECT_TRUE(view().decimalEntryNote()->toolTip().contains("“300” is not written"))
+        << view().decimalEntryNote()->toolTip().toStdString();
+    view().selectRegister(0);
+    EXPECT_EQ(view().decimalEntryNote()->text(), "“300” is over 255") << "reading the limit again";
+
+    typeInto(view().hexEntryBox(), "3");
+    EXPECT_EQ(view().decimalEntryNote()->text(), "") << "typing in the other box";
+    EXPECT_EQ(view().hexEntryNote()->text(), "= -100 °C"); // 3 - 103
+
+    typeInto(view().hexEntryBox(), "0");
+    click(view().hexEntryButton());
+    ASSERT_EQ(view().hexEntryNote()->text(), "“0”: zero is typed 00");
+    QTest::keyClick(view().hexEntryBox(), Qt::Key_Backspace);
+    EXPECT_EQ(view().hexEntryNote()->text(), "Zero is typed 00") << "typing in the same box: \"0\"";
+
+    typeInto(view().decimalEntryBox(), "abc");
+    click(view().decimalEntryButton());
+    ASSERT_EQ(view().decimalEntryNote()->text(), "“abc”: not a number");
+    typeInto(view().hexEntryBox(), "3C");
+    click(view().hexEntryButton());
+    EXPECT_EQ(limitOnBoard(), 0x3C);
+    EXPECT_EQ(view().decimalEntryNote()->text(), "= -43 °C") << "a Write that succeeds";
+    EXPECT_EQ(view().decimalEntryBox()->text(), "60");
+}
+
+// The message asks for a decimal value while the refused text is still in its box; the boxes go
+// back to "00" only once it is closed.
+TEST_F(RegisterViewTest, NotANumberIsAskedForBeforeTheBoxesAreReset)
+{
+    selectLimit();
+    typeInto(view().hexEntryBox(), "AB");
+    typeInto(view().decimalEntryBox(), "x");
+    QStringList boxesSeen;
+    messages().whileShown = [&](const port::Message &) {
+        boxesSeen << view().decimalEntryBox()->text() << view().hexEntryBox()->text();
+    };
+    click(view().decimalEntryButton());
+    messages().whileShown = nullptr;
+    EXPECT_EQ(boxesSeen, QStringList({"x", "AB"}));
+    EXPECT_EQ(view().decimalEntryBox()->text(), "00");
+    EXPECT_EQ(view().hexEntryBox()->text(), "00");
+    EXPECT_TRUE(board().limitWrites().empty());
 }
 
 TEST_F(RegisterViewTest, TypingInABoxTurnsOnlyItsButtonRed)
