@@ -113,10 +113,10 @@ TEST_F(Transfers, ReadsReturnTheCodeOfTheChannelAskedFor)
     route(EvalBoard::kRouteTQ3302);
     EXPECT_EQ(comms.readSensorSelected(3), 205); // "Vin1" 0.5 V
     EXPECT_EQ(comms.readSensorSelected(1), 614); // "Vin3" 1.5 V
-    // Bits above 7 of the address are not sent.
-    EXPECT_EQ(comms.readSensorSelected(0x104), 410); // "Vin2" 1.0 V
+    // Bits above 7 of an address do not fit its byte and are not sent.
+    EXPECT_EQ(comms.readSensorSelected(static_cast<std::uint8_t>(0x104)), 410); // "Vin2" 1.0 V
     route(EvalBoard::kRouteTQ3301);
-    EXPECT_EQ(comms.readSensor(0x100), 513);
+    EXPECT_EQ(comms.readSensor(static_cast<std::uint8_t>(0x100)), 513);
 
     const auto reads = board().channelReads();
     ASSERT_EQ(reads.size(), 1u);
@@ -209,7 +209,8 @@ TEST_P(LinesAfter, EachTransferLeavesItsLineLevels)
         comms.readSensorSelected(c.value);
         break;
     }
-    EXPECT_EQ(lines.shadow(), (tq::bus::PortShadow{c.data, 0, c.control}));
+    EXPECT_EQ(lines.shadow(), (tq::bus::PortShadow{static_cast<std::uint8_t>(c.data), 0,
+                                                   static_cast<std::uint8_t>(c.control)}));
 }
 
 // Data bits: 0 data out, 1 write line, 2 pulse, 3 clock; 4 and 5 (switch) stay up.
